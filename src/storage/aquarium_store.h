@@ -1,0 +1,105 @@
+#pragma once
+// The ordered record store: values under whole-number or text keys in an append-only file of
+// checksummed frames, with compaction and an exclusive lock while open.
+
+#include "core/result.h"
+#include "core/value.h"
+
+#include <QList>
+#include <QString>
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace qm {
+
+// A whole-number key (0 to 4294967295) or a text key (at most 255 UTF-8 bytes).
+// Order: every whole-number key ascending, then text keys by character codes ("10" < "9").
+class StoreKey {
+public:
+    StoreKey(quint32 key) : m_int(key) {}  // NOLINT(google-explicit-constructor)
+    StoreKey(QString key) : m_text(std::move(key)), m_isText(true) {}  // NOLINT(google-explicit-constructor)
+
+    bool isInt() const { return !m_isText; }
+    bool isText() const { return m_isText; }
+    quint32 toInt() const { return m_int; }
+    const QString& toText() const { return m_text; }
+    QString toDisplayString() const { return m_isText ? m_text : QString::number(m_int); }
+
+    friend bool operator==(const StoreKey& a, const StoreKey& b)
+    {
+        return a.m_isText == b.m_isText && (a.m_isText ? a.m_text == b.m_text : a.m_int == b.m_int);
+    }
+    friend std::strong_ordering operator<=>(const StoreKey& a, const StoreKey& b);
+
+private:
+    quint32 m_int = 0;
+    QString m_text;
+    bool m_isText = false;
+};
+
+// What `quellmolch-tool check` reports of a store file, read without changing it.
+struct StoreFileReport {
+    qint64 frames = 0;
+    qint64 liveEntries = 0;
+    qint64 deadEntries = 0;
+    qint64 fileSize = 0;
+    std::optional<qint64> damagedOffset;  // first offset that is not an intact frame
+    QString damage;                       // why, when damaged
+};
+
+class AquariumStore {
+public:
+    static constexpr const char* kAquarienName = "aquarien";
+
+    // Opens <folder>/<lower-case name>.depot (creating the folder and file when missing),
+    // locks <name>.lock for as long as the store is open, and reads the file in one pass.
+    // While this process holds the store open, the same store is given again.
+    static Result<std::shared_ptr<AquariumStore>> open(const QString& folder, const QString& name);
+    static bool isOpen(const QString& folder, const QString& name);
+
+    // Reads a store file without opening, locking or repairing it.
+    static Result<StoreFileReport> inspectFile(const QString& depotPath);
+
+    ~AquariumStore();
+    AquariumStore(const AquariumStore&) = delete;
+    AquariumStore& operator=(const AquariumStore&) = delete;
+
+    const QString& name() const;
+    QString filePath() const;
+
+    // Reads, served from memory, by position in key order.
+    int count() const;
+    bool isEmpty() const { return count() == 0; }
+    Value valueAt(int position) const;  // null Value when out of range
+    std::optional<StoreKey> keyAt(int position) const;
+    QList<Value> values() const;
+    QList<StoreKey> keys() const;
+    std::optional<Value> value(const StoreKey& key) const;
+
+    // Writes: memory changes, then the frames of the call are appended in one write and synced
+    // to disk before the call returns. A failed write leaves memory and file as before.
+    Result<StoreKey> append(const Value& value);
+    Status replaceAt(int position, const Value& value);
+    Status put(const StoreKey& key, const Value& value);
+    Status putAll(const QList<std::pair<StoreKey, Value>>& entries);
+    Status deleteAt(int position);
+    Status remove(const QList<StoreKey>& keys);  // keys not present are skipped
+    Status clear();                              // next appended key is 0
+    // Replaces the whole content by these values under keys 0..n-1: the new file is written
+    // whole and renamed over the old one, so a failure leaves the old content intact.
+    Status rewrite(const QList<Value>& values);
+
+    int deadCount() const;
+    Status compact();
+
+private:
+    AquariumStore();
+    class Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace qm

@@ -1,0 +1,23 @@
+#include "tool/commands.h"
+
+namespace qm::tool {
+
+// One line per subcommand; each lives in cmd_<name>.cpp.
+// int runCheck(const QStringList&);
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> list = {
+    };
+    return list;
+}
+
+QString usage()
+{
+    QString text = QStringLiteral("usage: quellmolch-tool <command> [options]\n");
+    for (const auto& c : commands())
+        text += QStringLiteral("  ") + QLatin1String(c.synopsis) + QLatin1Char('\n');
+    return text;
+}
+
+}  // namespace qm::tool

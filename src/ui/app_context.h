@@ -1,0 +1,31 @@
+#pragma once
+// Everything a page needs from outside itself, built once in main and handed to every page by
+// reference. Tests build their own on a temporary folder with test doubles.
+
+#include <memory>
+
+namespace qm {
+
+class PreferenceStore;
+class AquariumStore;
+class KnownFolders;
+class UrlOpener;
+class ScreenAwake;
+class FileDialogs;
+class AlarmPlayer;
+class Clipboard;
+class Clock;
+
+struct AppContext {
+    PreferenceStore& prefs;
+    std::shared_ptr<AquariumStore> aquarienBox;
+    KnownFolders& folders;
+    UrlOpener& urlOpener;
+    ScreenAwake& screenAwake;
+    FileDialogs& fileDialogs;
+    AlarmPlayer& alarmPlayer;
+    Clipboard& clipboard;
+    Clock& clock;
+};
+
+}  // namespace qm
