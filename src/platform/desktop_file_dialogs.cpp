@@ -21,10 +21,10 @@ QString startFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-}  // namespace
+} // namespace
 
-std::optional<QString> DesktopFileDialogs::saveFile(QWidget* parent, const QString& title,
-                                                    const QString& suggestedName, const QStringList& filters)
+std::optional<QString> DesktopFileDialogs::saveFile(
+    QWidget* parent, const QString& title, const QString& suggestedName, const QStringList& filters)
 {
     const QString start = suggestedName.isEmpty() ? startFolder() : startFolder() + QLatin1Char('/') + suggestedName;
     return chosen(QFileDialog::getSaveFileName(parent, title, start, filters.join(QStringLiteral(";;"))));
@@ -46,4 +46,4 @@ std::optional<QString> DesktopFileDialogs::pickImage(QWidget* parent)
     return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Bild auswählen"), pictures, filter));
 }
 
-}  // namespace qm
+} // namespace qm

@@ -6,10 +6,10 @@ namespace qm {
 
 class DesktopFileDialogs final : public FileDialogs {
 public:
-    std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
-                                    const QStringList& filters) override;
+    std::optional<QString> saveFile(
+        QWidget* parent, const QString& title, const QString& suggestedName, const QStringList& filters) override;
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QStringList& filters) override;
     std::optional<QString> pickImage(QWidget* parent) override;
 };
 
-}  // namespace qm
+} // namespace qm

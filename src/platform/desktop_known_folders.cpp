@@ -42,7 +42,7 @@ QString DesktopKnownFolders::ensurePrivateDir(const QString& tempRoot)
                              << QString::fromLocal8Bit(std::strerror(errno));
         return {};
     }
-    struct stat st {};
+    struct stat st { };
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
         qWarning().noquote() << "Temporärer Ordner gehört nicht diesem Benutzer oder ist kein Ordner:" << path;
         return {};
@@ -63,4 +63,4 @@ QString DesktopKnownFolders::ensurePrivateDir(const QString& tempRoot)
 #endif
 }
 
-}  // namespace qm
+} // namespace qm

@@ -19,10 +19,12 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
-}  // namespace
+} // namespace
 #endif
 
-DesktopScreenAwake::DesktopScreenAwake(QObject* parent) : QObject(parent) {}
+DesktopScreenAwake::DesktopScreenAwake(QObject* parent)
+    : QObject(parent)
+{ }
 
 DesktopScreenAwake::~DesktopScreenAwake()
 {
@@ -69,7 +71,7 @@ void DesktopScreenAwake::uninhibit()
 void DesktopScreenAwake::inhibit()
 {
     if (m_inhibitPending || m_haveCookie) {
-        return;  // the answer to an earlier call is still to come, or we hold the screen already
+        return; // the answer to an earlier call is still to come, or we hold the screen already
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -97,7 +99,7 @@ void DesktopScreenAwake::inhibit()
         m_cookie = reply.value();
         m_haveCookie = true;
         if (m_holders == 0) {
-            uninhibit();  // released while the call was on its way
+            uninhibit(); // released while the call was on its way
         }
     });
 }
@@ -105,7 +107,7 @@ void DesktopScreenAwake::inhibit()
 void DesktopScreenAwake::uninhibit()
 {
     if (!m_haveCookie) {
-        return;  // nothing held yet; a pending Inhibit is undone when its answer arrives
+        return; // nothing held yet; a pending Inhibit is undone when its answer arrives
     }
     m_haveCookie = false;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
@@ -115,4 +117,4 @@ void DesktopScreenAwake::uninhibit()
 
 #endif
 
-}  // namespace qm
+} // namespace qm

@@ -23,10 +23,10 @@ private:
     void uninhibit();
 
     int m_holders = 0;
-    bool m_inhibitPending = false;  // an Inhibit call is on its way
+    bool m_inhibitPending = false; // an Inhibit call is on its way
     bool m_haveCookie = false;
     quint32 m_cookie = 0;
     bool m_warned = false;
 };
 
-}  // namespace qm
+} // namespace qm

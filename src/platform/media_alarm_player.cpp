@@ -16,9 +16,9 @@
 namespace qm {
 
 MediaAlarmPlayer::MediaAlarmPlayer(const KnownFolders& folders, QObject* parent)
-    : QObject(parent), m_folders(folders)
-{
-}
+    : QObject(parent)
+    , m_folders(folders)
+{ }
 
 MediaAlarmPlayer::~MediaAlarmPlayer() = default;
 
@@ -90,4 +90,4 @@ void MediaAlarmPlayer::stop()
     }
 }
 
-}  // namespace qm
+} // namespace qm
