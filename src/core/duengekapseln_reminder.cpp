@@ -89,7 +89,7 @@ std::optional<QString> messageFor(const QString& name, qint64 days)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 ReminderList duengekapselnReminders(const QList<Value>& aquariums, const PreferenceReader& prefs, const QDateTime& now)
 {
@@ -135,4 +135,4 @@ QString joinReminderMessages(const ReminderList& reminders)
     return messages.join(QStringLiteral("\n\n"));
 }
 
-} // namespace qm
+}  // namespace qm

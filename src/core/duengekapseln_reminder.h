@@ -26,4 +26,4 @@ ReminderList duengekapselnReminders(const QList<Value>& aquariums, const Prefere
 // The dialog text: the messages in list order, an empty line between two.
 QString joinReminderMessages(const ReminderList& reminders);
 
-} // namespace qm
+}  // namespace qm

@@ -21,7 +21,7 @@ QString startFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> DesktopFileDialogs::saveFile(
     QWidget* parent, const QString& title, const QString& suggestedName, const QStringList& filters)
@@ -46,4 +46,4 @@ std::optional<QString> DesktopFileDialogs::pickImage(QWidget* parent)
     return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Bild auswählen"), pictures, filter));
 }
 
-} // namespace qm
+}  // namespace qm

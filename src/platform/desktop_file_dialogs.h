@@ -12,4 +12,4 @@ public:
     std::optional<QString> pickImage(QWidget* parent) override;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -19,7 +19,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
-} // namespace
+}  // namespace
 #endif
 
 DesktopScreenAwake::DesktopScreenAwake(QObject* parent)
@@ -117,4 +117,4 @@ void DesktopScreenAwake::uninhibit()
 
 #endif
 
-} // namespace qm
+}  // namespace qm

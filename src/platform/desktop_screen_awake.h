@@ -29,4 +29,4 @@ private:
     bool m_warned = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -90,4 +90,4 @@ void MediaAlarmPlayer::stop()
     }
 }
 
-} // namespace qm
+}  // namespace qm

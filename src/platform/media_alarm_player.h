@@ -34,4 +34,4 @@ private:
     QAudioOutput* m_output = nullptr;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -46,7 +46,7 @@ QStringList flatten(const ReminderList& list)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestDuengekapselnReminder : public QObject {
     Q_OBJECT
