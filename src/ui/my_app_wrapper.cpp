@@ -1,0 +1,138 @@
+#include "ui/my_app_wrapper.h"
+
+#include "core/duengekapseln_reminder.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/home_screen.h"
+#include "ui/screens/onboarding_screen.h"
+#include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/progress_indicator.h"
+
+#include "core/clock.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace qm {
+
+namespace {
+// TODO(shell): the key comes from the shared key catalogue once it is merged.
+const QString kSeenOnboardingKey = QStringLiteral("seenOnboarding");
+}  // namespace
+
+MyAppWrapper::MyAppWrapper(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    // Painted by itself, so that its first frame can be noticed.
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_shown = buildLoadingPage();
+    layout->addWidget(m_shown);
+    _checkOnboarding();
+}
+
+QWidget* MyAppWrapper::buildLoadingPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(new ProgressIndicator(page), 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+void MyAppWrapper::_checkOnboarding()
+{
+    auto goOn = [this] {
+        m_seenOnboarding = m_context.prefs.readBool(kSeenOnboardingKey).value_or(false);
+        m_loading = false;
+        redraw();
+    };
+    m_context.prefs.load()
+        .then(this,
+            [goOn](Status loaded) {
+                if (!loaded.ok()) {
+                    // The store is usable (empty) all the same; staying in Loading would lock the user out.
+                    qWarning().noquote() << "Einstellungen konnten nicht gelesen werden:" << loaded.error();
+                }
+                goOn();
+            })
+        .onCanceled(this, [goOn] {
+            qWarning() << "Laden der Einstellungen abgebrochen; es geht ohne sie weiter";
+            goOn();
+        });
+}
+
+void MyAppWrapper::_completeOnboarding()
+{
+    m_context.prefs.writeBool(kSeenOnboardingKey, true).then(this, [this](Status written) {
+        if (!written.ok()) {
+            qWarning().noquote() << "Tour als gesehen speichern fehlgeschlagen:" << written.error();
+        }
+        m_seenOnboarding = true;
+        redraw();
+    });
+}
+
+void MyAppWrapper::redraw()
+{
+    const State wanted = m_loading ? State::Loading : (m_seenOnboarding ? State::Home : State::Tour);
+    if (wanted == m_shownState && m_shown) {
+        return;
+    }
+    QWidget* next = nullptr;
+    switch (wanted) {
+    case State::Loading:
+        next = buildLoadingPage();
+        break;
+    case State::Tour:
+        next = new OnboardingScreen(
+            m_context, [this] { _completeOnboarding(); }, this);
+        break;
+    case State::Home:
+        next = new HomeScreen(m_context, this);
+        break;
+    }
+    QWidget* old = m_shown;
+    layout()->addWidget(next);
+    m_shown = next;
+    m_shownState = wanted;
+    if (old) {
+        old->hide();
+        // Later: this may run from a click inside the old page (the tour's last button).
+        old->deleteLater();
+    }
+    next->show();
+    if (isVisible()) {
+        next->setFocus(Qt::OtherFocusReason);
+    }
+    emit stateChanged(wanted);
+}
+
+void MyAppWrapper::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_reminderScheduled) {
+        m_reminderScheduled = true;
+        QTimer::singleShot(0, this, &MyAppWrapper::showDuengekapselnReminder);
+    }
+}
+
+void MyAppWrapper::showDuengekapselnReminder()
+{
+    m_context.prefs.load().then(this, [this](Status) {
+        const QList<Value> aquariums = m_context.aquarienBox ? m_context.aquarienBox->values() : QList<Value>();
+        const ReminderList reminders = duengekapselnReminders(aquariums, m_context.prefs, m_context.clock.now());
+        const bool show = !reminders.isEmpty() && isVisible();
+        if (show) {
+            ModalDialog::showInfo(this, QStringLiteral("Erinnerung"), joinReminderMessages(reminders));
+        }
+        emit reminderDone(show);
+    });
+}
+
+}  // namespace qm
