@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -120,13 +121,14 @@ public:
         PreferenceMember member;
         member.key = key;
         member.value = value;
+        PreferenceMember replaced;
         if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
-            m_members[*it] = std::move(member);
+            replaced = std::exchange(m_members[*it], std::move(member));
         } else {
             m_index.insert(key, m_members.size());
             m_members.append(std::move(member));
         }
-        return enqueueLocked(std::nullopt);
+        return enqueueLocked(std::nullopt, std::move(replaced));
     }
 
     QFuture<Status> clear()
@@ -161,6 +163,9 @@ private:
         QPromise<Status> promise;
         // Set for a write that was refused: it completes in its turn with this status.
         std::optional<Status> refused;
+        // What the write replaced, released on the worker: dropping the last reference to a
+        // history of a thousand entries would otherwise cost the caller more than the write.
+        PreferenceMember replaced;
     };
 
     QFuture<Status> enqueue(std::optional<Status> refused)
@@ -169,11 +174,12 @@ private:
         return enqueueLocked(std::move(refused));
     }
 
-    QFuture<Status> enqueueLocked(std::optional<Status> refused)
+    QFuture<Status> enqueueLocked(std::optional<Status> refused, PreferenceMember replaced = {})
     {
         Pending pending;
         pending.promise.start();
         pending.refused = std::move(refused);
+        pending.replaced = std::move(replaced);
         QFuture<Status> future = pending.promise.future();
         m_lastFuture = future;
         m_pending.push_back(std::move(pending));
