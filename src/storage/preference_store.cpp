@@ -39,6 +39,9 @@ public:
         // A failure has been logged and reported to whoever waited; nobody is left to tell.
         (void)flush();
         m_pool.waitForDone();
+        // The worker's last step was to unlock this mutex; taking it here makes that order
+        // visible to race checkers, which cannot look inside the pool's own locking.
+        const QMutexLocker lock(&m_mutex);
     }
 
     QFuture<Status> load()
