@@ -47,6 +47,8 @@ public:
 
     // Memory changes at once; the future completes when the value is on disk (or the write
     // failed). Completions come in call order, so waiting for the last waits for all.
+    // A decimal that is not finite has no JSON form: it is refused, memory keeps the old value,
+    // and the future reports the failure.
     QFuture<Status> writeString(const QString& key, const QString& value);
     QFuture<Status> writeBool(const QString& key, bool value);
     QFuture<Status> writeStringList(const QString& key, const QStringList& value);
