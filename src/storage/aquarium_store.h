@@ -20,8 +20,13 @@ namespace qm {
 // Order: every whole-number key ascending, then text keys by character codes ("10" < "9").
 class StoreKey {
 public:
-    StoreKey(quint32 key) : m_int(key) {}  // NOLINT(google-explicit-constructor)
-    StoreKey(QString key) : m_text(std::move(key)), m_isText(true) {}  // NOLINT(google-explicit-constructor)
+    StoreKey(quint32 key)
+        : m_int(key)
+    { } // NOLINT(google-explicit-constructor)
+    StoreKey(QString key)
+        : m_text(std::move(key))
+        , m_isText(true)
+    { } // NOLINT(google-explicit-constructor)
 
     bool isInt() const { return !m_isText; }
     bool isText() const { return m_isText; }
@@ -47,8 +52,8 @@ struct StoreFileReport {
     qint64 liveEntries = 0;
     qint64 deadEntries = 0;
     qint64 fileSize = 0;
-    std::optional<qint64> damagedOffset;  // first offset that is not an intact frame
-    QString damage;                       // why, when damaged
+    std::optional<qint64> damagedOffset; // first offset that is not an intact frame
+    QString damage; // why, when damaged
 };
 
 class AquariumStore {
@@ -60,6 +65,9 @@ public:
     // While this process holds the store open, the same store is given again.
     static Result<std::shared_ptr<AquariumStore>> open(const QString& folder, const QString& name);
     static bool isOpen(const QString& folder, const QString& name);
+    // <folder>/<lower-case name>.depot, or a failure for a name that could leave its folder
+    // (path separators, "..", control characters, names Windows reserves).
+    static Result<QString> depotFilePath(const QString& folder, const QString& name);
 
     // Reads a store file without opening, locking or repairing it.
     static Result<StoreFileReport> inspectFile(const QString& depotPath);
@@ -74,7 +82,7 @@ public:
     // Reads, served from memory, by position in key order.
     int count() const;
     bool isEmpty() const { return count() == 0; }
-    Value valueAt(int position) const;  // null Value when out of range
+    Value valueAt(int position) const; // null Value when out of range
     std::optional<StoreKey> keyAt(int position) const;
     QList<Value> values() const;
     QList<StoreKey> keys() const;
@@ -87,8 +95,8 @@ public:
     Status put(const StoreKey& key, const Value& value);
     Status putAll(const QList<std::pair<StoreKey, Value>>& entries);
     Status deleteAt(int position);
-    Status remove(const QList<StoreKey>& keys);  // keys not present are skipped
-    Status clear();                              // next appended key is 0
+    Status remove(const QList<StoreKey>& keys); // keys not present are skipped
+    Status clear(); // next appended key is 0
     // Replaces the whole content by these values under keys 0..n-1: the new file is written
     // whole and renamed over the old one, so a failure leaves the old content intact.
     Status rewrite(const QList<Value>& values);
@@ -102,4 +110,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-}  // namespace qm
+} // namespace qm
