@@ -20,13 +20,8 @@ namespace qm {
 // Order: every whole-number key ascending, then text keys by character codes ("10" < "9").
 class StoreKey {
 public:
-    StoreKey(quint32 key)
-        : m_int(key)
-    { } // NOLINT(google-explicit-constructor)
-    StoreKey(QString key)
-        : m_text(std::move(key))
-        , m_isText(true)
-    { } // NOLINT(google-explicit-constructor)
+    StoreKey(quint32 key) : m_int(key) {}  // NOLINT(google-explicit-constructor)
+    StoreKey(QString key) : m_text(std::move(key)), m_isText(true) {}  // NOLINT(google-explicit-constructor)
 
     bool isInt() const { return !m_isText; }
     bool isText() const { return m_isText; }
@@ -52,8 +47,8 @@ struct StoreFileReport {
     qint64 liveEntries = 0;
     qint64 deadEntries = 0;
     qint64 fileSize = 0;
-    std::optional<qint64> damagedOffset; // first offset that is not an intact frame
-    QString damage; // why, when damaged
+    std::optional<qint64> damagedOffset;  // first offset that is not an intact frame
+    QString damage;                       // why, when damaged
 };
 
 class AquariumStore {
@@ -82,7 +77,7 @@ public:
     // Reads, served from memory, by position in key order.
     int count() const;
     bool isEmpty() const { return count() == 0; }
-    Value valueAt(int position) const; // null Value when out of range
+    Value valueAt(int position) const;  // null Value when out of range
     std::optional<StoreKey> keyAt(int position) const;
     QList<Value> values() const;
     QList<StoreKey> keys() const;
@@ -95,8 +90,8 @@ public:
     Status put(const StoreKey& key, const Value& value);
     Status putAll(const QList<std::pair<StoreKey, Value>>& entries);
     Status deleteAt(int position);
-    Status remove(const QList<StoreKey>& keys); // keys not present are skipped
-    Status clear(); // next appended key is 0
+    Status remove(const QList<StoreKey>& keys);  // keys not present are skipped
+    Status clear();                              // next appended key is 0
     // Replaces the whole content by these values under keys 0..n-1: the new file is written
     // whole and renamed over the old one, so a failure leaves the old content intact.
     Status rewrite(const QList<Value>& values);
@@ -110,4 +105,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace qm
+}  // namespace qm
