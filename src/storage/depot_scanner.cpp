@@ -3,6 +3,8 @@
 #include "storage/depot_file.h"
 #include "storage/frame_cursor.h"
 
+#include <QDir>
+
 namespace qm {
 
 namespace {
@@ -12,7 +14,8 @@ constexpr qsizetype kScanWindow = 256 * 1024;
 
 Result<ScanResult> unreadable(const DepotFile& file)
 {
-    return Result<ScanResult>::failure(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(file.path()));
+    return Result<ScanResult>::failure(
+        QStringLiteral("„%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(file.path())));
 }
 
 } // namespace
@@ -75,8 +78,8 @@ Result<ScanResult> scanFrames(
         }
         // Whether a frame that does not parse is damage or a deliberate but unknown form is
         // decided by its checksum, so the rest of the frame is still read.
-        if (bad && !in.skip(in.remaining()) && in.ioFailed())
-            return unreadable(file);
+        if (bad)
+            in.skip(in.remaining());
         if (in.ioFailed())
             return unreadable(file);
         const quint32 computed = in.crc();
