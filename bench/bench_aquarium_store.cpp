@@ -108,6 +108,9 @@ BENCHMARK(BM_OpenAndReadAllValues)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Keeps each benchmark's mean real time per iteration, for the ratio printed at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    RecordingReporter()
+        : ConsoleReporter(OO_None)
+    { }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
@@ -128,7 +131,8 @@ int main(int argc, char** argv)
     g_dir = &dir;
     if (!dir.isValid() || !buildStore())
         return 1;
-    std::printf("store file: %.1f MB\n", double(QFile(g_depotPath).size()) / (1024.0 * 1024.0));
+    const double size = double(QFile(g_depotPath).size());
+    std::printf("store file: %.1f MB (%.1f MiB)\n", size / 1e6, size / (1024.0 * 1024.0));
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto open = reporter.times.find("BM_OpenStore/min_time:2.000");
