@@ -82,63 +82,87 @@ bool beginsWithStampAndSeparator(const QString& element, QStringView stamp)
     return element.size() > stamp.size() && element.at(stamp.size()) == kEntrySeparator && element.startsWith(stamp);
 }
 
-// Entries of one history use the same few keys over and over: share one string per key
-// instead of allocating a copy in every entry. The previous entry's key at the same position
-// is almost always the one wanted, so look there first.
-class KeyPool {
+} // namespace
+
+// Numbers the keys met while decoding one history, so that the decoder can tell with a bit
+// test whether an entry already holds a key instead of comparing it with all earlier ones.
+// Entries repeat the keys of the previous entry in the same order, so that place is looked at
+// first.
+class MeasurementEntry::KeyIndex {
 public:
-    QString take(QStringView key, qsizetype position)
+    static constexpr qsizetype kCapacity = 64;
+
+    // The key's number, or -1 once the index is full and the key is not in it.
+    qsizetype numberOf(QStringView key, qsizetype position)
     {
         if (position < m_keys.size() && m_keys[position] == key)
-            return m_keys[position];
-        for (const QString& known : m_keys) {
-            if (known == key)
-                return known;
+            return position;
+        for (qsizetype i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i] == key)
+                return i;
         }
-        QString created = key.toString();
-        if (m_keys.size() < 64)
-            m_keys.append(created);
-        return created;
+        if (m_keys.size() == kCapacity)
+            return -1;
+        m_keys.append(key.toString());
+        return m_keys.size() - 1;
     }
+
+    qsizetype lastPieceCount = 0;
 
 private:
     QList<QString> m_keys;
 };
 
-void decodeBody(QStringView body, MeasurementValues& values, KeyPool* pool)
+std::optional<MeasurementHistory::Entry> MeasurementEntry::decodeElement(const QString& element, KeyIndex& keys)
 {
+    const QStringView text(element);
+    const qsizetype bar = text.indexOf(kEntrySeparator);
+    if (bar < 0 || text.indexOf(kEntrySeparator, bar + 1) >= 0)
+        return std::nullopt;
+    if (text.size() > MeasurementValues::kMaxTextLength) {
+        // Over two thousand million characters: no save is ever that long; not worth a wider index.
+        qWarning("MeasurementEntry: element of %lld characters skipped", qlonglong(text.size()));
+        return std::nullopt;
+    }
+
+    MeasurementHistory::Entry entry;
+    entry.stamp = text.left(bar).toString();
+    MeasurementValues& values = entry.values;
+    values.m_text = element; // shared with the stored list, not copied
+    values.m_pieces.reserve(keys.lastPieceCount + 1);
+
+    quint64 seen = 0; // numbered keys already in this entry
     qsizetype position = 0;
-    qsizetype start = 0;
-    while (start <= body.size()) {
-        qsizetype end = body.indexOf(kPieceSeparator, start);
+    qsizetype start = bar + 1;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(kPieceSeparator, start);
         if (end < 0)
-            end = body.size();
-        const QStringView piece = body.mid(start, end - start);
+            end = text.size();
+        const QStringView piece = text.mid(start, end - start);
+        const qsizetype pieceStart = start;
         start = end + 1;
 
         const qsizetype eq = piece.indexOf(kKeyValueSeparator);
         if (eq < 0 || piece.indexOf(kKeyValueSeparator, eq + 1) >= 0)
             continue;
         const QStringView key = piece.left(eq);
-        QString keyText = pool ? pool->take(key, position) : key.toString();
-        values.set(keyText, piece.mid(eq + 1).toString());
+        const MeasurementValues::Piece found { qint32(pieceStart), qint32(eq), qint32(pieceStart + eq + 1),
+            qint32(piece.size() - eq - 1) };
+        const qsizetype number = keys.numberOf(key, position);
+        const quint64 bit = number >= 0 ? quint64(1) << number : 0;
+        const qsizetype earlier = (bit != 0 && (seen & bit) == 0) ? -1 : values.indexOf(key);
+        if (earlier >= 0) {
+            values.m_pieces[earlier].valueStart = found.valueStart;
+            values.m_pieces[earlier].valueLength = found.valueLength;
+        } else {
+            values.m_pieces.append(found);
+        }
+        seen |= bit;
         ++position;
     }
-}
-
-std::optional<MeasurementHistory::Entry> decodeWith(QStringView element, KeyPool* pool)
-{
-    const qsizetype bar = element.indexOf(kEntrySeparator);
-    if (bar < 0 || element.indexOf(kEntrySeparator, bar + 1) >= 0)
-        return std::nullopt;
-    MeasurementHistory::Entry entry;
-    entry.stamp = element.left(bar).toString();
-    entry.values.reserve(24);
-    decodeBody(element.mid(bar + 1), entry.values, pool);
+    keys.lastPieceCount = values.m_pieces.size();
     return entry;
 }
-
-} // namespace
 
 QString MeasurementEntry::_prefsKeyForAquarium(const QString& aquariumId)
 {
@@ -203,18 +227,19 @@ QString MeasurementEntry::encodeEdited(const QString& stamp, const QList<std::pa
     return stamp + kEntrySeparator + pieces.join(kPieceSeparator);
 }
 
-std::optional<MeasurementHistory::Entry> MeasurementEntry::decode(QStringView element)
+std::optional<MeasurementHistory::Entry> MeasurementEntry::decode(const QString& element)
 {
-    return decodeWith(element, nullptr);
+    KeyIndex keys;
+    return decodeElement(element, keys);
 }
 
 MeasurementHistory MeasurementEntry::decodeList(const QStringList& list)
 {
     MeasurementHistory history;
     history.reserve(list.size());
-    KeyPool pool;
+    KeyIndex keys;
     for (const QString& element : list) {
-        if (auto entry = decodeWith(element, &pool))
+        if (auto entry = decodeElement(element, keys))
             history.insert(entry->stamp, std::move(entry->values));
     }
     return history;

@@ -45,7 +45,7 @@ public:
     static QString encodeEdited(const QString& stamp, const QList<std::pair<QString, QString>>& fields);
 
     // One element: its stamp and values, or nothing when it does not hold exactly one "|".
-    static std::optional<MeasurementHistory::Entry> decode(QStringView element);
+    static std::optional<MeasurementHistory::Entry> decode(const QString& element);
     // The whole stored list, oldest first; a repeated stamp keeps its first place and takes the
     // values of its last element.
     static MeasurementHistory decodeList(const QStringList& list);
@@ -67,6 +67,10 @@ public:
     static QList<qsizetype> indicesForDelete(const QStringList& list, QStringView stamp);
     // Removes those elements, keeping the others in their order; gives how many went.
     static qsizetype removeEntries(QStringList& list, QStringView stamp);
+
+private:
+    class KeyIndex;
+    static std::optional<MeasurementHistory::Entry> decodeElement(const QString& element, KeyIndex& keys);
 };
 
 } // namespace qm

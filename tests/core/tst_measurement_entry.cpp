@@ -204,7 +204,10 @@ private slots:
 
     void historyRemoveKeepsOrderAndLookup()
     {
-        MeasurementHistory history = MeasurementEntry::decodeList({ "a|x=1", "b|x=2", "c|x=3", "d|x=4" });
+        QStringList list = { "a|x=1", "b|x=2", "c|x=3", "d|x=4" };
+        MeasurementHistory history = MeasurementEntry::decodeList(list);
+        // Decoded values share the stored texts; changing the list afterwards must not reach them.
+        list[3] = "d|x=überschrieben";
         QVERIFY(history.remove("b"));
         QVERIFY(!history.remove("b"));
         QCOMPARE(history.stamps(), QStringList({ "a", "c", "d" }));
@@ -212,6 +215,12 @@ private slots:
         history.insert("c", MeasurementValues { { "x", "9" } });
         QCOMPARE(history.stamps(), QStringList({ "a", "c", "d" }));
         QCOMPARE(history.find("c")->value(u"x"), QString("9"));
+
+        MeasurementValues values = *history.find("d");
+        QVERIFY(values.set(u"x", u"5"));
+        QVERIFY(values.set(u"kommentar", u"neu"));
+        QCOMPARE(pairsOf(values), Pairs({ { "x", "5" }, { "kommentar", "neu" } }));
+        QCOMPARE(history.find("d")->value(u"x"), QString("4"));
     }
 
     void stampParser_data()
