@@ -1,5 +1,7 @@
 #include "core/measurement_entry.h"
 
+#include "core/preference_keys.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -166,7 +168,7 @@ std::optional<MeasurementHistory::Entry> MeasurementEntry::decodeElement(const Q
 
 QString MeasurementEntry::_prefsKeyForAquarium(const QString& aquariumId)
 {
-    return kListKeyPrefix + aquariumId;
+    return prefkeys::messungenKey(aquariumId);
 }
 
 QString MeasurementEntry::formatStamp(const QDateTime& localTime)

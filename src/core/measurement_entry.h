@@ -19,12 +19,11 @@ namespace qm {
 
 class MeasurementEntry {
 public:
-    static constexpr QLatin1StringView kListKeyPrefix { "messungen_" };
     static constexpr QLatin1StringView kCommentKey { "kommentar" };
     // The value stored for a test without result and, after an edit, for an emptied field.
     static constexpr QLatin1StringView kNoValue { "-" };
 
-    // Key of the history list of the aquarium with this id.
+    // Key of the history list of the aquarium with this id (the key catalogue's messungenKey).
     static QString _prefsKeyForAquarium(const QString& aquariumId);
 
     // "dd.MM.yyyy-HH:mm:ss" of a local date and time; the year without leading zeros.
