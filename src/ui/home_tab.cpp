@@ -1,6 +1,8 @@
 #include "ui/home_tab.h"
 
 #include "ui/screens/fragment_five.h"
+#include "ui/screens/fragment_four.h"
+#include "ui/screens/fragment_one.h"
 
 namespace qm {
 
@@ -10,8 +12,8 @@ QList<HomeTab> homeTabs()
     return {
         { QStringLiteral("Start"), QStringLiteral("home"), &makePage<FragmentFive> },
         { QStringLiteral("Aquarien"), QStringLiteral("waves"), {} },
-        { QStringLiteral("Süß"), QStringLiteral("flask"), {} },
-        { QStringLiteral("Meer"), QStringLiteral("flask"), {} },
+        { QStringLiteral("Süß"), QStringLiteral("flask"), &makePage<FragmentOne> },
+        { QStringLiteral("Meer"), QStringLiteral("flask"), &makePage<FragmentFour> },
         { QStringLiteral("Messwerte"), QStringLiteral("table"), {} },
         { QStringLiteral("Einstellungen"), QStringLiteral("sliders"), {} },
     };

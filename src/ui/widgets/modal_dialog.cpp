@@ -107,13 +107,26 @@ void ModalDialog::setContent(QWidget* content)
     m_body->addWidget(content);
 }
 
+void ModalDialog::setTitle(const QString& title)
+{
+    m_title = title;
+    m_titleLabel->setText(title);
+    setWindowTitle(title);
+    setAccessibleName(title);
+}
+
 QPushButton* ModalDialog::addButton(const QString& label, int result)
+{
+    return addActionButton(label, [this, result] { done(result); });
+}
+
+QPushButton* ModalDialog::addActionButton(const QString& label, std::function<void()> action)
 {
     auto* button = new QPushButton(label, m_panel);
     button->setProperty("variant", QStringLiteral("text"));
     button->setAccessibleName(label);
     button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    connect(button, &QPushButton::clicked, this, std::move(action));
     m_buttons->addWidget(button);
     return button;
 }
