@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,6 +127,11 @@ void typeKey(QWidget* target, Qt::Key key, const QString& text)
     QCoreApplication::sendEvent(target, &release);
 }
 
+// Milliseconds per keystroke of the last run of each case, for the summary at the end.
+double g_msEmpty = -1;
+double g_msFull = -1;
+double g_storeMb = 0;
+
 void typeOneDigit(benchmark::State& state, bool yearsOfHistory)
 {
     Setup setup(yearsOfHistory);
@@ -134,19 +140,25 @@ void typeOneDigit(benchmark::State& state, bool yearsOfHistory)
     field->setFocus();
     field->setText(QStringLiteral("41"));
     int digit = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
-        // Type a third digit, then take it back: two edits, each a full recalculation.
-        const QString typed = QString::number(digit++ % 10);
-        typeKey(field, Qt::Key(Qt::Key_0 + typed.toInt()), typed);
+        // Type a third digit, then take it back: two keystrokes, each a full recalculation with
+        // its store write and the redrawn cell.
+        const int typed = digit++ % 10;
+        typeKey(field, Qt::Key(Qt::Key_0 + typed), QString::number(typed));
         cell->repaint();
         typeKey(field, Qt::Key_Backspace, QString());
         cell->repaint();
         benchmark::DoNotOptimize(cell->text());
     }
-    state.SetItemsProcessed(state.iterations() * 2);
-    state.counters["ms_per_digit"] = benchmark::Counter(
-        double(state.iterations() * 2) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double ms = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations() * 2);
+    state.counters["keystrokes"] = benchmark::Counter(double(state.iterations() * 2), benchmark::Counter::kIsRate);
     state.counters["store_MB"] = double(setup.fileSize()) / (1024.0 * 1024.0);
+    (yearsOfHistory ? g_msFull : g_msEmpty) = ms;
+    if (yearsOfHistory) {
+        g_storeMb = double(setup.fileSize()) / (1024.0 * 1024.0);
+    }
     (void)setup.prefs->flush();
 }
 
@@ -160,8 +172,8 @@ void BM_TypeDigit_FiveAquariumsThousandSaves(benchmark::State& state)
     typeOneDigit(state, true);
 }
 
-BENCHMARK(BM_TypeDigit_EmptyStore)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_TypeDigit_FiveAquariumsThousandSaves)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TypeDigit_EmptyStore)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_TypeDigit_FiveAquariumsThousandSaves)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 } // namespace
 
@@ -174,5 +186,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_msEmpty >= 0 && g_msFull >= 0) {
+        std::printf("\nOne digit typed into a reading field (UI thread, wall clock, target under 2 ms):\n");
+        std::printf("  empty preference store:                   %.3f ms\n", g_msEmpty);
+        std::printf("  5 aquariums x 1000 saves (%.1f MB file):   %.3f ms\n", g_storeMb, g_msFull);
+    }
     return 0;
 }
