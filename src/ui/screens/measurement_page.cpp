@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -103,6 +104,55 @@ protected:
         }
         return QScrollArea::eventFilter(watched, event);
     }
+};
+
+// A result cell in the page's text size; only a word too long for its column (the photometer
+// identifier message) is drawn smaller, so that it is never cut.
+class ResultCell final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setBasePixelSize(int size)
+    {
+        m_base = size;
+        fit();
+    }
+    void setResultText(const QString& text)
+    {
+        setText(text);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        if (m_base <= 0) {
+            return;
+        }
+        QFont sized = font();
+        sized.setPixelSize(m_base);
+        const QFontMetrics metrics(sized);
+        int widest = 0;
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        for (const QString& word : text().split(blanks, Qt::SkipEmptyParts)) {
+            widest = qMax(widest, metrics.horizontalAdvance(word));
+        }
+        const int room = contentsRect().width() - 4;
+        const int size = widest > room && room > 0 ? qMax(8, m_base * room / widest) : m_base;
+        if (font().pixelSize() != size) {
+            sized.setPixelSize(size);
+            setFont(sized);
+        }
+    }
+
+    int m_base = 0;
 };
 
 void setPixelSize(QWidget* widget, double size, bool bold = false)
@@ -245,8 +295,9 @@ QWidget* MeasurementPage::buildTable()
         auto* factorCell = new QWidget(table);
         factorCell->setObjectName(QStringLiteral("factorCell"));
         factorCell->setAttribute(Qt::WA_StyledBackground);
-        factorCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        factorCell->setFixedHeight(kCellHeight);
+        // 35 high, or as high as a result of two lines makes the row.
+        factorCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        factorCell->setMinimumHeight(kCellHeight);
         auto* factorLayout = new QHBoxLayout(factorCell);
         factorLayout->setContentsMargins(0, 0, 0, 0);
         auto* factor = new DigitField(kMaxDigits, factorCell);
@@ -262,8 +313,9 @@ QWidget* MeasurementPage::buildTable()
         auto* readingCell = new QWidget(table);
         readingCell->setObjectName(QStringLiteral("readingCell"));
         readingCell->setAttribute(Qt::WA_StyledBackground);
-        readingCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        readingCell->setFixedHeight(kCellHeight);
+        // 35 high, or as high as a result of two lines makes the row.
+        readingCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        readingCell->setMinimumHeight(kCellHeight);
         auto* readingLayout = new QHBoxLayout(readingCell);
         readingLayout->setContentsMargins(0, 0, 4, 0);
         readingLayout->setSpacing(2);
@@ -281,7 +333,7 @@ QWidget* MeasurementPage::buildTable()
         m_readingFields.insert(test.key, reading);
         m_grid->addWidget(readingCell, row, 2);
 
-        auto* result = new QLabel(table);
+        auto* result = new ResultCell(table);
         result->setObjectName(QStringLiteral("resultCell"));
         result->setAttribute(Qt::WA_StyledBackground);
         result->setAccessibleName(test.label + QStringLiteral(" Ergebnis"));
@@ -352,6 +404,8 @@ void MeasurementPage::applyBaseTextSize(int size)
     }
     for (QWidget* unit : std::as_const(m_unitLabels)) {
         setPixelSize(unit, size);
+        // Every unit takes the room of the longest, so that the readings stand in one line.
+        unit->setFixedWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("Tropfen")) + 2);
     }
     for (DigitField* field : std::as_const(m_factorFields)) {
         setPixelSize(field, size);
@@ -360,7 +414,7 @@ void MeasurementPage::applyBaseTextSize(int size)
         setPixelSize(field, size);
     }
     for (QLabel* cell : std::as_const(m_resultCells)) {
-        setPixelSize(cell, size);
+        static_cast<ResultCell*>(cell)->setBasePixelSize(size);
     }
 
     // The narrowest table in the column ratio in which no cell is cut: each column needs room
@@ -372,8 +426,8 @@ void MeasurementPage::applyBaseTextSize(int size)
     headerFont.setBold(true);
     const int fourDigits = cell.horizontalAdvance(QStringLiteral("0000")) + 12;
     const int widestUnit = cell.horizontalAdvance(QStringLiteral("Tropfen"));
-    const int widestWord = qMax(cell.horizontalAdvance(QStringLiteral("Fotometerkennung")),
-        cell.horizontalAdvance(QStringLiteral("Division durch")));
+    // The widest usual result; a longer word is drawn smaller by its cell.
+    const int widestResult = cell.horizontalAdvance(QStringLiteral("2000.00 mg/l"));
     int headerNeed[4] = { 0, 0, 0, 0 };
     for (int c = 0; c < 4; ++c) {
         QFont f = headerFont;
@@ -389,7 +443,7 @@ void MeasurementPage::applyBaseTextSize(int size)
         qMax(labelWidth + 14, headerNeed[0]),
         qMax(fourDigits, headerNeed[1]),
         qMax(fourDigits + widestUnit + 8, headerNeed[2]),
-        qMax(widestWord + 12, headerNeed[3]),
+        qMax(widestResult + 12, headerNeed[3]),
     };
     double tableWidth = 0;
     for (int c = 0; c < 4; ++c) {
@@ -556,7 +610,7 @@ void MeasurementPage::showResult(const QString& key)
     }
     const QString result = m_results.value(key);
     const TestDescriptor* test = TestCatalogue::entryRow(key, m_water);
-    cell->setText(cellText(result, test ? test->resultUnit : QString()));
+    static_cast<ResultCell*>(cell)->setResultText(cellText(result, test ? test->resultUnit : QString()));
     QPalette palette = cell->palette();
     palette.setColor(QPalette::WindowText, isWarning(result) ? kWarningText : QColor(Qt::black));
     cell->setPalette(palette);

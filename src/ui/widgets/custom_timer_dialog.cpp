@@ -54,6 +54,8 @@ CustomTimerDialog::CustomTimerDialog(QWidget* parent)
     m_automatic->setAccessibleName(m_automatic->text());
     column->addWidget(m_automatic);
     setContent(body);
+    panel()->setMinimumWidth(360);
+    m_count->setFocus();
 
     const QList<QPushButton*> buttons { addActionButton(QStringLiteral("Okay"), [this] { confirm(); }),
         addButton(QStringLiteral("Abbrechen"), QDialog::Rejected) };
@@ -73,9 +75,15 @@ void CustomTimerDialog::updateStepFields()
         delete field->parentWidget();
     }
     m_durations.clear();
+    QWidget* previous = m_count;
     for (int step = 1; step <= count.count; ++step) {
-        m_durations.append(labelledField(QStringLiteral("Dauer Schritt %1 (Sekunden)").arg(step), m_durationColumn));
+        DigitField* field = labelledField(QStringLiteral("Dauer Schritt %1 (Sekunden)").arg(step), m_durationColumn);
+        m_durations.append(field);
+        setTabOrder(previous, field); // Tab goes through the steps in order, then to the check box
+        previous = field;
     }
+    setTabOrder(previous, m_automatic);
+    update(); // the panel changed its height: the shadow around it too
 }
 
 void CustomTimerDialog::confirm()

@@ -16,6 +16,8 @@ StepTimerDialog::StepTimerDialog(QWidget* parent, StepTimerDefinition definition
     , m_alarm(alarm)
 {
     setDismissible(false);
+    // Wide enough for "Mess-Timer Eisen komplett – Schritt 2 von 3" on one line.
+    panel()->setMinimumWidth(440);
 
     m_remaining = new QLabel;
     m_remaining->setAlignment(Qt::AlignCenter);
