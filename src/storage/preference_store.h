@@ -27,8 +27,9 @@ public:
     const QString& filePath() const;
 
     // Reads the file off the calling thread; every later call gives the same future.
-    // The status is a failure only when the file existed but could not be read; the store is
-    // usable (empty) all the same.
+    // The status is a failure only when the file existed but could not be used (unreadable, not
+    // JSON, not a JSON object); it has then been renamed to "<file>.damaged-<yyyyMMdd-HHmmss>"
+    // and the store is usable (empty) all the same.
     QFuture<Status> load();
     // Waits for the load, starting it on the calling thread when none has begun.
     void ensureLoaded() const;
@@ -46,6 +47,8 @@ public:
 
     // Memory changes at once; the future completes when the value is on disk (or the write
     // failed). Completions come in call order, so waiting for the last waits for all.
+    // A decimal that is not finite has no JSON form: it is refused, memory keeps the old value,
+    // and the future reports the failure.
     QFuture<Status> writeString(const QString& key, const QString& value);
     QFuture<Status> writeBool(const QString& key, bool value);
     QFuture<Status> writeStringList(const QString& key, const QStringList& value);
@@ -55,7 +58,8 @@ public:
     // Removes every key of ours; members of other owners in the file stay.
     QFuture<Status> clear();
 
-    // Waits until every change so far is on disk; the status of the last rewrite.
+    // Waits until every change so far is on disk; the status of the last rewrite. After a
+    // failed rewrite it tries once more.
     Status flush();
 
 private:

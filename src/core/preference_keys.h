@@ -1,0 +1,69 @@
+#pragma once
+// Every preference key the program reads or writes, the defaults its readers apply, and the
+// normalisations applied before some values are stored. Readers never store their default.
+
+#include "core/preference_reader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qm::prefkeys {
+
+inline const QString kSeenOnboarding = QStringLiteral("seenOnboarding");
+inline const QString kUseFotometer = QStringLiteral("useFotometer");
+inline const QString kSuesswasser = QStringLiteral("suesswasser");
+inline const QString kFotometertyp = QStringLiteral("fotometertyp");
+inline const QString kFotometerserie = QStringLiteral("fotometerserie");
+inline const QString kFotometer = QStringLiteral("fotometer");
+inline const QString kFaktorF = QStringLiteral("faktor_F");
+inline const QString kFaktorK = QStringLiteral("faktor_K");
+inline const QString kLetzterKommentar = QStringLiteral("letzterKommentar");
+inline const QString kVersion = QStringLiteral("Version");
+
+inline const QString kDefaultFotometertyp = QStringLiteral("R513");
+inline const QString kDefaultFotometerserie = QStringLiteral("0000");
+inline const QString kDefaultFotometer = QStringLiteral("112");
+inline const QString kDefaultSerie = QStringLiteral("19");
+inline const QString kDefaultFaktor = QStringLiteral("1");
+// The settings page shows 0.80 while a factor is unset, but the calculation uses 0.79.
+inline const QString kDefaultShownFactor = QStringLiteral("0.80");
+inline constexpr double kDefaultCalculationFactor = 0.79;
+
+// Keys built from a test, an aquarium id or an aquarium name.
+QString serieKey(const QString& testKey); // "serie_" + TestKey
+QString faktorKey(const QString& testKey); // TestKey + "_faktor"
+QString messwertKey(const QString& testKey); // TestKey + "_messwert"
+QString messungenKey(const QString& aquariumId); // "messungen_" + id
+QString duengekapselnDatumKey(const QString& aquariumId); // "duengekapseln_datum_" + id
+// The name as the aquarium form stores it (trimmed, blanks as "_") + "_suesswasser".
+QString suesswasserKey(const QString& aquariumName);
+
+// Typed readers with their defaults.
+bool seenOnboarding(const PreferenceReader& prefs); // false
+std::optional<bool> useFotometer(const PreferenceReader& prefs); // no default: absent stays absent
+bool suesswasser(const PreferenceReader& prefs); // true
+QString fotometertyp(const PreferenceReader& prefs); // "R513"
+QString fotometerserie(const PreferenceReader& prefs); // "0000"
+QString fotometer(const PreferenceReader& prefs); // "112"
+QString serie(const PreferenceReader& prefs, const QString& testKey); // "19"
+QString faktor(const PreferenceReader& prefs, const QString& testKey); // "1"
+QString messwert(const PreferenceReader& prefs, const QString& testKey); // ""
+QString letzterKommentar(const PreferenceReader& prefs); // ""
+std::optional<QString> version(const PreferenceReader& prefs); // no default
+QStringList messungen(const PreferenceReader& prefs, const QString& aquariumId); // empty
+QString duengekapselnDatum(const PreferenceReader& prefs, const QString& aquariumId); // ""
+
+// Factor F or K (kFaktorF, kFaktorK) as the settings page shows it: the stored text or "0.80".
+QString shownFactor(const PreferenceReader& prefs, const QString& factorKey);
+// Factor F or K as the calculation uses it: the stored text or "0.79", read as a number; a text
+// that is not a finite number gives 0.79.
+double calculationFactor(const PreferenceReader& prefs, const QString& factorKey);
+
+// What is stored for a typed photometer identifier: exactly two digits get a "0" in front.
+QString normalizedFotometer(const QString& typed);
+// What is stored for a typed factor: every "," becomes ".".
+QString normalizedFactor(const QString& typed);
+
+} // namespace qm::prefkeys

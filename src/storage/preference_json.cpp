@@ -1,0 +1,628 @@
+#include "storage/preference_json.h"
+
+#include <QHash>
+
+#include <charconv>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+// Deeper nesting than this (only possible inside someone else's member) counts as damage rather
+// than risking the stack.
+constexpr int kMaxDepth = 1024;
+
+bool isWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A strict reader that only knows what the preference file needs: member order, the raw text
+// of every value, and whether a number was written as a whole or a decimal number.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : m_begin(bytes.constData())
+        , m_p(m_begin)
+        , m_end(m_begin + bytes.size())
+    { }
+
+    PreferenceJson::Parsed parse()
+    {
+        PreferenceJson::Parsed result;
+        // A byte order mark from a text editor is no reason to call the file damaged.
+        if (m_end - m_p >= 3 && std::string_view(m_p, 3) == "\xEF\xBB\xBF")
+            m_p += 3;
+        skipWhiteSpace();
+        if (m_p == m_end) {
+            result.outcome = PreferenceJson::Outcome::Empty;
+            return result;
+        }
+        bool ok = false;
+        if (*m_p == '{') {
+            ok = parseTopObject(result.members);
+            result.outcome = PreferenceJson::Outcome::Object;
+        } else {
+            ok = skipValue(0);
+            result.outcome = PreferenceJson::Outcome::NotObject;
+        }
+        if (ok) {
+            skipWhiteSpace();
+            if (m_p != m_end)
+                ok = fail("Unerwartete Zeichen nach dem Ende der Daten");
+        }
+        if (!ok) {
+            result.outcome = PreferenceJson::Outcome::Invalid;
+            result.members.clear();
+            result.error = m_error;
+        }
+        return result;
+    }
+
+private:
+    bool fail(const char* why)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1 (Byte %2)").arg(QString::fromUtf8(why)).arg(m_p - m_begin);
+        return false;
+    }
+
+    bool atEnd() const { return m_p == m_end; }
+
+    void skipWhiteSpace()
+    {
+        while (m_p != m_end && isWhiteSpace(*m_p))
+            ++m_p;
+    }
+
+    bool expect(char c)
+    {
+        skipWhiteSpace();
+        if (atEnd() || *m_p != c)
+            return fail(c == ':' ? "Doppelpunkt erwartet" : "Unerwartetes Zeichen");
+        ++m_p;
+        return true;
+    }
+
+    bool parseTopObject(PreferenceMembers& members)
+    {
+        ++m_p; // '{'
+        QHash<QString, qsizetype> ours;
+        skipWhiteSpace();
+        if (!atEnd() && *m_p == '}') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            skipWhiteSpace();
+            if (atEnd() || *m_p != '"')
+                return fail("Name eines Eintrags erwartet");
+            const char* nameStart = m_p;
+            QString name;
+            if (!parseString(&name))
+                return false;
+            const QByteArray rawName(nameStart, m_p - nameStart);
+            if (!expect(':'))
+                return false;
+            skipWhiteSpace();
+            if (atEnd())
+                return fail("Wert erwartet");
+
+            PreferenceMember member;
+            const char* valueStart = m_p;
+            if (name.startsWith(QLatin1String(PreferenceJson::kPrefix))) {
+                member.key = name.mid(int(sizeof(PreferenceJson::kPrefix)) - 1);
+                if (!parseOurValue(member))
+                    return false;
+                if (member.kind == PreferenceMember::Kind::Unreadable)
+                    member.rawValue = QByteArray(valueStart, m_p - valueStart);
+                if (auto it = ours.constFind(member.key); it != ours.constEnd()) {
+                    members[*it] = std::move(member);
+                } else {
+                    ours.insert(member.key, members.size());
+                    members.append(std::move(member));
+                }
+            } else {
+                if (!skipValue(1))
+                    return false;
+                member.kind = PreferenceMember::Kind::Foreign;
+                member.rawName = rawName;
+                member.rawValue = QByteArray(valueStart, m_p - valueStart);
+                members.append(std::move(member));
+            }
+
+            skipWhiteSpace();
+            if (atEnd())
+                return fail("Unerwartetes Ende der Daten");
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == '}') {
+                ++m_p;
+                return true;
+            }
+            return fail("Komma oder } erwartet");
+        }
+    }
+
+    // The value of one of our members: text, truth value, list of texts or number; anything else
+    // is only checked and marked unreadable, so that it is written back as it stands.
+    bool parseOurValue(PreferenceMember& member)
+    {
+        member.kind = PreferenceMember::Kind::Value;
+        switch (*m_p) {
+        case '"': {
+            QString text;
+            if (!parseString(&text))
+                return false;
+            member.value = std::move(text);
+            return true;
+        }
+        case 't':
+        case 'f': {
+            const bool truth = *m_p == 't';
+            if (!parseLiteral(truth ? "true" : "false"))
+                return false;
+            member.value = truth;
+            return true;
+        }
+        case '[':
+            return parseOurList(member);
+        default:
+            break;
+        }
+        if (startsNumber(*m_p)) {
+            const char* start = m_p;
+            if (!parseNumber())
+                return false;
+            classifyNumber(std::string_view(start, m_p - start), member);
+            return true;
+        }
+        member.kind = PreferenceMember::Kind::Unreadable;
+        return skipValue(1);
+    }
+
+    bool parseOurList(PreferenceMember& member)
+    {
+        ++m_p; // '['
+        QStringList list;
+        bool allTexts = true;
+        skipWhiteSpace();
+        if (!atEnd() && *m_p == ']') {
+            ++m_p;
+            member.value = list;
+            return true;
+        }
+        for (;;) {
+            skipWhiteSpace();
+            if (atEnd())
+                return fail("Unerwartetes Ende der Daten");
+            if (allTexts && *m_p == '"') {
+                QString text;
+                if (!parseString(&text))
+                    return false;
+                list.append(std::move(text));
+            } else {
+                allTexts = false;
+                if (!skipValue(2))
+                    return false;
+            }
+            skipWhiteSpace();
+            if (atEnd())
+                return fail("Unerwartetes Ende der Daten");
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == ']') {
+                ++m_p;
+                break;
+            }
+            return fail("Komma oder ] erwartet");
+        }
+        if (allTexts)
+            member.value = std::move(list);
+        else
+            member.kind = PreferenceMember::Kind::Unreadable;
+        return true;
+    }
+
+    // Written without ".", "e" or "E" and within 64 bits: a whole number; otherwise a decimal.
+    static void classifyNumber(std::string_view text, PreferenceMember& member)
+    {
+        const char* first = text.data();
+        const char* last = first + text.size();
+        if (text.find_first_of(".eE") == std::string_view::npos) {
+            qint64 whole = 0;
+            const auto [ptr, ec] = std::from_chars(first, last, whole);
+            if (ec == std::errc() && ptr == last) {
+                member.value = whole;
+                return;
+            }
+        }
+        double decimal = 0;
+        const auto [ptr, ec] = std::from_chars(first, last, decimal);
+        if (ec == std::errc() && ptr == last && std::isfinite(decimal)) {
+            member.value = decimal;
+            return;
+        }
+        // Beyond what a double holds: keep the text as it stands.
+        member.kind = PreferenceMember::Kind::Unreadable;
+    }
+
+    bool parseLiteral(std::string_view word)
+    {
+        if (m_end - m_p < qsizetype(word.size()) || std::string_view(m_p, word.size()) != word)
+            return fail("Ungültiger Wert");
+        m_p += word.size();
+        return true;
+    }
+
+    // The grammar of the library's reader, which also takes ".5" and "1.", so that a file it reads
+    // is not called damaged here. A number beyond the range of a double is kept as it stands
+    // (the library would reject the whole file).
+    bool parseNumber()
+    {
+        const char* start = m_p;
+        if (*m_p == '-')
+            ++m_p;
+        if (!atEnd() && *m_p == '0') {
+            ++m_p;
+        } else {
+            while (!atEnd() && isDigit(*m_p))
+                ++m_p;
+        }
+        if (!atEnd() && *m_p == '.') {
+            ++m_p;
+            while (!atEnd() && isDigit(*m_p))
+                ++m_p;
+        }
+        if (!atEnd() && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (!atEnd() && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            while (!atEnd() && isDigit(*m_p))
+                ++m_p;
+        }
+        double value = 0;
+        const auto [ptr, ec] = std::from_chars(start, m_p, value);
+        if (ptr != m_p || (ec != std::errc() && ec != std::errc::result_out_of_range))
+            return fail("Ungültige Zahl");
+        return true;
+    }
+
+    static bool startsNumber(char c) { return c == '-' || c == '.' || isDigit(c); }
+
+    // Length of the UTF-8 sequence at m_p (1 to 4), or 0 when it is not well-formed
+    // (overlong forms, encoded surrogates and code points above U+10FFFF included).
+    qsizetype utf8SequenceLength() const
+    {
+        const auto b = [this](qsizetype i) { return static_cast<unsigned char>(m_p[i]); };
+        const auto cont = [&](qsizetype i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+            return m_end - m_p > i && b(i) >= lo && b(i) <= hi;
+        };
+        const unsigned char c = b(0);
+        if (c < 0x80)
+            return 1;
+        if (c >= 0xC2 && c <= 0xDF)
+            return cont(1) ? 2 : 0;
+        if (c == 0xE0)
+            return cont(1, 0xA0) && cont(2) ? 3 : 0;
+        if (c == 0xED)
+            return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+        if (c >= 0xE1 && c <= 0xEF)
+            return cont(1) && cont(2) ? 3 : 0;
+        if (c == 0xF0)
+            return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+        if (c >= 0xF1 && c <= 0xF3)
+            return cont(1) && cont(2) && cont(3) ? 4 : 0;
+        if (c == 0xF4)
+            return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+        return 0;
+    }
+
+    // m_p stands on the opening quote. Decodes into out when it is given. Raw control characters
+    // are let through as the library's reader does: a hand-edited tab is no reason to set the
+    // whole file aside.
+    bool parseString(QString* out)
+    {
+        ++m_p;
+        const char* run = m_p;
+        const auto flushRun = [&] {
+            if (out && m_p != run)
+                out->append(QString::fromUtf8(run, m_p - run));
+        };
+        while (!atEnd()) {
+            const char c = *m_p;
+            if (c == '"') {
+                flushRun();
+                ++m_p;
+                return true;
+            }
+            if (c == '\\') {
+                flushRun();
+                ++m_p;
+                if (!parseEscape(out))
+                    return false;
+                run = m_p;
+                continue;
+            }
+            const qsizetype length = utf8SequenceLength();
+            if (length == 0)
+                return fail("Ungültiges UTF-8");
+            m_p += length;
+        }
+        return fail("Text ohne schließendes Anführungszeichen");
+    }
+
+    bool parseEscape(QString* out)
+    {
+        if (atEnd())
+            return fail("Unvollständige Escape-Folge");
+        char16_t decoded = 0;
+        switch (*m_p) {
+        case '"':
+            decoded = u'"';
+            break;
+        case '\\':
+            decoded = u'\\';
+            break;
+        case '/':
+            decoded = u'/';
+            break;
+        case 'b':
+            decoded = u'\b';
+            break;
+        case 'f':
+            decoded = u'\f';
+            break;
+        case 'n':
+            decoded = u'\n';
+            break;
+        case 'r':
+            decoded = u'\r';
+            break;
+        case 't':
+            decoded = u'\t';
+            break;
+        case 'u': {
+            if (m_end - m_p < 5)
+                return fail("Unvollständige Escape-Folge");
+            int code = 0;
+            for (int i = 1; i <= 4; ++i) {
+                const int h = hexValue(m_p[i]);
+                if (h < 0)
+                    return fail("Ungültige Escape-Folge");
+                code = code * 16 + h;
+            }
+            decoded = char16_t(code);
+            m_p += 4;
+            break;
+        }
+        default:
+            // The library's reader takes any other ASCII character after a backslash as itself;
+            // a file it reads must not count as damaged here.
+            if (static_cast<unsigned char>(*m_p) >= 0x80)
+                return fail("Ungültige Escape-Folge");
+            decoded = char16_t(*m_p);
+            break;
+        }
+        ++m_p;
+        // Surrogate pairs arrive as two escapes in a row; appended one after the other they form
+        // the character again.
+        if (out)
+            out->append(QChar(decoded));
+        return true;
+    }
+
+    bool skipValue(int depth)
+    {
+        if (depth > kMaxDepth)
+            return fail("Zu tief verschachtelt");
+        skipWhiteSpace();
+        if (atEnd())
+            return fail("Wert erwartet");
+        switch (*m_p) {
+        case '"':
+            return parseString(nullptr);
+        case 't':
+            return parseLiteral("true");
+        case 'f':
+            return parseLiteral("false");
+        case 'n':
+            return parseLiteral("null");
+        case '[':
+            return skipContainer(']', depth);
+        case '{':
+            return skipContainer('}', depth);
+        default:
+            break;
+        }
+        if (startsNumber(*m_p))
+            return parseNumber();
+        return fail("Ungültiger Wert");
+    }
+
+    bool skipContainer(char close, int depth)
+    {
+        ++m_p;
+        skipWhiteSpace();
+        if (!atEnd() && *m_p == close) {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            if (close == '}') {
+                skipWhiteSpace();
+                if (atEnd() || *m_p != '"')
+                    return fail("Name eines Eintrags erwartet");
+                if (!parseString(nullptr) || !expect(':'))
+                    return false;
+            }
+            if (!skipValue(depth + 1))
+                return false;
+            skipWhiteSpace();
+            if (atEnd())
+                return fail("Unerwartetes Ende der Daten");
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == close) {
+                ++m_p;
+                return true;
+            }
+            return fail(close == '}' ? "Komma oder } erwartet" : "Komma oder ] erwartet");
+        }
+    }
+
+    const char* m_begin;
+    const char* m_p;
+    const char* m_end;
+    QString m_error;
+};
+
+void appendEscaped(QByteArray& out, const QString& text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    const char* p = utf8.constData();
+    const char* end = p + utf8.size();
+    const char* run = p;
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        switch (c) {
+        case '"':
+            out.append("\\\"", 2);
+            break;
+        case '\\':
+            out.append("\\\\", 2);
+            break;
+        case '\b':
+            out.append("\\b", 2);
+            break;
+        case '\f':
+            out.append("\\f", 2);
+            break;
+        case '\n':
+            out.append("\\n", 2);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        case '\t':
+            out.append("\\t", 2);
+            break;
+        default: {
+            const char escape[] = { '\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF] };
+            out.append(escape, sizeof escape);
+        }
+        }
+    }
+    out.append(run, p - run);
+}
+
+} // namespace
+
+PreferenceJson::Parsed PreferenceJson::parse(const QByteArray& bytes)
+{
+    return Reader(bytes).parse();
+}
+
+void PreferenceJson::appendString(QByteArray& out, const QString& text)
+{
+    out.append('"');
+    appendEscaped(out, text);
+    out.append('"');
+}
+
+void PreferenceJson::appendDouble(QByteArray& out, double value)
+{
+    if (!std::isfinite(value)) {
+        // Never reached through the store, which refuses such values; null at least keeps the
+        // file valid and reads back as unreadable rather than as a wrong number.
+        out.append("null");
+        return;
+    }
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    Q_ASSERT(ec == std::errc());
+    const std::string_view text(buffer, end - buffer);
+    out.append(buffer, end - buffer);
+    if (text.find_first_of(".eE") == std::string_view::npos)
+        out.append(".0", 2);
+}
+
+QByteArray PreferenceJson::serialize(const PreferenceMembers& members)
+{
+    QByteArray out;
+    out.append('{');
+    bool first = true;
+    for (const PreferenceMember& member : members) {
+        if (!first)
+            out.append(',');
+        first = false;
+        if (member.kind == PreferenceMember::Kind::Foreign) {
+            out.append(member.rawName);
+            out.append(':');
+            out.append(member.rawValue);
+            continue;
+        }
+        out.append('"');
+        out.append(kPrefix, sizeof kPrefix - 1);
+        appendEscaped(out, member.key);
+        out.append("\":", 2);
+        if (member.kind == PreferenceMember::Kind::Unreadable) {
+            out.append(member.rawValue);
+            continue;
+        }
+        std::visit(
+            [&out](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, QString>) {
+                    appendString(out, v);
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    out.append(v ? "true" : "false");
+                } else if constexpr (std::is_same_v<T, QStringList>) {
+                    out.append('[');
+                    for (qsizetype i = 0; i < v.size(); ++i) {
+                        if (i > 0)
+                            out.append(',');
+                        appendString(out, v[i]);
+                    }
+                    out.append(']');
+                } else if constexpr (std::is_same_v<T, qint64>) {
+                    out.append(QByteArray::number(v));
+                } else {
+                    appendDouble(out, v);
+                }
+            },
+            member.value);
+    }
+    out.append('}');
+    return out;
+}
+
+} // namespace qm
