@@ -2,6 +2,7 @@
 
 #include "core/calibration_table.h"
 #include "core/decimal_text.h"
+#include "core/preference_keys.h"
 #include "core/preference_reader.h"
 #include "core/table_source.h"
 
@@ -12,19 +13,6 @@
 namespace qm {
 
 namespace {
-
-// Preference keys read or written here.
-// TODO(lead): replace with the shared constants of core/preference_keys.h once merged.
-const QString kPrefFotometer = QStringLiteral("fotometer");
-const QString kPrefSeriePrefix = QStringLiteral("serie_");
-const QString kPrefFaktorF = QStringLiteral("faktor_F");
-const QString kPrefFaktorK = QStringLiteral("faktor_K");
-const QString kPrefFaktorSuffix = QStringLiteral("_faktor");
-const QString kPrefMesswertSuffix = QStringLiteral("_messwert");
-
-const QString kDefaultFotometer = QStringLiteral("112");
-// The calculation falls back to 0.79, not to the 0.80 that the settings page shows.
-constexpr double kDefaultCorrectionFactor = 0.79;
 
 const QString kManganA = QStringLiteral("Mangan_A");
 const QString kManganB = QStringLiteral("Mangan_B");
@@ -72,17 +60,9 @@ QString ResultCalculator::resultText(double value)
     return formatTwoDecimals(value);
 }
 
-double ResultCalculator::correctionFactor(const QString& prefKey) const
-{
-    const auto stored = m_prefs.readString(prefKey);
-    if (!stored)
-        return kDefaultCorrectionFactor;
-    return parseDecimalInput(*stored).value_or(kDefaultCorrectionFactor);
-}
-
 QList<std::pair<QString, QString>> ResultCalculator::inputsOf(const QString& key, const RowInput& row) const
 {
-    return { { key + kPrefFaktorSuffix, row.factor }, { key + kPrefMesswertSuffix, row.reading } };
+    return { { prefkeys::faktorKey(key), row.factor }, { prefkeys::messwertKey(key), row.reading } };
 }
 
 CalculationOutcome ResultCalculator::_updateAusgabe(const QString& key, const PageInputs& inputs) const
@@ -96,9 +76,9 @@ CalculationOutcome ResultCalculator::_updateAusgabe(const QString& key, const Pa
     const double d = parseDecimalInput(row.factor).value_or(1.0);
     std::optional<double> r = parseDecimalInput(row.reading);
     if (r && kind == CalculationKind::TableFactorF)
-        *r *= correctionFactor(kPrefFaktorF);
+        *r *= prefkeys::calculationFactor(m_prefs, prefkeys::kFaktorF);
     if (r && kind == CalculationKind::TableFactorK)
-        *r *= correctionFactor(kPrefFaktorK);
+        *r *= prefkeys::calculationFactor(m_prefs, prefkeys::kFaktorK);
 
     CalculationOutcome out;
     if (!r) {
@@ -115,8 +95,7 @@ CalculationOutcome ResultCalculator::_updateAusgabe(const QString& key, const Pa
     if (kind == CalculationKind::Drops) {
         f = *r * d;
     } else {
-        const TableLocation where { m_prefs.readString(kPrefSeriePrefix + key).value_or(TestCatalogue::defaultSeries()),
-            m_prefs.readString(kPrefFotometer).value_or(kDefaultFotometer), key };
+        const TableLocation where { prefkeys::serie(m_prefs, key), prefkeys::fotometer(m_prefs), key };
         const Result<QString> text = where.isSafe()
             ? m_tables.loadTable(where)
             : Result<QString>::failure(QStringLiteral("Fotometerkennung, Serie oder Test enthält unzulässige Zeichen"));

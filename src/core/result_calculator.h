@@ -52,7 +52,6 @@ public:
     static QString resultText(double value);
 
 private:
-    double correctionFactor(const QString& prefKey) const;
     CalculationOutcome manganesePair(const QString& key, const PageInputs& inputs) const;
     QList<std::pair<QString, QString>> inputsOf(const QString& key, const RowInput& row) const;
 

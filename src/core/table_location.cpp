@@ -15,7 +15,9 @@ bool isAsciiDigits(const QString& text, qsizetype minLength, qsizetype maxLength
     return true;
 }
 
-bool isKeyText(const QString& text)
+} // namespace
+
+bool TableLocation::isSafeKey(const QString& text)
 {
     // Generous for keys of our own (the longest has 16 characters), short enough for any file system.
     constexpr qsizetype maxKeyLength = 64;
@@ -30,8 +32,6 @@ bool isKeyText(const QString& text)
     return true;
 }
 
-} // namespace
-
 QString TableLocation::relativePath() const
 {
     return QStringLiteral("Serie") + series + QStringLiteral("/R513/") + identifier + QLatin1Char('/') + key
@@ -45,7 +45,7 @@ QString TableLocation::assetPath() const
 
 bool TableLocation::isSafe() const
 {
-    return isAsciiDigits(series, 1, 3) && isAsciiDigits(identifier, 1, 4) && isKeyText(key);
+    return isAsciiDigits(series, 1, 3) && isAsciiDigits(identifier, 1, 4) && isSafeKey(key);
 }
 
 } // namespace qm

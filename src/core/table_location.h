@@ -19,6 +19,8 @@ struct TableLocation {
     // with any text: only plain digits (series 1-3, identifier 1-4) and a key of ASCII letters,
     // digits and "_" may become part of a path, so that no name leaves the table folders.
     bool isSafe() const;
+    // A TestKey that may name a file: ASCII letters, digits and "_", at most 64 characters.
+    static bool isSafeKey(const QString& key);
 };
 
 } // namespace qm

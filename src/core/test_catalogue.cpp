@@ -100,11 +100,6 @@ QString TestCatalogue::commentKey()
     return QStringLiteral("kommentar");
 }
 
-QString TestCatalogue::defaultSeries()
-{
-    return QStringLiteral("19");
-}
-
 const QList<TestDescriptor>& TestCatalogue::entryTests(WaterType water)
 {
     return water == WaterType::Freshwater ? freshwater() : seawater();

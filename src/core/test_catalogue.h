@@ -52,8 +52,6 @@ class TestCatalogue {
 public:
     // The key and label of the comment row of the measurement table.
     static QString commentKey();
-    // The series a test uses while none is stored.
-    static QString defaultSeries();
 
     // The rows of an entry page, in page order (20 freshwater, 11 seawater).
     static const QList<TestDescriptor>& entryTests(WaterType water);
