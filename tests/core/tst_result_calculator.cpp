@@ -1,6 +1,7 @@
 #include "core/preference_reader.h"
 #include "core/result_calculator.h"
 #include "core/table_source.h"
+#include "map_preferences.h"
 
 #include <QTest>
 
@@ -9,18 +10,6 @@ using namespace qm;
 Q_DECLARE_METATYPE(qm::WaterType)
 
 namespace {
-
-class MapPrefs final : public PreferenceReader {
-public:
-    QHash<QString, QString> texts;
-    std::optional<QString> readString(const QString& key) const override
-    {
-        const auto it = texts.constFind(key);
-        return it == texts.cend() ? std::nullopt : std::optional<QString>(*it);
-    }
-    std::optional<bool> readBool(const QString&) const override { return std::nullopt; }
-    std::optional<QStringList> readStringList(const QString&) const override { return std::nullopt; }
-};
 
 // Tables by relative path; remembers what was asked for.
 class MapTables final : public TableSource {
@@ -55,7 +44,7 @@ const QString kNoTable = QStringLiteral("<none>");
 class TestResultCalculator : public QObject {
     Q_OBJECT
 
-    MapPrefs m_prefs;
+    test::MapPreferences m_prefs;
     MapTables m_tables;
 
     CalculationOutcome run(WaterType page, const QString& key, const PageInputs& inputs)
