@@ -27,10 +27,10 @@ public:
 };
 
 // "k=v;k=v" into preference texts.
-QHash<QString, QString> settingsFrom(const QString& spec)
+QHash<QString, QString> settingsFrom(const QString& pairs)
 {
     QHash<QString, QString> texts;
-    for (const QString& pair : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& pair : pairs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         texts.insert(pair.left(eq), pair.mid(eq + 1));
     }
