@@ -32,21 +32,21 @@ struct AquariumPlan {
 struct DatasetPlan {
     QList<AquariumPlan> aquariums;
     int savesPerAquarium;
-    int pictureBytes;  // 0: no picture
+    int pictureBytes; // 0: no picture
 };
 
 DatasetPlan planFor(const QString& size)
 {
     if (size == QLatin1String("small"))
-        return {{{QStringLiteral("Wohnzimmer Becken"), true, 100, 50, 40, 8, 3, 12}}, 10, 0};
-    return {{
-                {QStringLiteral("Wohnzimmer Becken"), true, 100, 50, 40, 8, 3, 12},
-                {QStringLiteral("Garnelen Nano"), true, 30, 30, 30, 4, 2, 1.5},
-                {QStringLiteral("Pflanzen_Scape"), true, 120, 55, 50, 10, 4, 25},
-                {QStringLiteral("Riff 300"), false, 150, 60, 60, 12, 5, 40},
-                {QStringLiteral("Meer Cube"), false, 60, 60, 60, 10, 4, 15},
-            },
-            1000, 3 * 1024 * 1024};
+        return { { { QStringLiteral("Wohnzimmer Becken"), true, 100, 50, 40, 8, 3, 12 } }, 10, 0 };
+    return { {
+                 { QStringLiteral("Wohnzimmer Becken"), true, 100, 50, 40, 8, 3, 12 },
+                 { QStringLiteral("Garnelen Nano"), true, 30, 30, 30, 4, 2, 1.5 },
+                 { QStringLiteral("Pflanzen_Scape"), true, 120, 55, 50, 10, 4, 25 },
+                 { QStringLiteral("Riff 300"), false, 150, 60, 60, 12, 5, 40 },
+                 { QStringLiteral("Meer Cube"), false, 60, 60, 60, 10, 4, 15 },
+             },
+        1000, 3 * 1024 * 1024 };
 }
 
 // A real picture file (an uncompressed 24-bit BMP: a water-like gradient) of about the given
@@ -54,7 +54,7 @@ DatasetPlan planFor(const QString& size)
 QByteArray makePicture(int approxBytes, int variant)
 {
     const int width = 1024;
-    const int rowBytes = width * 3;  // a multiple of 4: no row padding
+    const int rowBytes = width * 3; // a multiple of 4: no row padding
     const int height = std::max(1, approxBytes / rowBytes);
     const int pixelBytes = rowBytes * height;
     QByteArray bmp(54 + pixelBytes, '\0');
@@ -71,12 +71,12 @@ QByteArray makePicture(int approxBytes, int variant)
     qToLittleEndian<quint32>(quint32(pixelBytes), d + 34);
     uchar* p = d + 54;
     for (int y = 0; y < height; ++y) {
-        const double depth = double(y) / height;  // rows run bottom-up
+        const double depth = double(y) / height; // rows run bottom-up
         for (int x = 0; x < width; ++x) {
             const double wave = 0.5 + 0.5 * std::sin(x * 0.02 + y * 0.005 + variant);
-            *p++ = uchar(120 + 100 * depth + 20 * wave);           // blue
-            *p++ = uchar(60 + 90 * depth + 30 * wave * (variant % 2));  // green
-            *p++ = uchar(20 + 30 * depth);                          // red
+            *p++ = uchar(120 + 100 * depth + 20 * wave); // blue
+            *p++ = uchar(60 + 90 * depth + 30 * wave * (variant % 2)); // green
+            *p++ = uchar(20 + 30 * depth); // red
         }
     }
     return bmp;
@@ -86,7 +86,7 @@ QString resultFor(const TestDescriptor& test, QRandomGenerator& rng)
 {
     const double roll = rng.generateDouble();
     if (roll < 0.04)
-        return {};  // not measured this time: stored as "-"
+        return {}; // not measured this time: stored as "-"
     switch (test.calculation) {
     case CalculationKind::Drops:
         return QString::number(double(rng.bounded(3, 15)), 'f', 2);
@@ -134,7 +134,7 @@ Value recordFor(const AquariumPlan& plan, const QByteArray& picture)
     record.set(AquariumRecord::kWasserkante, Value::fromDouble(plan.wasserkante));
     record.set(AquariumRecord::kHardscape, Value::fromDouble(plan.hardscape));
     const double net = NetVolume::berechneVolumen(NetVolume::Measures {
-        plan.breite, plan.hoehe, plan.tiefe, plan.glasstaerke, plan.wasserkante, plan.hardscape});
+        plan.breite, plan.hoehe, plan.tiefe, plan.glasstaerke, plan.wasserkante, plan.hardscape });
     record.set(AquariumRecord::kNettovolumen, Value::fromDouble(net));
     record.set(AquariumRecord::kImageBytes, picture.isEmpty() ? Value::null() : Value::fromBytes(picture));
     record.set(AquariumRecord::kSuesswasser, Value::fromBool(plan.freshwater));
@@ -144,12 +144,12 @@ Value recordFor(const AquariumPlan& plan, const QByteArray& picture)
 QStringList historyFor(const AquariumPlan& plan, int saves, QRandomGenerator& rng)
 {
     const auto& tests = TestCatalogue::entryTests(plan.freshwater ? WaterType::Freshwater : WaterType::Seawater);
-    // Saves every few days, the newest on 1 December 2025 in the evening.
-    QDateTime when(QDate(2025, 12, 1), QTime(19, 30, 0));
+    // Saves every few days in the evening, the newest on 1 December 2025.
+    QDate day(2025, 12, 1);
     QList<QDateTime> stamps;
     for (int i = 0; i < saves; ++i) {
-        stamps.prepend(when);
-        when = when.addSecs(-qint64(rng.bounded(1, 4)) * 86400 - rng.bounded(0, 7200));
+        stamps.prepend(QDateTime(day, QTime(18, 0, 0).addSecs(rng.bounded(0, 3 * 3600))));
+        day = day.addDays(-rng.bounded(1, 4));
     }
     QStringList history;
     history.reserve(saves);
@@ -157,13 +157,13 @@ QStringList historyFor(const AquariumPlan& plan, int saves, QRandomGenerator& rn
         QList<std::pair<QString, QString>> results;
         results.reserve(tests.size());
         for (const auto& test : tests)
-            results.append({test.key, resultFor(test, rng)});
+            results.append({ test.key, resultFor(test, rng) });
         history << MeasurementEntry::encode(MeasurementEntry::formatStamp(stamps[i]), results, commentFor(i, rng));
     }
     return history;
 }
 
-}  // namespace
+} // namespace
 
 int runMakeDataset(const QStringList& args)
 {
@@ -252,4 +252,4 @@ int runMakeDataset(const QStringList& args)
     return 0;
 }
 
-}  // namespace qm::tool
+} // namespace qm::tool

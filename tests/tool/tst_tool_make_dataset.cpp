@@ -24,7 +24,7 @@ class TestToolMakeDataset : public QObject {
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(QM_TOOL_PATH), QStringList {QStringLiteral("make-dataset")} + args);
+        p.start(QStringLiteral(QM_TOOL_PATH), QStringList { QStringLiteral("make-dataset") } + args);
         if (!p.waitForFinished(60000))
             return -1;
         if (output)
@@ -42,10 +42,10 @@ private slots:
     void smallDatasetOpensInBothStores()
     {
         QString output;
-        QCOMPARE(run({QStringLiteral("--documents"), documents(), QStringLiteral("--appdata"), appData(),
-                      QStringLiteral("small")},
+        QCOMPARE(run({ QStringLiteral("--documents"), documents(), QStringLiteral("--appdata"), appData(),
+                         QStringLiteral("small") },
                      &output),
-                 0);
+            0);
 
         auto opened = AquariumStore::open(documents(), QStringLiteral("aquarien"));
         QVERIFY2(opened.ok(), qPrintable(opened.error()));
@@ -78,8 +78,8 @@ private slots:
 
     void refusesFoldersThatHoldData()
     {
-        const QStringList args = {QStringLiteral("--documents"), documents(), QStringLiteral("--appdata"), appData(),
-                                  QStringLiteral("small")};
+        const QStringList args = { QStringLiteral("--documents"), documents(), QStringLiteral("--appdata"), appData(),
+            QStringLiteral("small") };
         QCOMPARE(run(args), 0);
         const QByteArray before = [&] {
             QFile f(documents() + QStringLiteral("/aquarien.depot"));
@@ -97,9 +97,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no size") << QStringList {};
-        QTest::newRow("unknown size") << QStringList {QStringLiteral("medium")};
-        QTest::newRow("two sizes") << QStringList {QStringLiteral("small"), QStringLiteral("large")};
-        QTest::newRow("option without value") << QStringList {QStringLiteral("small"), QStringLiteral("--documents")};
+        QTest::newRow("unknown size") << QStringList { QStringLiteral("medium") };
+        QTest::newRow("two sizes") << QStringList { QStringLiteral("small"), QStringLiteral("large") };
+        QTest::newRow("option without value") << QStringList { QStringLiteral("small"), QStringLiteral("--documents") };
     }
     void usageErrors()
     {
