@@ -1,5 +1,6 @@
 #include "tour_shots.h"
 
+#include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
@@ -46,13 +47,13 @@ QList<TourShot> tourShots()
     return {
         { QStringLiteral("aquarium_1.png"), 1, &sampleAquariums },
         { QStringLiteral("einstellungen_S.png"), 5,
-            [](TestContext& c) { (void)c.prefs().writeBool(QStringLiteral("suesswasser"), true); } },
+            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kSuesswasser, true); } },
         { QStringLiteral("einstellungen_M.png"), 5,
-            [](TestContext& c) { (void)c.prefs().writeBool(QStringLiteral("suesswasser"), false); } },
+            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kSuesswasser, false); } },
         { QStringLiteral("messung.png"), 2,
             [](TestContext& c) {
-                (void)c.prefs().writeString(QStringLiteral("Nitrat_messwert"), QStringLiteral("412"));
-                (void)c.prefs().writeString(QStringLiteral("Phosphat_messwert"), QStringLiteral("530"));
+                (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Nitrat")), QStringLiteral("412"));
+                (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Phosphat")), QStringLiteral("530"));
             } },
         { QStringLiteral("messwerte.png"), 4, &sampleAquariums },
     };

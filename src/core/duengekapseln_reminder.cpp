@@ -1,5 +1,6 @@
 #include "core/duengekapseln_reminder.h"
 
+#include "core/preference_keys.h"
 #include "core/preference_reader.h"
 
 #include <QDate>
@@ -14,8 +15,7 @@ namespace qm {
 
 namespace {
 
-// TODO(shell): take these from the shared key and record helpers once they are merged.
-const QString kDuengekapselnDatumPrefix = QStringLiteral("duengekapseln_datum_");
+// TODO(shell): take these from the shared record helpers once they are merged.
 const QString kFieldId = QStringLiteral("id");
 const QString kFieldName = QStringLiteral("name");
 
@@ -101,11 +101,11 @@ ReminderList duengekapselnReminders(const QList<Value>& aquariums, const Prefere
             continue;
         }
         const QString name = shownName(textOf(*storedName));
-        const std::optional<QString> dateText = prefs.readString(kDuengekapselnDatumPrefix + textOf(*id));
-        if (!dateText || dateText->isEmpty()) {
+        const QString dateText = prefkeys::duengekapselnDatum(prefs, textOf(*id));
+        if (dateText.isEmpty()) {
             continue;
         }
-        const std::optional<QDateTime> since = capsuleDate(*dateText);
+        const std::optional<QDateTime> since = capsuleDate(dateText);
         if (!since) {
             continue;
         }

@@ -69,7 +69,9 @@ QLabel* selectableText(int pixelSize, QWidget* parent)
 
 QString ImpressumPage::privacyStatementHtml()
 {
-    QString html;
+    // pre-wrap: the rich-text reader would otherwise turn the narrow no-break space of "z. B."
+    // into an ordinary space, and the line could break between the two letters.
+    QString html = QStringLiteral("<div style=\"white-space:pre-wrap\">");
     for (const PrivacySection& section : privacySections()) {
         if (!section.heading.isEmpty()) {
             html += QStringLiteral("<b>") + section.heading.toHtmlEscaped() + QStringLiteral("</b><br>");
@@ -80,7 +82,7 @@ QString ImpressumPage::privacyStatementHtml()
         }
         html += lines.join(QStringLiteral("<br>")) + QStringLiteral("<br><br>");
     }
-    return html;
+    return html + QStringLiteral("</div>");
 }
 
 ImpressumPage::ImpressumPage(QWidget* parent)
