@@ -129,6 +129,7 @@ OnboardingScreen::OnboardingScreen(AppContext& context, std::function<void()> on
     layout->addLayout(top);
 
     m_view = new SwipeView(this);
+    m_view->setAccessibleName(QStringLiteral("Seiten der Tour"));
     for (const TourPage& page : tourPages()) {
         m_view->addPage(buildPage(page));
     }
