@@ -3,7 +3,7 @@
 #include "ui/maker_info.h"
 #include "ui/theme.h"
 #include "ui/widgets/app_bar.h"
-#include "ui/widgets/page_stack.h"
+#include "ui/widgets/page_frame.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
@@ -89,19 +89,9 @@ ImpressumPage::ImpressumPage(QWidget* parent)
     : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Impressum & Datenschutz"));
-    setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new AppBar(this);
-    bar->addBackButton();
-    bar->setTitle(QStringLiteral("Impressum & Datenschutz"));
-    connect(bar, &AppBar::backRequested, this, [this] { PageStack::close(this); });
-    layout->addWidget(bar);
-
-    auto* scroll = new ScrollColumn(QMargins(16, 16, 16, 16), this);
-    layout->addWidget(scroll, 1);
+    const PageFrame frame = makePageFrame(this, QMargins(16, 16, 16, 16));
+    frame.bar->setTitle(QStringLiteral("Impressum & Datenschutz"));
+    ScrollColumn* scroll = frame.scroll;
     QVBoxLayout* column = scroll->column();
     QWidget* content = scroll->content();
 
