@@ -4,11 +4,13 @@ namespace qm::tool {
 
 // One line per subcommand; each lives in cmd_<name>.cpp.
 int runCheck(const QStringList& args);
+int runCalc(const QStringList& args);
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
         {"check", "check [--documents DIR] [--name NAME]", runCheck},
+        {"calc", "calc [--appdata DIR] [--sea] KEY=READING[:DILUTION] ...", runCalc},
     };
     return list;
 }
