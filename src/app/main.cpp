@@ -1,11 +1,111 @@
-// Start-up only: the shell is built in qm_ui.
-#include <QApplication>
-#include <QLabel>
+// Start-up: the application object, the error handler, the record store in the documents
+// folder, then the window. Nothing is drawn before the store is open.
+#include "core/clock.h"
+#include "platform/desktop_clipboard.h"
+#include "platform/desktop_file_dialogs.h"
+#include "platform/desktop_known_folders.h"
+#include "platform/desktop_screen_awake.h"
+#include "platform/desktop_url_opener.h"
+#include "platform/media_alarm_player.h"
+#include "storage/aquarium_store.h"
+#include "storage/file_lock.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/error_handler.h"
+#include "ui/my_app.h"
+#include "ui/quellmolch_application.h"
+#include "ui/widgets/modal_dialog.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QtDebug>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitStoreUnavailable = 1;
+constexpr int kExitAlreadyRunning = 2;
+
+// Without a screen (offscreen or minimal platform) nobody could close a dialog: the message
+// goes to the console only, and the program ends instead of waiting forever.
+bool canShowDialogs()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+int refuseToStart(const QString& title, const QString& message, int exitCode)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (canShowDialogs()) {
+        qm::ModalDialog dialog(nullptr, title);
+        dialog.setText(message);
+        dialog.addButton(QStringLiteral("OK"), QDialog::Accepted);
+        dialog.exec();
+    }
+    return exitCode;
+}
+
+// Whether another running program holds the store: its lock cannot be taken now either.
+bool heldByAnotherInstance(const QString& documents)
+{
+    qm::FileLock probe;
+    QString error;
+    const QString lockPath = QDir(documents).filePath(QStringLiteral("aquarien.lock"));
+    return probe.acquire(lockPath, &error) == qm::FileLock::Outcome::HeldElsewhere;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Quellmolch"));
-    placeholder.show();
+    // Before anything asks QStandardPaths: the data folder is named after these.
+    QCoreApplication::setOrganizationName(QStringLiteral("Quellmolch"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quellmolch"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quellmolch"));
+
+    qm::QuellmolchApplication app(argc, argv);
+    qm::installErrorHandler();
+
+    qm::DesktopKnownFolders folders;
+    const QString documents = folders.documentsDir();
+    if (documents.isEmpty() || !QDir().mkpath(documents)) {
+        return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"),
+            QStringLiteral("Der Dokumente-Ordner kann nicht angelegt werden:\n%1")
+                .arg(QDir::toNativeSeparators(documents)),
+            kExitStoreUnavailable);
+    }
+
+    auto opened = qm::AquariumStore::open(documents, QString::fromLatin1(qm::AquariumStore::kAquarienName));
+    if (!opened) {
+        if (heldByAnotherInstance(documents)) {
+            return refuseToStart(
+                QStringLiteral("Quellmolch"), QStringLiteral("Quellmolch läuft bereits."), kExitAlreadyRunning);
+        }
+        const QString path = QDir(documents).filePath(QStringLiteral("aquarien.depot"));
+        return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"),
+            QStringLiteral("Die Aquariendaten können nicht geöffnet werden.\n\n"
+                           "Grund: %1\n\nDatei: %2\n\nDie Datei wurde nicht verändert.")
+                .arg(opened.error(), QDir::toNativeSeparators(path)),
+            kExitStoreUnavailable);
+    }
+    std::shared_ptr<qm::AquariumStore> aquarienBox = std::move(opened).value();
+    qInfo().noquote() << "Aquarienspeicher geöffnet:" << QDir::toNativeSeparators(aquarienBox->filePath());
+
+    // Read when the gate first asks for it, not here.
+    qm::PreferenceStore prefs(qm::PreferenceStore::defaultFilePath());
+    qm::DesktopUrlOpener urlOpener;
+    qm::DesktopScreenAwake screenAwake;
+    qm::DesktopFileDialogs fileDialogs;
+    qm::MediaAlarmPlayer alarmPlayer(folders);
+    qm::DesktopClipboard clipboard;
+    qm::SystemClock clock;
+    qm::AppContext context { prefs, aquarienBox, folders, urlOpener, screenAwake, fileDialogs, alarmPlayer, clipboard,
+        clock };
+
+    qm::MyApp window(context);
+    window.show();
     return app.exec();
 }

@@ -1,0 +1,63 @@
+#include "tour_shots.h"
+
+#include "core/aquarium_record.h"
+#include "core/preference_keys.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+#include "test_context.h"
+
+namespace qm {
+
+namespace {
+
+Value sampleAquarium(
+    const QString& id, const QString& name, double breite, double hoehe, double tiefe, double netto, bool suesswasser)
+{
+    Value record;
+    record.set(AquariumRecord::kId, Value::fromText(id));
+    record.set(AquariumRecord::kName, Value::fromText(name));
+    record.set(AquariumRecord::kBreite, Value::fromDouble(breite));
+    record.set(AquariumRecord::kHoehe, Value::fromDouble(hoehe));
+    record.set(AquariumRecord::kTiefe, Value::fromDouble(tiefe));
+    record.set(AquariumRecord::kGlasstaerke, Value::fromDouble(8));
+    record.set(AquariumRecord::kWasserkante, Value::fromDouble(3));
+    record.set(AquariumRecord::kHardscape, Value::fromDouble(10));
+    record.set(AquariumRecord::kNettovolumen, Value::fromDouble(netto));
+    record.set(AquariumRecord::kImageBytes, Value::null());
+    record.set(AquariumRecord::kSuesswasser, Value::fromBool(suesswasser));
+    return record;
+}
+
+void sampleAquariums(TestContext& context)
+{
+    AquariumStore& store = context.aquarien();
+    (void)store.append(sampleAquarium(QStringLiteral("5f0c7a52-8d0e-4d5b-9b0a-2f3c1e6a7b01"),
+        QStringLiteral("Wohnzimmer"), 120, 50, 50, 245.3, true));
+    (void)store.append(sampleAquarium(QStringLiteral("0b8e4c1d-3a6f-4e2b-8c7d-9e1f2a3b4c02"),
+        QStringLiteral("Garnelenbecken"), 60, 35, 30, 48.1, true));
+    (void)store.append(sampleAquarium(
+        QStringLiteral("c3d2e1f0-4b5a-4c6d-9e8f-7a6b5c4d3e03"), QStringLiteral("Riff"), 100, 55, 50, 231.0, false));
+}
+
+}  // namespace
+
+QList<TourShot> tourShots()
+{
+    // A shot is taken once its tab has a page. The timer and the share action are shown by the
+    // issues that build them, with their own entries here.
+    return {
+        { QStringLiteral("aquarium_1.png"), 1, &sampleAquariums },
+        { QStringLiteral("einstellungen_S.png"), 5,
+            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kSuesswasser, true); } },
+        { QStringLiteral("einstellungen_M.png"), 5,
+            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kSuesswasser, false); } },
+        { QStringLiteral("messung.png"), 2,
+            [](TestContext& c) {
+                (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Nitrat")), QStringLiteral("412"));
+                (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Phosphat")), QStringLiteral("530"));
+            } },
+        { QStringLiteral("messwerte.png"), 4, &sampleAquariums },
+    };
+}
+
+}  // namespace qm

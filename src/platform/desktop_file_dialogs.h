@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/file_dialogs.h"
+
+namespace qm {
+
+class DesktopFileDialogs final : public FileDialogs {
+public:
+    std::optional<QString> saveFile(
+        QWidget* parent, const QString& title, const QString& suggestedName, const QStringList& filters) override;
+    std::optional<QString> openFile(QWidget* parent, const QString& title, const QStringList& filters) override;
+    std::optional<QString> pickImage(QWidget* parent) override;
+};
+
+}  // namespace qm

@@ -1,0 +1,120 @@
+#include "ui/home_screen.h"
+
+#include "core/preference_keys.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/screens/onboarding_screen.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/bottom_navigation.h"
+#include "ui/widgets/notice.h"
+#include "ui/widgets/page_stack.h"
+
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QtDebug>
+#include <memory>
+
+namespace qm {
+
+HomeScreen::HomeScreen(AppContext& context, QWidget* parent)
+    : HomeScreen(context, homeTabs(), parent)
+{ }
+
+HomeScreen::HomeScreen(AppContext& context, QList<HomeTab> tabs, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_tabs(std::move(tabs))
+{
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new AppBar(this);
+    bar->addBanner(Qt::AlignLeft);
+    m_help = bar->addAction(QStringLiteral("help"), QStringLiteral("Hilfe"));
+    connect(m_help, &QToolButton::clicked, this, &HomeScreen::openTour);
+    layout->addWidget(bar);
+
+    m_pageArea = new QWidget(this);
+    m_pageLayout = new QVBoxLayout(m_pageArea);
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    Notice::markAsHost(m_pageArea);
+    layout->addWidget(m_pageArea, 1);
+
+    QList<BottomNavigation::Entry> entries;
+    for (const HomeTab& tab : m_tabs) {
+        entries.append({ tab.label, tab.iconName });
+    }
+    m_navigation = new BottomNavigation(entries, this);
+    connect(m_navigation, &BottomNavigation::tapped, this, &HomeScreen::_onItemTapped);
+    layout->addWidget(m_navigation);
+
+    // Keyboard: Ctrl+1 to Ctrl+6 pick a tab, F1 opens the tour.
+    for (int i = 0; i < m_tabs.size() && i < 9; ++i) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, i] { _onItemTapped(i); });
+    }
+    auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    connect(helpKey, &QShortcut::activated, this, &HomeScreen::openTour);
+
+    _loadPrefs();
+    showSelectedPage();
+}
+
+void HomeScreen::_loadPrefs()
+{
+    m_prefs = &m_context.prefs;
+    m_prefs->load().then(this, [this](Status) {
+        const std::optional<bool> useFotometer = prefkeys::useFotometer(*m_prefs);
+        const QString text = useFotometer ? (*useFotometer ? QStringLiteral("true") : QStringLiteral("false"))
+                                          : QStringLiteral("null");
+        qDebug().noquote() << QStringLiteral("⚡ gespeicherter Wert useFotometer = ") + text;
+        update();
+    });
+}
+
+void HomeScreen::_onItemTapped(int index)
+{
+    if (index < 0 || index >= m_tabs.size() || index == m_selectedIndex) {
+        m_navigation->setCurrentIndex(m_selectedIndex);
+        return;
+    }
+    m_selectedIndex = index;
+    m_navigation->setCurrentIndex(index);
+    showSelectedPage();
+}
+
+void HomeScreen::showSelectedPage()
+{
+    // The old page goes first, so that what it stores on closing is there when the new one loads.
+    delete m_page.data();
+    const HomeTab& tab = m_tabs[m_selectedIndex];
+    QWidget* page = tab.create ? tab.create(m_context, m_pageArea) : new QWidget(m_pageArea);
+    page->setParent(m_pageArea);
+    if (page->accessibleName().isEmpty()) {
+        page->setAccessibleName(tab.label);
+    }
+    m_page = page;
+    m_pageLayout->addWidget(page);
+    page->show();
+    m_navigation->setCurrentIndex(m_selectedIndex);
+    emit pageChanged(m_selectedIndex);
+}
+
+void HomeScreen::openTour()
+{
+    // The completion action closes the tour's own page, whose address exists only once it is made.
+    auto tourPage = std::make_shared<QPointer<QWidget>>();
+    auto* tour = new OnboardingScreen(m_context, [tourPage] {
+        if (*tourPage) {
+            PageStack::close(*tourPage);
+        }
+    });
+    *tourPage = tour;
+    PageStack::open(this, tour);
+}
+
+}  // namespace qm

@@ -1,0 +1,20 @@
+#include "ui/home_tab.h"
+
+#include "ui/screens/fragment_five.h"
+
+namespace qm {
+
+QList<HomeTab> homeTabs()
+{
+    // A page that is built later replaces its empty factory here: &makePage<FragmentThree> and so on.
+    return {
+        { QStringLiteral("Start"), QStringLiteral("home"), &makePage<FragmentFive> },
+        { QStringLiteral("Aquarien"), QStringLiteral("waves"), {} },
+        { QStringLiteral("Süß"), QStringLiteral("flask"), {} },
+        { QStringLiteral("Meer"), QStringLiteral("flask"), {} },
+        { QStringLiteral("Messwerte"), QStringLiteral("table"), {} },
+        { QStringLiteral("Einstellungen"), QStringLiteral("sliders"), {} },
+    };
+}
+
+}  // namespace qm

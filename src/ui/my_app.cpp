@@ -1,0 +1,54 @@
+#include "ui/my_app.h"
+
+#include "ui/my_app_wrapper.h"
+#include "ui/theme.h"
+#include "ui/widgets/page_stack.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace qm {
+
+MyApp::MyApp(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+{
+    installLookAndLanguage();
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icons/quellmolch.svg")));
+    setMinimumSize(640, 560);
+    resize(1100, 780);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new PageStack(this);
+    m_gate = new MyAppWrapper(context);
+    m_pages->push(m_gate);
+    layout->addWidget(m_pages);
+}
+
+MyApp::~MyApp()
+{
+    QCoreApplication::removeTranslator(&m_qtTranslator);
+}
+
+void MyApp::installLookAndLanguage()
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    setLocale(german);
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (m_qtTranslator.load(german, QStringLiteral("qtbase"), QStringLiteral("_"), translations)) {
+        QCoreApplication::installTranslator(&m_qtTranslator);
+    } else {
+        qWarning().noquote() << "Deutsche Texte von Qt nicht gefunden in" << translations;
+    }
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        quellmolchTheme.apply(*app);
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,153 @@
+#include "ui/my_app_wrapper.h"
+
+#include "core/duengekapseln_reminder.h"
+#include "core/preference_keys.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/home_screen.h"
+#include "ui/screens/onboarding_screen.h"
+#include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/progress_indicator.h"
+
+#include "core/clock.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QtDebug>
+
+namespace qm {
+
+MyAppWrapper::MyAppWrapper(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_shown = buildLoadingPage();
+    layout->addWidget(m_shown);
+    _checkOnboarding();
+}
+
+QWidget* MyAppWrapper::buildLoadingPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(new ProgressIndicator(page), 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+void MyAppWrapper::_checkOnboarding()
+{
+    auto goOn = [this] {
+        m_seenOnboarding = prefkeys::seenOnboarding(m_context.prefs);
+        m_loading = false;
+        redraw();
+    };
+    m_context.prefs.load()
+        .then(this,
+            [goOn](Status loaded) {
+                if (!loaded.ok()) {
+                    // The store is usable (empty) all the same; staying in Loading would lock the user out.
+                    qWarning().noquote() << "Einstellungen konnten nicht gelesen werden:" << loaded.error();
+                }
+                goOn();
+            })
+        .onCanceled(this, [goOn] {
+            qWarning() << "Laden der Einstellungen abgebrochen; es geht ohne sie weiter";
+            goOn();
+        });
+}
+
+void MyAppWrapper::_completeOnboarding()
+{
+    m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true).then(this, [this](Status written) {
+        if (!written.ok()) {
+            qWarning().noquote() << "Tour als gesehen speichern fehlgeschlagen:" << written.error();
+        }
+        m_seenOnboarding = true;
+        redraw();
+    });
+}
+
+void MyAppWrapper::redraw()
+{
+    const State wanted = m_loading ? State::Loading : (m_seenOnboarding ? State::Home : State::Tour);
+    if (wanted == m_shownState && m_shown) {
+        return;
+    }
+    QWidget* next = nullptr;
+    switch (wanted) {
+    case State::Loading:
+        next = buildLoadingPage();
+        break;
+    case State::Tour:
+        next = new OnboardingScreen(
+            m_context, [this] { _completeOnboarding(); }, this);
+        break;
+    case State::Home:
+        next = new HomeScreen(m_context, this);
+        break;
+    }
+    QWidget* old = m_shown;
+    layout()->addWidget(next);
+    m_shown = next;
+    m_shownState = wanted;
+    if (old) {
+        old->hide();
+        // Later: this may run from a click inside the old page (the tour's last button).
+        old->deleteLater();
+    }
+    next->show();
+    if (isVisible()) {
+        next->setFocus(Qt::OtherFocusReason);
+    }
+    emit stateChanged(wanted);
+}
+
+void MyAppWrapper::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_reminderScheduled) {
+        return;
+    }
+    m_reminderScheduled = true;
+    // The window paints its first frame while it handles its first expose; a call queued from
+    // there runs right after that frame. (The gate's own paint event would not do: a page that
+    // covers it fully keeps it from being painted at all.)
+    QWindow* handle = window()->windowHandle();
+    if (handle && !handle->isExposed()) {
+        m_exposeWatch = handle;
+        handle->installEventFilter(this);
+    } else {
+        QTimer::singleShot(0, this, &MyAppWrapper::showDuengekapselnReminder);
+    }
+}
+
+bool MyAppWrapper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_exposeWatch && event->type() == QEvent::Expose && m_exposeWatch->isExposed()) {
+        m_exposeWatch->removeEventFilter(this);
+        m_exposeWatch = nullptr;
+        QTimer::singleShot(0, this, &MyAppWrapper::showDuengekapselnReminder);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MyAppWrapper::showDuengekapselnReminder()
+{
+    m_context.prefs.load().then(this, [this](Status) {
+        const QList<Value> aquariums = m_context.aquarienBox ? m_context.aquarienBox->values() : QList<Value>();
+        const ReminderList reminders = duengekapselnReminders(aquariums, m_context.prefs, m_context.clock.now());
+        const bool show = !reminders.isEmpty() && isVisible();
+        if (show) {
+            ModalDialog::showInfo(this, QStringLiteral("Erinnerung"), joinReminderMessages(reminders));
+        }
+        emit reminderDone(show);
+    });
+}
+
+}  // namespace qm

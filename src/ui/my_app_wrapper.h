@@ -1,0 +1,51 @@
+#pragma once
+// The start-up gate: a progress indicator until "seenOnboarding" has been read, then the tour on
+// a first start or the home screen. Once its first frame is drawn, it runs the fertiliser
+// capsule reminder (once per run).
+
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace qm {
+
+struct AppContext;
+
+class MyAppWrapper final : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { Loading, Tour, Home };
+    Q_ENUM(State)
+
+    explicit MyAppWrapper(AppContext& context, QWidget* parent = nullptr);
+
+    State state() const { return m_shownState; }
+    QWidget* shownPage() const { return m_shown; }
+
+    void _checkOnboarding();
+    void _completeOnboarding();
+    void showDuengekapselnReminder();
+
+signals:
+    void stateChanged(qm::MyAppWrapper::State state);
+    // The reminder has been worked out; dialogShown says whether it had anything to show.
+    void reminderDone(bool dialogShown);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void redraw();
+    QWidget* buildLoadingPage();
+
+    AppContext& m_context;
+    bool m_loading = true;
+    bool m_seenOnboarding = false;
+    State m_shownState = State::Loading;
+    QPointer<QWidget> m_shown;
+    bool m_reminderScheduled = false;
+    QPointer<QWindow> m_exposeWatch;
+};
+
+}  // namespace qm

@@ -1,0 +1,22 @@
+#pragma once
+// The help page: setting up, the pages, getting and reading a result, and a short glossary.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace qm {
+
+class DuengeanleitungPage final : public QWidget {
+    Q_OBJECT
+public:
+    struct Section {
+        QString heading;
+        QStringList bullets;
+    };
+    static QList<Section> sections();
+
+    explicit DuengeanleitungPage(QWidget* parent = nullptr);
+};
+
+}  // namespace qm

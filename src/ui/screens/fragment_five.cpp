@@ -1,0 +1,182 @@
+#include "ui/screens/fragment_five.h"
+
+#include "core/preference_keys.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/maker_info.h"
+#include "ui/screens/duengeanleitung_page.h"
+#include "ui/screens/impressum_page.h"
+#include "ui/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/text_label.h"
+
+#include "platform/url_opener.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace qm {
+
+namespace {
+
+QPushButton* wideButton(const QString& text, QWidget* parent)
+{
+    QPushButton* button = makeElevatedButton(text, parent);
+    QFont font = button->font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    button->setFont(font);
+    button->setMinimumHeight(48);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+QLabel* bulletLine(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setText(QStringLiteral("<span style=\"font-size:16px\">• </span>") + text.toHtmlEscaped());
+    label->setAccessibleName(text);
+    return label;
+}
+
+}  // namespace
+
+FragmentFive::FragmentFive(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    const Theme& theme = quellmolchTheme;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new ScrollColumn(QMargins(16, 16, 16, 16), this);
+    layout->addWidget(scroll);
+    QVBoxLayout* column = scroll->column();
+    QWidget* content = scroll->content();
+
+    column->addWidget(
+        makeTextLabel(QStringLiteral("Willkommen in unserer App!"), 22, QFont::Bold, theme.primary, content));
+    column->addSpacing(8);
+    column->addWidget(makeTextLabel(QStringLiteral("Geld, Zeit und Nerven sparen. Wasser genau messen!"),
+        theme.bodyLargePx, QFont::Normal, QColor(), content));
+    column->addSpacing(24);
+
+    // The heading opens the web site; the icon says that it leaves the program.
+    auto* products = new QPushButton(content);
+    products->setProperty("variant", QStringLiteral("heading"));
+    products->setAccessibleName(QStringLiteral("Unsere Produkte"));
+    products->setToolTip(maker::kWebsite);
+    products->setCursor(Qt::PointingHandCursor);
+    auto* productsRow = new QHBoxLayout(products);
+    productsRow->setContentsMargins(0, 2, 4, 2);
+    productsRow->setSpacing(6);
+    QLabel* productsText = makeTextLabel(QStringLiteral("Unsere Produkte"), 18, QFont::Bold, theme.primary, products);
+    productsText->setWordWrap(false);
+    productsText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* productsIcon = new QLabel(products);
+    productsIcon->setPixmap(
+        tintedPixmap(QStringLiteral("open_in_new"), theme.primary, QSize(20, 20), devicePixelRatioF()));
+    productsIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    productsRow->addWidget(productsText);
+    productsRow->addWidget(productsIcon);
+    products->setMinimumSize(productsRow->sizeHint());
+    products->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(products, &QPushButton::clicked, this, &FragmentFive::_openWebsite);
+    column->addWidget(products, 0, Qt::AlignLeft);
+    column->addSpacing(8);
+    for (const QString& range : maker::kProductRanges) {
+        column->addWidget(bulletLine(range, content));
+        column->addSpacing(4);
+    }
+    column->addSpacing(24);
+
+    QPushButton* help = wideButton(QStringLiteral("Weitere Hinweise zur App und zur Messung"), content);
+    connect(help, &QPushButton::clicked, this, &FragmentFive::openHelp);
+    column->addWidget(help);
+    column->addSpacing(32);
+
+    buildKontaktSection(column);
+    column->addSpacing(32);
+
+    QPushButton* imprint = wideButton(QStringLiteral("Impressum und Datenschutz"), content);
+    connect(imprint, &QPushButton::clicked, this, &FragmentFive::openImpressum);
+    column->addWidget(imprint);
+    column->addStretch(1);
+
+    setVersion();
+}
+
+void FragmentFive::setVersion()
+{
+    // Not waited for: a failed write is logged by the store, and the page has nothing to redo.
+    (void)m_context.prefs.writeString(prefkeys::kVersion, QString::fromLatin1(kAppVersion));
+}
+
+void FragmentFive::buildKontaktSection(QVBoxLayout* column)
+{
+    const Theme& theme = quellmolchTheme;
+    QWidget* content = column->parentWidget();
+    column->addWidget(makeTextLabel(QStringLiteral("Kontakt"), 18, QFont::Bold, theme.primary, content));
+    column->addSpacing(12);
+    bool first = true;
+    for (const maker::Contact& contact : maker::kContacts) {
+        if (!first) {
+            column->addSpacing(20);
+        }
+        first = false;
+        column->addWidget(makeTextLabel(contact.nameLine, theme.bodyPx, QFont::Bold, QColor(), content));
+        column->addWidget(
+            makeTextLabel(contact.address.join(QLatin1Char('\n')), theme.bodyPx, QFont::Normal, QColor(), content));
+        column->addSpacing(4);
+
+        QString digits = contact.phone;
+        digits.remove(QLatin1Char(' '));
+        QPushButton* phone = makeLinkButton(QStringLiteral("Tel: ") + contact.phone, content);
+        connect(phone, &QPushButton::clicked, this, [this, digits] { openLink(QStringLiteral("tel:") + digits); });
+        column->addWidget(phone, 0, Qt::AlignLeft);
+
+        QPushButton* mail = makeLinkButton(QStringLiteral("E-Mail: ") + contact.mail, content);
+        const QString address = contact.mail;
+        connect(mail, &QPushButton::clicked, this, [this, address] { openLink(QStringLiteral("mailto:") + address); });
+        column->addWidget(mail, 0, Qt::AlignLeft);
+    }
+}
+
+void FragmentFive::_openWebsite()
+{
+    const QUrl site(maker::kWebsite);
+    if (!m_context.urlOpener.canOpen(site)) {
+        qDebug().noquote() << "Webseite kann nicht geöffnet werden:" << site.toString();
+        return;
+    }
+    if (!m_context.urlOpener.openUrl(site)) {
+        qWarning().noquote() << "Webseite wurde nicht geöffnet:" << site.toString();
+    }
+}
+
+void FragmentFive::openLink(const QString& address)
+{
+    if (!m_context.urlOpener.openUrl(QUrl(address))) {
+        qWarning().noquote() << "Kein Programm für" << address;
+    }
+}
+
+void FragmentFive::openHelp()
+{
+    PageStack::open(this, new DuengeanleitungPage);
+}
+
+void FragmentFive::openImpressum()
+{
+    PageStack::open(this, new ImpressumPage);
+}
+
+}  // namespace qm

@@ -1,0 +1,17 @@
+#pragma once
+// The maker's legal notice and the program's privacy statement.
+
+#include <QWidget>
+
+namespace qm {
+
+class ImpressumPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImpressumPage(QWidget* parent = nullptr);
+
+    // The privacy statement as shown, headings in bold (rich text).
+    static QString privacyStatementHtml();
+};
+
+}  // namespace qm

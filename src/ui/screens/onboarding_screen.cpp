@@ -1,0 +1,240 @@
+#include "ui/screens/onboarding_screen.h"
+
+#include "core/preference_keys.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/page_indicator.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/swipe_view.h"
+#include "ui/widgets/text_label.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace qm {
+
+namespace {
+
+const QString kLogo = QStringLiteral("logo.png");
+constexpr int kBackPlaceholderWidth = 70;
+// The program has only its light theme, so the light pictures are the ones shown.
+constexpr bool kDarkTheme = false;
+
+constexpr int kLogoHeight = 120;
+
+QPixmap tourPicture(const QString& name, int height, qreal devicePixelRatio)
+{
+    QPixmap source(QStringLiteral(":/assets/images/") + name);
+    if (source.isNull() && name != kLogo) {
+        // Pages whose picture has not been made yet show the logo, at the logo's own size.
+        source = QPixmap(QStringLiteral(":/assets/images/") + kLogo);
+        height = qMin(height, kLogoHeight);
+    }
+    if (source.isNull()) {
+        qWarning().noquote() << "Bild der Tour fehlt:" << name;
+        return {};
+    }
+    QPixmap scaled = source.scaledToHeight(qRound(height * devicePixelRatio), Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatio);
+    return scaled;
+}
+
+}  // namespace
+
+const QList<OnboardingScreen::TourPage>& OnboardingScreen::tourPages()
+{
+    static const QList<TourPage> pages {
+        { QStringLiteral("Willkommen!"),
+            QStringLiteral(
+                "Willkommen in der Quellmolch App. Du bekommst zu Beginn eine Tour durch die App, dann kannst "
+                "du sofort loslegen."),
+            kLogo, kLogo, 120 },
+        { QStringLiteral("Aquarium anlegen"),
+            QStringLiteral(
+                "Lege alle Aquarien an, benenne sie und gib die Maße ein. Hier kannst du außerdem auswählen, "
+                "ob es ein Süßwasser oder Meerwasser Aquarium ist. Die Reihenfolge deiner Aquarien kannst du "
+                "durch Verschieben flexibel anpassen."),
+            QStringLiteral("aquarium_1.png"), QStringLiteral("aquarium_1.png"), 400 },
+        { QStringLiteral("Einstellungen Süßwasser"),
+            QStringLiteral(
+                "Auf der Unterseite deines Fotometers findst du eine Kennzeichnung R512 oder R513 gefolgt von "
+                "einer Nummer. Diese Nummer ist die Seriennummer deines Geräts.\n\n"
+                "Die Fotometerkennung findest du ganz oben auf den Papiertabellen, die dem Fotometer beim Kauf "
+                "beigelegt waren. Ebenso war ein Blatt mit einem Faktor F beigelegt.\n\n"
+                "Auf jedem deiner Wassertests steht eine Serie. Gib all diese Infos in den Einstellungen an und "
+                "schon kannst du mit dem Messen loslegen."),
+            QStringLiteral("einstellungen_S.png"), QStringLiteral("einstellungen_S.png"), 250 },
+        { QStringLiteral("Einstellungen Meerwasser"),
+            QStringLiteral(
+                "Ganz oben kannst du über den Regler zwischen Süßwasser und Meerwasser auswählen. \n\n"
+                "Für den Calciumtest im Meerwasser brauchst du noch zusätzlich den Faktor K, den du selbst nach "
+                "Anleitung ermittelst. Die restlichen Einstellungen funktionieren genauso wie beim Süßwasser"),
+            QStringLiteral("einstellungen_M.png"), QStringLiteral("einstellungen_m.png"), 250 },
+        { QStringLiteral("Messungen"),
+            QStringLiteral(
+                "Gib einfach die Messwerte deines Fotometers ein – das Ergebnis wird automatisch berechnet. "
+                "Dies funktioniert für Süßwasser und Meerwasser gleich. Du musst nur zwischen den Seiten 'Süß' "
+                "und 'Meer' wählen."),
+            QStringLiteral("messung.png"), QStringLiteral("messung.png"), 400 },
+        { QStringLiteral("Timer"),
+            QStringLiteral(
+                "Verwende den integrierten Timer in der App. Dort sind schon einige Timer festgelegt, du kannst "
+                "aber auch individuelle Timer erstellen. So hast du immer die Zeit im Blick, ohne die App "
+                "wechseln zu müssen."),
+            QStringLiteral("timer.png"), QStringLiteral("timer.png"), 400 },
+        { QStringLiteral("Übersicht"),
+            QStringLiteral(
+                "Behalte den Überblick: Wähle oben dein Aquarium aus. Die Tabelle zeigt alle Messwerte deines "
+                "ausgewählten Aquariums. Einträge lassen sich durch langes Drücken ganz einfach anpassen oder "
+                "entfernen."),
+            QStringLiteral("messwerte.png"), QStringLiteral("messwerte.png"), 400 },
+        { QStringLiteral("Messwerte teilen"),
+            QStringLiteral(
+                "Oben rechts im Übersicht-Reiter findest du die Option Teilen. Deine letzten 5 Messungen, sowie "
+                "alle Angaben zum Aquarium werden geteilt.\n\n"
+                "So kannst du deine Daten einfach mit Freunden teilen."),
+            QStringLiteral("teilen.png"), QStringLiteral("teilen.png"), 120 },
+        { QStringLiteral("Los geht's!"),
+            QStringLiteral(
+                "Viel Spaß beim Nutzen der App!\n\nBei Fragen und Ideen für die App melde dich gerne per Mail!"),
+            kLogo, kLogo, 120 },
+    };
+    return pages;
+}
+
+OnboardingScreen::OnboardingScreen(AppContext& context, std::function<void()> onComplete, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_onComplete(std::move(onComplete))
+{
+    setAccessibleName(QStringLiteral("Tour"));
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 16);
+    layout->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(16, 0, 16, 0);
+    top->addStretch(1);
+    QPushButton* skip = makeTextButton(QStringLiteral("Überspringen"), this);
+    connect(skip, &QPushButton::clicked, this, &OnboardingScreen::_skip);
+    top->addWidget(skip);
+    layout->addLayout(top);
+
+    m_view = new SwipeView(this);
+    m_view->setAccessibleName(QStringLiteral("Seiten der Tour"));
+    for (const TourPage& page : tourPages()) {
+        m_view->addPage(buildPage(page));
+    }
+    connect(m_view, &SwipeView::currentChanged, this, &OnboardingScreen::onPageShown);
+    layout->addWidget(m_view, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(16, 8, 16, 0);
+    m_back = makeTextButton(QStringLiteral("Zurück"), this);
+    connect(m_back, &QPushButton::clicked, this, &OnboardingScreen::_previousPage);
+    m_backPlaceholder = new QWidget(this);
+    m_backPlaceholder->setFixedWidth(kBackPlaceholderWidth);
+    bottom->addWidget(m_back);
+    bottom->addWidget(m_backPlaceholder);
+    bottom->addStretch(1);
+    m_indicator = new PageIndicator(int(tourPages().size()), this);
+    bottom->addWidget(m_indicator, 0, Qt::AlignVCenter);
+    bottom->addStretch(1);
+    m_next = makeElevatedButton(QStringLiteral("Weiter"), this);
+    m_next->setMinimumWidth(110);
+    connect(m_next, &QPushButton::clicked, this, &OnboardingScreen::_nextPage);
+    bottom->addWidget(m_next);
+    layout->addLayout(bottom);
+
+    setFocusProxy(m_next);
+    onPageShown(0);
+}
+
+QWidget* OnboardingScreen::buildPage(const TourPage& page)
+{
+    auto* scroll = new ScrollColumn(QMargins(24, 24, 24, 24), nullptr, 720);
+    QVBoxLayout* column = scroll->column();
+    QWidget* content = scroll->content();
+    column->addStretch(1);
+
+    auto* picture = new QLabel(content);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(
+        tourPicture(kDarkTheme ? page.darkPicture : page.lightPicture, page.pictureHeight, devicePixelRatioF()));
+    picture->setMinimumHeight(picture->pixmap().height() / picture->pixmap().devicePixelRatio());
+    column->addWidget(picture);
+    column->addSpacing(30);
+
+    QLabel* title = makeTextLabel(page.title, 22, QFont::Bold, Qt::black, content);
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    column->addSpacing(20);
+
+    QLabel* description = makeTextLabel(page.description, 14, QFont::Normal, QColor(), content);
+    description->setAlignment(Qt::AlignHCenter);
+    column->addWidget(description);
+    column->addSpacing(40);
+    column->addStretch(1);
+    return scroll;
+}
+
+void OnboardingScreen::onPageShown(int index)
+{
+    m_currentIndex = index;
+    const bool first = index == 0;
+    const bool last = index == m_view->count() - 1;
+    m_back->setVisible(!first);
+    m_backPlaceholder->setVisible(first);
+    const QString nextText = last ? QStringLiteral("Fertig") : QStringLiteral("Weiter");
+    m_next->setText(nextText);
+    m_next->setAccessibleName(nextText);
+    m_indicator->setCurrentIndex(index);
+}
+
+void OnboardingScreen::_nextPage()
+{
+    if (m_currentIndex < m_view->count() - 1) {
+        m_view->animateTo(m_currentIndex + 1);
+    } else {
+        _finishOnboarding();
+    }
+}
+
+void OnboardingScreen::_previousPage()
+{
+    m_view->animateTo(m_currentIndex - 1);
+}
+
+void OnboardingScreen::_skip()
+{
+    _finishOnboarding();
+}
+
+void OnboardingScreen::_finishOnboarding()
+{
+    if (m_finishing) {
+        return; // a second click while the first one's write is under way
+    }
+    m_finishing = true;
+    m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true).then(this, [this](Status written) {
+        if (!written.ok()) {
+            qWarning().noquote() << "Tour als gesehen speichern fehlgeschlagen:" << written.error();
+        }
+        m_finishing = false;
+        // The action may delete this tour; nothing of it is touched afterwards.
+        const std::function<void()> onComplete = m_onComplete;
+        if (onComplete) {
+            onComplete();
+        }
+    });
+}
+
+}  // namespace qm

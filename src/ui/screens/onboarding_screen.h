@@ -1,0 +1,57 @@
+#pragma once
+// The nine-page tour of the program. Whoever opens it hands over what happens once the tour has
+// been finished or skipped (and "seenOnboarding" is on disk).
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+namespace qm {
+
+struct AppContext;
+class PageIndicator;
+class SwipeView;
+
+class OnboardingScreen final : public QWidget {
+    Q_OBJECT
+public:
+    struct TourPage {
+        QString title;
+        QString description;
+        QString lightPicture; // under assets/images/
+        QString darkPicture;
+        int pictureHeight;
+    };
+    static const QList<TourPage>& tourPages();
+
+    OnboardingScreen(AppContext& context, std::function<void()> onComplete, QWidget* parent = nullptr);
+
+    int currentIndex() const { return m_currentIndex; }
+    SwipeView* pageView() const { return m_view; }
+    PageIndicator* indicator() const { return m_indicator; }
+
+    void _nextPage();
+    void _previousPage();
+    void _skip();
+    void _finishOnboarding();
+
+private:
+    QWidget* buildPage(const TourPage& page);
+    void onPageShown(int index);
+
+    AppContext& m_context;
+    std::function<void()> m_onComplete;
+    SwipeView* m_view = nullptr;
+    PageIndicator* m_indicator = nullptr;
+    QPushButton* m_back = nullptr;
+    QWidget* m_backPlaceholder = nullptr;
+    QPushButton* m_next = nullptr;
+    int m_currentIndex = 0;
+    bool m_finishing = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+#pragma once
+// A modal dialog drawn over its window: the window dims behind it, and a click on the dimmed
+// area dismisses the dialog (counts as cancelling) unless the dialog is marked otherwise.
+// It is a real modal window, so QApplication::activeModalWidget() finds it.
+
+#include <QDialog>
+#include <QPixmap>
+#include <QPointer>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace qm {
+
+class ModalDialog : public QDialog {
+    Q_OBJECT
+public:
+    // What exec() and result() give when the dialog was dismissed (click outside, Escape).
+    static constexpr int Dismissed = QDialog::Rejected;
+
+    ModalDialog(QWidget* parent, const QString& title);
+    ~ModalDialog() override;
+
+    QString title() const { return m_title; }
+    void setText(const QString& text);
+    QString text() const;
+    // Anything between the title and the buttons (a list to pick from, a field); owned by the dialog.
+    void setContent(QWidget* content);
+    // A text button at the bottom right, in the order added; a click closes the dialog with result.
+    QPushButton* addButton(const QString& label, int result);
+    QPushButton* button(const QString& label) const;
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    bool isDismissible() const { return m_dismissible; }
+    QWidget* panel() const { return m_panel; }
+
+    // "OK" only; returns at once, onClosed runs when the dialog has closed.
+    static ModalDialog* showInfo(
+        QWidget* parent, const QString& title, const QString& text, std::function<void()> onClosed = {});
+    // Waits for the answer: true for yes, false for no or a dismissal.
+    static bool confirm(QWidget* parent, const QString& title, const QString& text,
+        const QString& yes = QStringLiteral("Ja"), const QString& no = QStringLiteral("Nein"));
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void coverOwner();
+    void refreshBackdrop();
+
+    QString m_title;
+    QPointer<QWidget> m_owner; // the window that dims behind the dialog
+    QWidget* m_panel = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_textLabel = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
+    QTimer* m_backdropTimer = nullptr;
+    QPixmap m_backdrop;
+    bool m_dismissible = true;
+    bool m_grabbing = false;
+};
+
+}  // namespace qm
