@@ -1,4 +1,5 @@
 #include "ui/home_screen.h"
+#include "ui/when_finished.h"
 
 #include "core/preference_keys.h"
 #include "storage/preference_store.h"
@@ -67,7 +68,7 @@ HomeScreen::HomeScreen(AppContext& context, QList<HomeTab> tabs, QWidget* parent
 void HomeScreen::_loadPrefs()
 {
     m_prefs = &m_context.prefs;
-    m_prefs->load().then(this, [this](Status) {
+    whenFinished(m_prefs->load(), this, [this](Status) {
         const std::optional<bool> useFotometer = prefkeys::useFotometer(*m_prefs);
         const QString text = useFotometer ? (*useFotometer ? QStringLiteral("true") : QStringLiteral("false"))
                                           : QStringLiteral("null");

@@ -1,4 +1,5 @@
 #include "ui/my_app_wrapper.h"
+#include "ui/when_finished.h"
 
 #include "core/duengekapseln_reminder.h"
 #include "core/preference_keys.h"
@@ -47,24 +48,18 @@ void MyAppWrapper::_checkOnboarding()
         m_loading = false;
         redraw();
     };
-    m_context.prefs.load()
-        .then(this,
-            [goOn](Status loaded) {
-                if (!loaded.ok()) {
-                    // The store is usable (empty) all the same; staying in Loading would lock the user out.
-                    qWarning().noquote() << "Einstellungen konnten nicht gelesen werden:" << loaded.error();
-                }
-                goOn();
-            })
-        .onCanceled(this, [goOn] {
-            qWarning() << "Laden der Einstellungen abgebrochen; es geht ohne sie weiter";
-            goOn();
-        });
+    whenFinished(m_context.prefs.load(), this, [goOn](Status loaded) {
+        if (!loaded.ok()) {
+            // The store is usable (empty) all the same; staying in Loading would lock the user out.
+            qWarning().noquote() << "Einstellungen konnten nicht gelesen werden:" << loaded.error();
+        }
+        goOn();
+    });
 }
 
 void MyAppWrapper::_completeOnboarding()
 {
-    m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true).then(this, [this](Status written) {
+    whenFinished(m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true), this, [this](Status written) {
         if (!written.ok()) {
             qWarning().noquote() << "Tour als gesehen speichern fehlgeschlagen:" << written.error();
         }
@@ -139,7 +134,7 @@ bool MyAppWrapper::eventFilter(QObject* watched, QEvent* event)
 
 void MyAppWrapper::showDuengekapselnReminder()
 {
-    m_context.prefs.load().then(this, [this](Status) {
+    whenFinished(m_context.prefs.load(), this, [this](Status) {
         const QList<Value> aquariums = m_context.aquarienBox ? m_context.aquarienBox->values() : QList<Value>();
         const ReminderList reminders = duengekapselnReminders(aquariums, m_context.prefs, m_context.clock.now());
         const bool show = !reminders.isEmpty() && isVisible();

@@ -1,4 +1,5 @@
 #include "ui/screens/onboarding_screen.h"
+#include "ui/when_finished.h"
 
 #include "core/preference_keys.h"
 #include "storage/preference_store.h"
@@ -224,7 +225,7 @@ void OnboardingScreen::_finishOnboarding()
         return; // a second click while the first one's write is under way
     }
     m_finishing = true;
-    m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true).then(this, [this](Status written) {
+    whenFinished(m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true), this, [this](Status written) {
         if (!written.ok()) {
             qWarning().noquote() << "Tour als gesehen speichern fehlgeschlagen:" << written.error();
         }
