@@ -43,8 +43,6 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const QString& title, const QStringL
     scroll->setMaximumHeight(420);
     scroll->setMinimumHeight(qMin(420, list->sizeHint().height()));
     setContent(scroll);
-    // Room for a title such as "Für welches Aquarium speichern?" on one line.
-    panel()->setMinimumWidth(360);
 }
 
 QPushButton* ChoiceDialog::optionButton(int index) const

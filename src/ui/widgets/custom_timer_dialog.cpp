@@ -54,7 +54,6 @@ CustomTimerDialog::CustomTimerDialog(QWidget* parent)
     m_automatic->setAccessibleName(m_automatic->text());
     column->addWidget(m_automatic);
     setContent(body);
-    panel()->setMinimumWidth(360);
     m_count->setFocus();
 
     const QList<QPushButton*> buttons { addActionButton(QStringLiteral("Okay"), [this] { confirm(); }),

@@ -29,6 +29,7 @@ ModalDialog::ModalDialog(QWidget* parent, const QString& title)
     : QDialog(parent ? parent->window() : nullptr)
     , m_title(title)
     , m_owner(parent ? parent->window() : nullptr)
+    , m_preferredPanelWidth(kPanelPreferredWidth)
 {
     setWindowTitle(title);
     setAccessibleName(title);
@@ -171,7 +172,7 @@ void ModalDialog::coverOwner()
 {
     if (m_owner) {
         setGeometry(m_owner->geometry());
-        m_panel->setMinimumWidth(qBound(kPanelMinWidth, m_owner->width() - 80, kPanelPreferredWidth));
+        m_panel->setMinimumWidth(qBound(kPanelMinWidth, m_owner->width() - 80, m_preferredPanelWidth));
     }
 }
 

@@ -37,6 +37,8 @@ public:
     // A text button that runs action and leaves the dialog open (it may close it itself).
     QPushButton* addActionButton(const QString& label, std::function<void()> action);
     QPushButton* button(const QString& label) const;
+    // How wide the panel grows at most before its texts wrap (the window permitting).
+    void setPreferredPanelWidth(int width) { m_preferredPanelWidth = width; }
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     bool isDismissible() const { return m_dismissible; }
     QWidget* panel() const { return m_panel; }
@@ -69,6 +71,7 @@ private:
     QHBoxLayout* m_buttons = nullptr;
     QTimer* m_backdropTimer = nullptr;
     QPixmap m_backdrop;
+    int m_preferredPanelWidth;
     bool m_dismissible = true;
     bool m_grabbing = false;
 };

@@ -17,7 +17,7 @@ StepTimerDialog::StepTimerDialog(QWidget* parent, StepTimerDefinition definition
 {
     setDismissible(false);
     // Wide enough for "Mess-Timer Eisen komplett – Schritt 2 von 3" on one line.
-    panel()->setMinimumWidth(440);
+    setPreferredPanelWidth(560);
 
     m_remaining = new QLabel;
     m_remaining->setAlignment(Qt::AlignCenter);
