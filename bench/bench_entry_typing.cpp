@@ -1,12 +1,9 @@
 // What one digit typed into a reading field of the freshwater page costs the UI thread: the
 // input filter, the recalculation of the row, storing its inputs and redrawing its result cell.
 // Once with an empty preference store and once with ten years of histories in it
-// (5 aquariums × 1000 saves).
+// (5 aquariums × 1000 saves, made by `quellmolch-tool make-dataset large`).
 
 #include "core/clock.h"
-#include "core/measurement_entry.h"
-#include "core/preference_keys.h"
-#include "core/test_catalogue.h"
 #include "platform/alarm_player.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/desktop_file_dialogs.h"
@@ -25,7 +22,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRandomGenerator>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -59,18 +56,6 @@ struct NoSound final : AlarmPlayer {
     void stop() override { }
 };
 
-// A history entry as the page writes it: every freshwater test with a plausible result.
-QString savedEntry(int day, QRandomGenerator& random)
-{
-    const QDateTime when(QDate(2015, 1, 1).addDays(day), QTime(18, 30));
-    QList<std::pair<QString, QString>> results;
-    for (const TestDescriptor& test : TestCatalogue::entryTests(WaterType::Freshwater)) {
-        results.append({ test.key, QString::number(random.bounded(0, 2500) / 100.0, 'f', 2) });
-    }
-    return MeasurementEntry::encode(MeasurementEntry::formatStamp(when), results,
-        QStringLiteral("Wasserwechsel 30 %, Filter gereinigt, Dünger nach Plan – Tag %1").arg(day));
-}
-
 struct Setup {
     QTemporaryDir dir;
     Folders folders { dir.path() };
@@ -90,24 +75,19 @@ struct Setup {
     {
         QDir().mkpath(folders.documentsDir());
         QDir().mkpath(folders.appDataDir());
+        if (yearsOfHistory) {
+            // The shared large data set: 5 aquariums with 3 MB pictures, 1000 saves each.
+            QProcess tool;
+            tool.start(QStringLiteral(QM_TOOL_PATH),
+                { QStringLiteral("make-dataset"), QStringLiteral("--documents"), folders.documentsDir(),
+                    QStringLiteral("--appdata"), folders.appDataDir(), QStringLiteral("large") });
+            if (!tool.waitForFinished(300000) || tool.exitCode() != 0) {
+                qFatal("make-dataset failed: %s", tool.readAllStandardError().constData());
+            }
+        }
         prefs = std::make_unique<PreferenceStore>(QDir(folders.appDataDir()).filePath("preferences.json"));
         prefs->ensureLoaded();
         aquarien = AquariumStore::open(folders.documentsDir(), QStringLiteral("aquarien")).value();
-        if (yearsOfHistory) {
-            QRandomGenerator random(7);
-            for (int a = 0; a < 5; ++a) {
-                const QString id = QStringLiteral("9a1c2d3e-0000-4000-8000-00000000000%1").arg(a);
-                (void)aquarien->append(Value::fromMap({ { Value::fromText("id"), Value::fromText(id) },
-                    { Value::fromText("name"), Value::fromText(QStringLiteral("Becken_%1").arg(a)) },
-                    { Value::fromText("suesswasser"), Value::fromBool(a < 3) } }));
-                QStringList history;
-                for (int day = 0; day < 1000; ++day) {
-                    history.append(savedEntry(day * 3 + a, random));
-                }
-                (void)prefs->writeStringList(prefkeys::messungenKey(id), history);
-            }
-            (void)prefs->flush();
-        }
         context = std::make_unique<AppContext>(
             AppContext { *prefs, aquarien, folders, urls, awake, fileDialogs, sound, clipboard, clock });
         page = std::make_unique<FragmentOne>(*context);
@@ -132,9 +112,17 @@ double g_msEmpty = -1;
 double g_msFull = -1;
 double g_storeMb = 0;
 
+// Made once per case: the benchmark library calls a case several times while it finds its
+// iteration count, and making the large data set takes seconds.
+std::unique_ptr<Setup> g_setups[2];
+
 void typeOneDigit(benchmark::State& state, bool yearsOfHistory)
 {
-    Setup setup(yearsOfHistory);
+    std::unique_ptr<Setup>& made = g_setups[yearsOfHistory ? 1 : 0];
+    if (!made) {
+        made = std::make_unique<Setup>(yearsOfHistory);
+    }
+    Setup& setup = *made;
     DigitField* field = setup.page->readingField(QStringLiteral("Nitrat"));
     QLabel* cell = setup.page->resultCell(QStringLiteral("Nitrat"));
     field->setFocus();
@@ -186,6 +174,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto& setup : g_setups) {
+        setup.reset(); // pages and stores go before the application object
+    }
     if (g_msEmpty >= 0 && g_msFull >= 0) {
         std::printf("\nOne digit typed into a reading field (UI thread, wall clock, target under 2 ms):\n");
         std::printf("  empty preference store:                   %.3f ms\n", g_msEmpty);
