@@ -3,6 +3,7 @@
 #include "core/preference_keys.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
+#include "ui/home_screen.h"
 #include "ui/screens/fragment_four.h"
 #include "ui/screens/fragment_one.h"
 #include "ui/widgets/digit_field.h"
@@ -334,20 +335,30 @@ private slots:
         QCOMPARE(textColour(page->resultCell(key)), red ? kRed : QColor(Qt::black));
     }
 
-    void switchingPagesKeepsTheInputs()
+    // Through the navigation: "Süß" and "Meer" make their pages anew on every switch.
+    void switchingTabsKeepsTheInputs()
     {
-        MeasurementPage* page = open(true);
-        QTest::keyClicks(page->readingField("GH"), "7");
-        page->factorField("GH")->selectAll();
-        QTest::keyClicks(page->factorField("GH"), "2");
-        QCOMPARE(page->resultCell("GH")->text(), QStringLiteral("14.00 °dGH"));
-        close();
-        page = open(false);
-        close();
-        page = open(true);
-        QCOMPARE(page->readingField("GH")->text(), QStringLiteral("7"));
-        QCOMPARE(page->factorField("GH")->text(), QStringLiteral("2"));
-        QCOMPARE(page->resultCell("GH")->text(), QStringLiteral("14.00 °dGH"));
+        HomeScreen home(m_ctx->context());
+        home.resize(700, 800);
+        home.show();
+        home._onItemTapped(2);
+        auto* fresh = qobject_cast<FragmentOne*>(home.currentPage());
+        QVERIFY(fresh);
+        QTest::keyClicks(fresh->readingField("GH"), "7");
+        fresh->factorField("GH")->selectAll();
+        QTest::keyClicks(fresh->factorField("GH"), "2");
+        QCOMPARE(fresh->resultCell("GH")->text(), QStringLiteral("14.00 °dGH"));
+        QPointer<QWidget> old(fresh);
+        home._onItemTapped(3);
+        QTRY_VERIFY(!old);
+        QVERIFY(qobject_cast<FragmentFour*>(home.currentPage()));
+        home._onItemTapped(2);
+        fresh = qobject_cast<FragmentOne*>(home.currentPage());
+        QVERIFY(fresh);
+        QCOMPARE(fresh->readingField("GH")->text(), QStringLiteral("7"));
+        QCOMPARE(fresh->factorField("GH")->text(), QStringLiteral("2"));
+        QCOMPARE(fresh->resultCell("GH")->text(), QStringLiteral("14.00 °dGH"));
+        QCOMPARE(m_ctx->screenAwake.holders, 1);
     }
 
     // "KH" is one key on both pages.
