@@ -60,6 +60,9 @@ public:
     // While this process holds the store open, the same store is given again.
     static Result<std::shared_ptr<AquariumStore>> open(const QString& folder, const QString& name);
     static bool isOpen(const QString& folder, const QString& name);
+    // <folder>/<lower-case name>.depot, or a failure for a name that could leave its folder
+    // (path separators, "..", control characters, names Windows reserves).
+    static Result<QString> depotFilePath(const QString& folder, const QString& name);
 
     // Reads a store file without opening, locking or repairing it.
     static Result<StoreFileReport> inspectFile(const QString& depotPath);

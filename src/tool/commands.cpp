@@ -3,11 +3,12 @@
 namespace qm::tool {
 
 // One line per subcommand; each lives in cmd_<name>.cpp.
-// int runCheck(const QStringList&);
+int runCheck(const QStringList& args);
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
+        {"check", "check [--documents DIR] [--name NAME]", runCheck},
     };
     return list;
 }

@@ -1,0 +1,88 @@
+#include "core/aquarium_record.h"
+
+#include <QLocale>
+#include <QUuid>
+
+namespace qm {
+
+const QList<QLatin1String>& AquariumRecord::fieldOrder()
+{
+    static const QList<QLatin1String> order = { kId, kName, kBreite, kHoehe, kTiefe, kGlasstaerke, kWasserkante,
+        kHardscape, kNettovolumen, kImageBytes, kSuesswasser };
+    return order;
+}
+
+const QList<QLatin1String>& AquariumRecord::numberFields()
+{
+    static const QList<QLatin1String> fields
+        = { kBreite, kHoehe, kTiefe, kGlasstaerke, kWasserkante, kHardscape, kNettovolumen };
+    return fields;
+}
+
+bool AquariumRecord::isRecord(const Value& value)
+{
+    return value.isMap();
+}
+
+QString AquariumRecord::shownName(const QString& storedName)
+{
+    QString shown = storedName;
+    return shown.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+QString AquariumRecord::storedName(const QString& typedName)
+{
+    return typedName.trimmed().replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+QString AquariumRecord::newAquariumId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+namespace {
+
+// A field holding the null value counts as missing, as it does for every reader of records.
+const Value* present(const Value& record, QLatin1String field)
+{
+    const Value* v = record.find(field);
+    return v && !v->isNull() ? v : nullptr;
+}
+
+QString asText(const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Text:
+        return v.toText();
+    case Value::Type::Int:
+        return QString::number(v.toInt());
+    case Value::Type::Double:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case Value::Type::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+Value AquariumRecord::normalisedForEditing(const Value& stored, const std::function<QString()>& makeId)
+{
+    Value copy = Value::fromMap({});
+    const Value* id = present(stored, kId);
+    copy.set(kId, id ? *id : Value::fromText(makeId()));
+    const Value* name = present(stored, kName);
+    copy.set(kName, Value::fromText(name ? asText(*name) : QString()));
+    for (const QLatin1String field : numberFields()) {
+        const Value* number = present(stored, field);
+        copy.set(field, Value::fromDouble(number ? number->toDouble(0.0) : 0.0));
+    }
+    const Value* image = stored.find(kImageBytes);
+    copy.set(kImageBytes, image ? *image : Value());
+    const Value* fresh = present(stored, kSuesswasser);
+    copy.set(kSuesswasser, fresh ? *fresh : Value::fromBool(true));
+    return copy;
+}
+
+} // namespace qm

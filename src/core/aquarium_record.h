@@ -1,0 +1,50 @@
+#pragma once
+// One aquarium as the record store holds it: a text-keyed map with fixed field names.
+
+#include "core/value.h"
+
+#include <QLatin1String>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace qm {
+
+class AquariumRecord {
+public:
+    static constexpr QLatin1String kId { "id" };
+    static constexpr QLatin1String kName { "name" };
+    static constexpr QLatin1String kBreite { "breite" };
+    static constexpr QLatin1String kHoehe { "hoehe" };
+    static constexpr QLatin1String kTiefe { "tiefe" };
+    static constexpr QLatin1String kGlasstaerke { "glasstaerke" };
+    static constexpr QLatin1String kWasserkante { "wasserkante" };
+    static constexpr QLatin1String kHardscape { "hardscape" };
+    static constexpr QLatin1String kNettovolumen { "nettovolumen" };
+    static constexpr QLatin1String kImageBytes { "imageBytes" };
+    static constexpr QLatin1String kSuesswasser { "suesswasser" };
+
+    // The eleven fields in the order a record written by the form holds them.
+    static const QList<QLatin1String>& fieldOrder();
+    // The measures and the volume, stored as decimal numbers.
+    static const QList<QLatin1String>& numberFields();
+
+    // Values in the store that are not maps (a hand-made backup can put them there) are no records.
+    static bool isRecord(const Value& value);
+
+    // The name as pages show it: every "_" of the stored name becomes a blank.
+    static QString shownName(const QString& storedName);
+    // The name as it is stored: outer blanks removed, every blank inside replaced by "_".
+    static QString storedName(const QString& typedName);
+
+    // A new random (version 4) UUID in its lowercase 36-character form without braces.
+    static QString newAquariumId();
+
+    // The copy of a stored record that the form edits: all eleven fields in order, missing ones
+    // filled in (a new id, an empty name, 0 for numbers, true for freshwater).
+    static Value normalisedForEditing(
+        const Value& stored, const std::function<QString()>& makeId = &AquariumRecord::newAquariumId);
+};
+
+} // namespace qm

@@ -1,0 +1,75 @@
+#pragma once
+// The text form of one saved measurement in an aquarium's history list, and the rules by which
+// every reader and writer of that list treats it:
+//   stamp "|" key "=" value (";" key "=" value)* ";kommentar=" comment
+// Readers are tolerant: elements without exactly one "|" are skipped, malformed pieces ignored.
+
+#include "core/measurement_history.h"
+#include "core/measurement_values.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace qm {
+
+class MeasurementEntry {
+public:
+    static constexpr QLatin1StringView kCommentKey { "kommentar" };
+    // The value stored for a test without result and, after an edit, for an emptied field.
+    static constexpr QLatin1StringView kNoValue { "-" };
+
+    // Key of the history list of the aquarium with this id (the key catalogue's messungenKey).
+    static QString _prefsKeyForAquarium(const QString& aquariumId);
+
+    // "dd.MM.yyyy-HH:mm:ss" of a local date and time; the year without leading zeros.
+    static QString formatStamp(const QDateTime& localTime);
+
+    // Makes a typed comment (or any value) safe to store: ";" -> ",", then "=" -> "-", then
+    // "|" -> "/". Without the last step one "|" would make every reader skip the whole entry.
+    static QString sanitizeComment(QString text);
+
+    // The element an entry page appends on save: one piece per test in the page's order, the
+    // result text as shown ("" becomes "-"), and the typed comment, sanitised, as the last piece.
+    static QString encode(
+        const QString& stamp, const QList<std::pair<QString, QString>>& results, const QString& comment);
+
+    // The element the table's edit dialog writes: its fields in row order, "kommentar" last.
+    // Each text has "," replaced by "." and is then sanitised like a comment; an empty text
+    // becomes "-".
+    static QString encodeEdited(const QString& stamp, const QList<std::pair<QString, QString>>& fields);
+
+    // One element: its stamp and values, or nothing when it does not hold exactly one "|".
+    static std::optional<MeasurementHistory::Entry> decode(const QString& element);
+    // The whole stored list, oldest first; a repeated stamp keeps its first place and takes the
+    // values of its last element.
+    static MeasurementHistory decodeList(const QStringList& list);
+
+    // The local date and time a stamp names, or 1 January of year 0, 00:00:00 (Qt counts that
+    // year as -1), which orders before every readable stamp, when the stamp cannot be read.
+    static QDateTime parseStamp(QStringView stamp);
+    // A number that orders stamps as their wall-clock times do; unreadable stamps get the
+    // smallest. Cheaper than comparing QDateTimes when sorting years of saves.
+    static qint64 stampOrderKey(QStringView stamp);
+
+    // The element whose values the readers show for this stamp: the last element that holds
+    // exactly one "|" and begins with the stamp followed by "|". Nothing when there is none.
+    static std::optional<qsizetype> indexForEdit(const QStringList& list, QStringView stamp);
+    // Replaces that element in place; false (list unchanged) when there is none.
+    static bool replaceEntry(QStringList& list, QStringView stamp, const QString& element);
+
+    // Every element that begins with the stamp followed by "|", in list order.
+    static QList<qsizetype> indicesForDelete(const QStringList& list, QStringView stamp);
+    // Removes those elements, keeping the others in their order; gives how many went.
+    static qsizetype removeEntries(QStringList& list, QStringView stamp);
+
+private:
+    class KeyIndex;
+    static std::optional<MeasurementHistory::Entry> decodeElement(const QString& element, KeyIndex& keys);
+};
+
+} // namespace qm

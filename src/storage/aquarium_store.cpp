@@ -1,0 +1,696 @@
+#include "storage/aquarium_store.h"
+
+#include "storage/depot_codec.h"
+#include "storage/depot_file.h"
+#include "storage/depot_index.h"
+#include "storage/depot_scanner.h"
+#include "storage/file_lock.h"
+#include "storage/frame_cursor.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+
+namespace qm {
+
+namespace {
+
+// Frames up to this size are decoded while the file is read at open; larger ones (pictures)
+// are only checked then and decoded when first used.
+constexpr qint64 kMaterialiseLimit = 64 * 1024;
+constexpr qint64 kCopyChunk = 1024 * 1024;
+constexpr qint64 kMaxWholeKey = 0xFFFFFFFFLL;
+// A compaction pays off once there are more than 60 dead frames and they exceed 15 % of the
+// live ones.
+constexpr int kCompactMinDead = 60;
+constexpr int kCompactPercent = 15;
+
+struct Registry {
+    QMutex mutex;
+    std::map<QString, std::weak_ptr<AquariumStore>> stores;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+bool isReservedDeviceName(const QString& lowerName)
+{
+    const QString base = lowerName.section(QLatin1Char('.'), 0, 0);
+    static const QStringList fixed
+        = { QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"), QStringLiteral("nul") };
+    if (fixed.contains(base))
+        return true;
+    return base.size() == 4 && (base.startsWith(QLatin1String("com")) || base.startsWith(QLatin1String("lpt")))
+        && base[3] >= QLatin1Char('1') && base[3] <= QLatin1Char('9');
+}
+
+// A store name can come from a backup file, so it must not be able to reach outside its folder
+// or name something other than a plain file on any system the program runs on.
+Status checkStoreName(const QString& name)
+{
+    const auto invalid = [&name] { return Status::failure(QStringLiteral("Ungültiger Speichername „%1“.").arg(name)); };
+    if (name.isEmpty() || name.toUtf8().size() > 200)
+        return invalid();
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return invalid(); // Windows drops them, so "a." would be the file of "a"
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c))
+            return invalid();
+    }
+    if (isReservedDeviceName(name.toLower()))
+        return invalid();
+    return Status::success();
+}
+
+QString damagedTailPath(const QString& depotPath)
+{
+    const QString base = depotPath + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = base;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QLatin1Char('-') + QString::number(n);
+    return path;
+}
+
+Status copyRange(const DepotFile& from, qint64 offset, qint64 n, DepotFile& to, qint64 toOffset, QByteArray& buffer)
+{
+    buffer.resize(qsizetype(std::min(n, kCopyChunk)));
+    for (qint64 done = 0; done < n;) {
+        const qint64 piece = std::min<qint64>(n - done, buffer.size());
+        if (from.readAt(offset + done, buffer.data(), piece) != piece)
+            return Status::failure(QStringLiteral("„%1“ ist kürzer als erwartet oder nicht lesbar.")
+                                       .arg(QDir::toNativeSeparators(from.path())));
+        if (Status s = to.writeAt(toOffset + done, buffer.constData(), piece); !s)
+            return s;
+        done += piece;
+    }
+    return Status::success();
+}
+
+// Collects the frames of one write call in one buffer while applying them to the index.
+class WriteBatch {
+public:
+    WriteBatch(DepotIndex& index, qint64 fileEnd)
+        : m_index(index)
+        , m_fileEnd(fileEnd)
+    {
+        m_frames.reserve(4096);
+    }
+
+    Status set(const StoreKey& key, const Value& value)
+    {
+        const qsizetype at = m_frames.size();
+        if (Status s = depot::appendFrame(m_frames, key, &value); !s)
+            return s;
+        m_index.set(DepotEntry { key, m_fileEnd + at, m_frames.size() - at, value });
+        return Status::success();
+    }
+
+    Status erase(const StoreKey& key)
+    {
+        if (m_index.indexOf(key) < 0)
+            return Status::success();
+        if (Status s = depot::appendFrame(m_frames, key, nullptr); !s)
+            return s;
+        m_index.erase(key);
+        return Status::success();
+    }
+
+    const QByteArray& frames() const { return m_frames; }
+
+private:
+    DepotIndex& m_index;
+    qint64 m_fileEnd;
+    QByteArray m_frames;
+};
+
+} // namespace
+
+class AquariumStore::Impl {
+public:
+    QString name;
+    QString registryKey;
+    QString depotPath;
+    QString lockPath;
+    QString compactPath;
+    FileLock lock;
+    DepotFile file;
+    qint64 fileEnd = 0;
+    // A failed write whose bytes could not be cut off again; the next write cuts them first.
+    bool tailDirty = false;
+    DepotIndex index;
+
+    Status open();
+    Value valueOf(const DepotEntry& entry) const;
+    Status write(const std::function<Status(WriteBatch&)>& change);
+    Status compact();
+    Status rewrite(const QList<Value>& values);
+    Status clear();
+
+private:
+    Status prepareFiles();
+    Status keepDamagedTail(const ScanResult& scan);
+    std::optional<Value> decode(const DepotEntry& entry) const;
+    Status appendToFile(const QByteArray& frames);
+    bool compactionDue() const;
+    // Moves the finished .depotc over .depot and reopens it.
+    Status installCompactFile();
+    Status closedError() const
+    {
+        return Status::failure(QStringLiteral("Der Speicher „%1“ ist nicht mehr geöffnet.").arg(name));
+    }
+};
+
+Status AquariumStore::Impl::prepareFiles()
+{
+    const bool hasDepot = QFileInfo::exists(depotPath);
+    const bool hasCompact = QFileInfo::exists(compactPath);
+    if (hasDepot && hasCompact) {
+        // A compaction stopped before its rename: the old file is still complete.
+        if (!QFile::remove(compactPath))
+            return Status::failure(
+                QStringLiteral("„%1“ kann nicht gelöscht werden.").arg(QDir::toNativeSeparators(compactPath)));
+    } else if (hasCompact) {
+        // A compaction stopped after the old file was gone: its new file is complete.
+        qDebug().noquote() << "Record store" << depotPath << "missing; taking over the finished compaction"
+                           << compactPath;
+        if (Status s = replaceFile(compactPath, depotPath); !s)
+            return s;
+    }
+    return Status::success();
+}
+
+Status AquariumStore::Impl::open()
+{
+    QString error;
+    switch (lock.acquire(lockPath, &error)) {
+    case FileLock::Outcome::Locked:
+        break;
+    case FileLock::Outcome::HeldElsewhere:
+        return Status::failure(
+            QStringLiteral("Der Speicher „%1“ ist bereits in einem anderen Programm geöffnet.").arg(name));
+    case FileLock::Outcome::Failed:
+        return Status::failure(QStringLiteral("Die Sperrdatei „%1“ kann nicht gesperrt werden (%2).")
+                                   .arg(QDir::toNativeSeparators(lockPath), error));
+    }
+    // The files are only touched under the lock: another program could be in a compaction.
+    if (Status s = prepareFiles(); !s)
+        return s;
+    if (Status s = file.open(depotPath, DepotFile::Mode::ReadWrite); !s)
+        return s;
+
+    const Result<ScanResult> scan = scanFrames(file, kMaterialiseLimit, [this](ScannedFrame&& frame) {
+        if (frame.isDelete)
+            index.erase(frame.key);
+        else
+            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::move(frame.value) });
+    });
+    if (!scan)
+        return scan.status();
+    if (scan->formatError) {
+        return Status::failure(QStringLiteral("Die Datei „%1“ ist nicht lesbar: %2.")
+                                   .arg(QDir::toNativeSeparators(depotPath), scan->formatError->german()));
+    }
+    if (scan->damage) {
+        if (Status s = keepDamagedTail(*scan); !s)
+            return s;
+    }
+    fileEnd = scan->intactEnd;
+    return Status::success();
+}
+
+Status AquariumStore::Impl::keepDamagedTail(const ScanResult& scan)
+{
+    // The cut-off bytes are kept beside the store first, so a repair never destroys anything.
+    const QString tailPath = damagedTailPath(depotPath);
+    DepotFile tail;
+    QByteArray buffer;
+    const qint64 tailSize = scan.fileSize - scan.intactEnd;
+    Status s = tail.open(tailPath, DepotFile::Mode::CreateNew);
+    if (s)
+        s = copyRange(file, scan.intactEnd, tailSize, tail, 0, buffer);
+    if (s)
+        s = tail.sync();
+    tail.close();
+    if (!s) {
+        QFile::remove(tailPath);
+        return Status::failure(QStringLiteral("Das beschädigte Ende von „%1“ kann nicht gesichert werden: %2")
+                                   .arg(QDir::toNativeSeparators(depotPath), s.error()));
+    }
+    qDebug().noquote() << "Record store" << depotPath << "damaged:" << scan.damage->english() << "- kept the last"
+                       << tailSize << "bytes in" << tailPath << "and cut the file to" << scan.intactEnd << "bytes";
+    s = file.truncate(scan.intactEnd);
+    if (s)
+        s = file.sync();
+    return s;
+}
+
+std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry) const
+{
+    if (!file.isOpen())
+        return std::nullopt;
+    FrameCursor in(file, fileEnd, 64 * 1024);
+    in.begin(entry.offset);
+    quint32 length = 0;
+    if (!in.readU32(length) || length != entry.length)
+        return std::nullopt;
+    in.setLimit(entry.offset + entry.length - 4);
+    StoreKey key(0u);
+    Value value;
+    if (depot::readKey(in, key) || key != entry.key || depot::readValue(in, &value) || in.remaining() != 0)
+        return std::nullopt;
+    const quint32 computed = in.crc();
+    in.setLimit(entry.offset + entry.length);
+    quint32 stored = 0;
+    if (!in.readU32(stored) || stored != computed)
+        return std::nullopt;
+    return value;
+}
+
+Value AquariumStore::Impl::valueOf(const DepotEntry& entry) const
+{
+    if (entry.value)
+        return *entry.value;
+    std::optional<Value> value = decode(entry);
+    if (!value) {
+        // The file was intact at open and is locked since; only outside damage gets here.
+        qWarning().noquote() << "Record store" << depotPath << ": the frame of key" << entry.key.toDisplayString()
+                             << "at offset" << entry.offset << "can no longer be read";
+        return Value();
+    }
+    entry.value = std::move(value);
+    return *entry.value;
+}
+
+Status AquariumStore::Impl::appendToFile(const QByteArray& frames)
+{
+    if (tailDirty) {
+        if (Status s = file.truncate(fileEnd); !s)
+            return s;
+        tailDirty = false;
+    }
+    Status s = file.writeAt(fileEnd, frames.constData(), frames.size());
+    if (s)
+        s = file.sync();
+    if (!s && !file.truncate(fileEnd)) {
+        tailDirty = true;
+        qWarning().noquote() << "Record store" << depotPath << ": a failed write could not be cut off again";
+    }
+    return s;
+}
+
+bool AquariumStore::Impl::compactionDue() const
+{
+    const qint64 dead = index.deadCount();
+    return dead > kCompactMinDead && dead * 100 > qint64(kCompactPercent) * index.size();
+}
+
+Status AquariumStore::Impl::write(const std::function<Status(WriteBatch&)>& change)
+{
+    if (!file.isOpen())
+        return closedError();
+    DepotIndex before = index;
+    WriteBatch batch(index, fileEnd);
+    Status s = change(batch);
+    if (s && !batch.frames().isEmpty())
+        s = appendToFile(batch.frames());
+    if (!s) {
+        index = std::move(before);
+        return s;
+    }
+    fileEnd += batch.frames().size();
+    if (compactionDue()) {
+        // The call's own data is safe on disk already; a failed compaction only costs space.
+        if (Status c = compact(); !c)
+            qWarning().noquote() << "Record store" << depotPath << ": compaction failed:" << c.error();
+    }
+    return Status::success();
+}
+
+Status AquariumStore::Impl::installCompactFile()
+{
+    // Windows cannot rename over an open file, so the handle is closed around the rename.
+    file.close();
+    const Status moved = replaceFile(compactPath, depotPath);
+    const Status reopened = file.open(depotPath, DepotFile::Mode::ReadWrite);
+    if (!moved) {
+        QFile::remove(compactPath);
+        return moved;
+    }
+    return reopened;
+}
+
+Status AquariumStore::Impl::compact()
+{
+    if (!file.isOpen())
+        return closedError();
+    const Result<qint64> size = file.size();
+    if (!size)
+        return size.status();
+    if (*size < fileEnd) {
+        return Status::failure(
+            QStringLiteral("„%1“ ist kürzer als erwartet (%2 statt %3 Bytes) und bleibt unverändert.")
+                .arg(QDir::toNativeSeparators(depotPath))
+                .arg(*size)
+                .arg(fileEnd));
+    }
+    std::vector<int> order(size_t(index.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return index.at(a).offset < index.at(b).offset; });
+
+    DepotFile out;
+    Status s = out.open(compactPath, DepotFile::Mode::CreateTruncate);
+    std::vector<qint64> newOffsets(order.size());
+    qint64 written = 0;
+    QByteArray buffer;
+    // Live frames that lie next to each other in the old file are copied as one range.
+    for (size_t i = 0; s && i < order.size();) {
+        const qint64 runStart = index.at(order[i]).offset;
+        qint64 runEnd = runStart;
+        for (; i < order.size() && index.at(order[i]).offset == runEnd; ++i) {
+            newOffsets[size_t(order[i])] = written + (runEnd - runStart);
+            runEnd += index.at(order[i]).length;
+        }
+        s = copyRange(file, runStart, runEnd - runStart, out, written, buffer);
+        written += runEnd - runStart;
+    }
+    if (s)
+        s = out.sync();
+    out.close();
+    if (s)
+        s = installCompactFile();
+    else
+        QFile::remove(compactPath);
+    if (!s)
+        return s;
+    for (int i = 0; i < index.size(); ++i)
+        index.at(i).offset = newOffsets[size_t(i)];
+    index.forgetDead();
+    fileEnd = written;
+    tailDirty = false;
+    return Status::success();
+}
+
+Status AquariumStore::Impl::rewrite(const QList<Value>& values)
+{
+    if (!file.isOpen())
+        return closedError();
+    if (values.size() > kMaxWholeKey + 1)
+        return Status::failure(QStringLiteral("Zu viele Werte für einen Speicher."));
+    DepotIndex fresh;
+    DepotFile out;
+    Status s = out.open(compactPath, DepotFile::Mode::CreateTruncate);
+    QByteArray frames;
+    frames.reserve(4096);
+    qint64 written = 0;
+    for (qsizetype i = 0; s && i < values.size(); ++i) {
+        const StoreKey key { quint32(i) };
+        const qsizetype at = frames.size();
+        s = depot::appendFrame(frames, key, &values[i]);
+        if (!s)
+            break;
+        fresh.set(DepotEntry { key, written + at, frames.size() - at, values[i] });
+        if (frames.size() >= kCopyChunk || i + 1 == values.size()) {
+            s = out.writeAt(written, frames.constData(), frames.size());
+            written += frames.size();
+            frames.resize(0);
+        }
+    }
+    if (s)
+        s = out.sync();
+    out.close();
+    if (s)
+        s = installCompactFile();
+    else
+        QFile::remove(compactPath);
+    if (!s)
+        return s;
+    index = std::move(fresh);
+    index.forgetDead();
+    fileEnd = written;
+    tailDirty = false;
+    return Status::success();
+}
+
+Status AquariumStore::Impl::clear()
+{
+    if (!file.isOpen())
+        return closedError();
+    if (Status s = file.truncate(0); !s)
+        return s;
+    // The file is empty now, so memory follows even when the sync below reports a failure.
+    index = DepotIndex();
+    fileEnd = 0;
+    tailDirty = false;
+    return file.sync();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AquariumStore::AquariumStore()
+    : d(std::make_unique<Impl>())
+{ }
+
+AquariumStore::~AquariumStore()
+{
+    d->file.close();
+    d->lock.release();
+    Registry& r = registry();
+    QMutexLocker locker(&r.mutex);
+    const auto it = r.stores.find(d->registryKey);
+    if (it != r.stores.end() && it->second.expired())
+        r.stores.erase(it);
+}
+
+Result<QString> AquariumStore::depotFilePath(const QString& folder, const QString& name)
+{
+    if (Status s = checkStoreName(name); !s)
+        return Result<QString>::fromStatus(s);
+    return QDir(folder).filePath(name.toLower() + QStringLiteral(".depot"));
+}
+
+Result<std::shared_ptr<AquariumStore>> AquariumStore::open(const QString& folder, const QString& name)
+{
+    using R = Result<std::shared_ptr<AquariumStore>>;
+    if (Status s = checkStoreName(name); !s)
+        return R::fromStatus(s);
+    if (!QDir().mkpath(folder))
+        return R::failure(
+            QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)));
+    const QString base = QDir(QFileInfo(folder).canonicalFilePath()).filePath(name.toLower());
+    const QString depotPath = base + QStringLiteral(".depot");
+
+    Registry& r = registry();
+    QMutexLocker locker(&r.mutex);
+    if (const auto it = r.stores.find(depotPath); it != r.stores.end()) {
+        if (auto open = it->second.lock())
+            return open;
+    }
+    std::shared_ptr<AquariumStore> store(new AquariumStore());
+    Impl& impl = *store->d;
+    impl.name = name;
+    impl.registryKey = depotPath;
+    impl.depotPath = depotPath;
+    impl.lockPath = base + QStringLiteral(".lock");
+    impl.compactPath = base + QStringLiteral(".depotc");
+    if (Status s = impl.open(); !s) {
+        locker.unlock();
+        return R::fromStatus(s);
+    }
+    r.stores[depotPath] = store;
+    return store;
+}
+
+bool AquariumStore::isOpen(const QString& folder, const QString& name)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || !checkStoreName(name))
+        return false;
+    const QString depotPath = QDir(canonical).filePath(name.toLower() + QStringLiteral(".depot"));
+    Registry& r = registry();
+    QMutexLocker locker(&r.mutex);
+    const auto it = r.stores.find(depotPath);
+    return it != r.stores.end() && !it->second.expired();
+}
+
+Result<StoreFileReport> AquariumStore::inspectFile(const QString& depotPath)
+{
+    DepotFile file;
+    if (Status s = file.open(depotPath, DepotFile::Mode::Read); !s)
+        return Result<StoreFileReport>::fromStatus(s);
+    DepotIndex index;
+    const Result<ScanResult> scan = scanFrames(file, 0, [&index](ScannedFrame&& frame) {
+        if (frame.isDelete)
+            index.erase(frame.key);
+        else
+            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::nullopt });
+    });
+    if (!scan)
+        return Result<StoreFileReport>::fromStatus(scan.status());
+    StoreFileReport report;
+    report.frames = scan->frames;
+    report.liveEntries = index.size();
+    report.deadEntries = index.deadCount();
+    report.fileSize = scan->fileSize;
+    if (scan->formatError) {
+        report.damagedOffset = scan->formatErrorFrame;
+        report.damage = scan->formatError->english();
+    } else if (scan->damage) {
+        report.damagedOffset = scan->damage->offset;
+        report.damage = scan->damage->english();
+    }
+    return report;
+}
+
+const QString& AquariumStore::name() const
+{
+    return d->name;
+}
+
+QString AquariumStore::filePath() const
+{
+    return d->depotPath;
+}
+
+int AquariumStore::count() const
+{
+    return d->index.size();
+}
+
+Value AquariumStore::valueAt(int position) const
+{
+    if (position < 0 || position >= count())
+        return Value();
+    return d->valueOf(d->index.at(position));
+}
+
+std::optional<StoreKey> AquariumStore::keyAt(int position) const
+{
+    if (position < 0 || position >= count())
+        return std::nullopt;
+    return d->index.at(position).key;
+}
+
+QList<Value> AquariumStore::values() const
+{
+    QList<Value> all;
+    all.reserve(count());
+    for (const DepotEntry& e : d->index.entries())
+        all.append(d->valueOf(e));
+    return all;
+}
+
+QList<StoreKey> AquariumStore::keys() const
+{
+    QList<StoreKey> all;
+    all.reserve(count());
+    for (const DepotEntry& e : d->index.entries())
+        all.append(e.key);
+    return all;
+}
+
+std::optional<Value> AquariumStore::value(const StoreKey& key) const
+{
+    const int i = d->index.indexOf(key);
+    if (i < 0)
+        return std::nullopt;
+    return d->valueOf(d->index.at(i));
+}
+
+namespace {
+
+Status positionError(int position, int count)
+{
+    return Status::failure(
+        QStringLiteral("Position %1 liegt außerhalb des Speichers (%2 Einträge).").arg(position).arg(count));
+}
+
+} // namespace
+
+Result<StoreKey> AquariumStore::append(const Value& value)
+{
+    if (d->index.nextKey() > kMaxWholeKey)
+        return Result<StoreKey>::failure(
+            QStringLiteral("Der Speicher „%1“ hat keine freien Schlüssel mehr.").arg(d->name));
+    const StoreKey key { quint32(d->index.nextKey()) };
+    if (Status s = d->write([&](WriteBatch& b) { return b.set(key, value); }); !s)
+        return Result<StoreKey>::fromStatus(s);
+    return key;
+}
+
+Status AquariumStore::replaceAt(int position, const Value& value)
+{
+    if (position < 0 || position >= count())
+        return positionError(position, count());
+    const StoreKey key = d->index.at(position).key;
+    return d->write([&](WriteBatch& b) { return b.set(key, value); });
+}
+
+Status AquariumStore::put(const StoreKey& key, const Value& value)
+{
+    return d->write([&](WriteBatch& b) { return b.set(key, value); });
+}
+
+Status AquariumStore::putAll(const QList<std::pair<StoreKey, Value>>& entries)
+{
+    return d->write([&](WriteBatch& b) {
+        for (const auto& [key, value] : entries) {
+            if (Status s = b.set(key, value); !s)
+                return s;
+        }
+        return Status::success();
+    });
+}
+
+Status AquariumStore::deleteAt(int position)
+{
+    if (position < 0 || position >= count())
+        return positionError(position, count());
+    const StoreKey key = d->index.at(position).key;
+    return d->write([&](WriteBatch& b) { return b.erase(key); });
+}
+
+Status AquariumStore::remove(const QList<StoreKey>& keys)
+{
+    return d->write([&](WriteBatch& b) {
+        for (const StoreKey& key : keys) {
+            if (Status s = b.erase(key); !s)
+                return s;
+        }
+        return Status::success();
+    });
+}
+
+Status AquariumStore::clear()
+{
+    return d->clear();
+}
+
+Status AquariumStore::rewrite(const QList<Value>& values)
+{
+    return d->rewrite(values);
+}
+
+int AquariumStore::deadCount() const
+{
+    return d->index.deadCount();
+}
+
+Status AquariumStore::compact()
+{
+    return d->compact();
+}
+
+} // namespace qm

@@ -1,0 +1,54 @@
+#pragma once
+// A plain file handle for the record store: positioned reads and writes, truncation and a sync
+// that reaches the disk, with the same behaviour on POSIX systems and on Windows.
+
+#include "core/result.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qm {
+
+class DepotFile {
+public:
+    enum class Mode {
+        Read, // existing file, reading only
+        ReadWrite, // created when missing, content kept
+        CreateTruncate, // created when missing, emptied when present
+        CreateNew, // fails when the file exists
+    };
+
+    DepotFile() = default;
+    ~DepotFile();
+    DepotFile(const DepotFile&) = delete;
+    DepotFile& operator=(const DepotFile&) = delete;
+
+    Status open(const QString& path, Mode mode);
+    bool isOpen() const;
+    void close();
+    const QString& path() const { return m_path; }
+
+    Result<qint64> size() const;
+    // Reads up to n bytes at offset; fewer only at the end of the file; -1 on failure.
+    qint64 readAt(qint64 offset, char* data, qint64 n) const;
+    // Writes all n bytes at offset, or fails.
+    Status writeAt(qint64 offset, const char* data, qint64 n);
+    Status truncate(qint64 size);
+    // Waits until the written data is on the disk.
+    Status sync();
+
+private:
+    Status failure(const QString& what) const;
+
+#ifdef Q_OS_WIN
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    QString m_path;
+};
+
+// Moves `from` over `to`, replacing it in one step, and makes the rename itself durable.
+Status replaceFile(const QString& from, const QString& to);
+
+} // namespace qm

@@ -1,0 +1,47 @@
+#pragma once
+// The in-memory index of the record store: one entry per live key, in key order, with where its
+// frame lies in the file and the value once decoded.
+
+#include "core/value.h"
+#include "storage/aquarium_store.h"
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+struct DepotEntry {
+    StoreKey key;
+    qint64 offset = 0; // of the frame in the file
+    qint64 length = 0; // of the whole frame
+    // Large values are read from the file on first use, so opening never copies pictures.
+    mutable std::optional<Value> value;
+};
+
+class DepotIndex {
+public:
+    int size() const { return int(m_entries.size()); }
+    const DepotEntry& at(int position) const { return m_entries[size_t(position)]; }
+    DepotEntry& at(int position) { return m_entries[size_t(position)]; }
+    const std::vector<DepotEntry>& entries() const { return m_entries; }
+    int indexOf(const StoreKey& key) const; // -1 when absent
+
+    // Applies one frame as the file holds it. Replacing or deleting an entry leaves a dead frame
+    // behind; setting a whole-number key moves the key counter past it.
+    void set(DepotEntry entry);
+    void erase(const StoreKey& key);
+
+    // The whole-number key the next append gets (may be 2^32, which no key can take).
+    qint64 nextKey() const { return m_nextKey; }
+    int deadCount() const { return m_dead; }
+    void forgetDead() { m_dead = 0; }
+
+private:
+    std::vector<DepotEntry>::const_iterator lowerBound(const StoreKey& key) const;
+
+    std::vector<DepotEntry> m_entries;
+    qint64 m_nextKey = 0;
+    int m_dead = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,150 @@
+#include "core/aquarium_record.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace qm;
+
+Q_DECLARE_METATYPE(qm::Value)
+
+namespace {
+
+Value map(std::initializer_list<std::pair<const char*, Value>> fields)
+{
+    ValueMap m;
+    for (const auto& [k, v] : fields)
+        m.append({ Value::fromText(QString::fromLatin1(k)), v });
+    return Value::fromMap(m);
+}
+
+QStringList fieldNames(const Value& record)
+{
+    QStringList names;
+    for (const auto& [k, v] : record.toMap())
+        names << k.toText();
+    return names;
+}
+
+const QStringList kElevenFields = { "id", "name", "breite", "hoehe", "tiefe", "glasstaerke", "wasserkante", "hardscape",
+    "nettovolumen", "imageBytes", "suesswasser" };
+
+} // namespace
+
+class TestAquariumRecord : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldOrder()
+    {
+        QStringList order;
+        for (const QLatin1String f : AquariumRecord::fieldOrder())
+            order << QString(f);
+        QCOMPARE(order, kElevenFields);
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two words with outer blanks") << "  Mein Becken  "
+                                                     << "Mein_Becken"
+                                                     << "Mein Becken";
+        QTest::newRow("typed underscore is shown as a blank") << "Nano_Cube"
+                                                              << "Nano_Cube"
+                                                              << "Nano Cube";
+        QTest::newRow("blanks inside are each replaced") << "a  b"
+                                                         << "a__b"
+                                                         << "a  b";
+        QTest::newRow("blanks only") << "   "
+                                     << ""
+                                     << "";
+        QTest::newRow("umlauts") << " Süßwasser Ä " << QString::fromUtf8("Süßwasser_Ä")
+                                 << QString::fromUtf8("Süßwasser Ä");
+    }
+
+    void names()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(AquariumRecord::storedName(typed), stored);
+        QCOMPARE(AquariumRecord::shownName(stored), shown);
+    }
+
+    void newIdIsLowercaseVersion4()
+    {
+        const QString id = AquariumRecord::newAquariumId();
+        static const QRegularExpression form(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        QVERIFY2(form.match(id).hasMatch(), qPrintable(id));
+        QVERIFY(AquariumRecord::newAquariumId() != id);
+    }
+
+    void isRecord()
+    {
+        QVERIFY(AquariumRecord::isRecord(Value::fromMap({})));
+        QVERIFY(!AquariumRecord::isRecord(Value::fromText(QStringLiteral("Becken"))));
+        QVERIFY(!AquariumRecord::isRecord(Value::fromList({})));
+        QVERIFY(!AquariumRecord::isRecord(Value()));
+    }
+
+    void normalisedForEditing_data()
+    {
+        QTest::addColumn<Value>("stored");
+        QTest::addColumn<Value>("expected");
+        const Value picture = Value::fromBytes("\x89PNG");
+        const auto fresh = [](const char* id) { return Value::fromText(QString::fromLatin1(id)); };
+
+        QTest::newRow("complete record is kept, in field order")
+            << map({ { "suesswasser", Value::fromBool(false) }, { "name", fresh("Riff") }, { "id", fresh("kept-id") },
+                   { "breite", Value::fromDouble(100) }, { "hoehe", Value::fromDouble(50.5) },
+                   { "tiefe", Value::fromDouble(40) }, { "glasstaerke", Value::fromDouble(8) },
+                   { "wasserkante", Value::fromDouble(2) }, { "hardscape", Value::fromDouble(10) },
+                   { "nettovolumen", Value::fromDouble(-3.25) }, { "imageBytes", picture } })
+            << map({ { "id", fresh("kept-id") }, { "name", fresh("Riff") }, { "breite", Value::fromDouble(100) },
+                   { "hoehe", Value::fromDouble(50.5) }, { "tiefe", Value::fromDouble(40) },
+                   { "glasstaerke", Value::fromDouble(8) }, { "wasserkante", Value::fromDouble(2) },
+                   { "hardscape", Value::fromDouble(10) }, { "nettovolumen", Value::fromDouble(-3.25) },
+                   { "imageBytes", picture }, { "suesswasser", Value::fromBool(false) } });
+        QTest::newRow("empty record gets every default")
+            << Value::fromMap({})
+            << map({ { "id", fresh("generated") }, { "name", fresh("") }, { "breite", Value::fromDouble(0) },
+                   { "hoehe", Value::fromDouble(0) }, { "tiefe", Value::fromDouble(0) },
+                   { "glasstaerke", Value::fromDouble(0) }, { "wasserkante", Value::fromDouble(0) },
+                   { "hardscape", Value::fromDouble(0) }, { "nettovolumen", Value::fromDouble(0) },
+                   { "imageBytes", Value() }, { "suesswasser", Value::fromBool(true) } });
+        // A restore brings whole numbers and null values; other fields are not edited.
+        QTest::newRow("restored record: whole numbers, nulls, extra field")
+            << map({ { "id", Value() }, { "name", Value::fromInt(7) }, { "breite", Value::fromInt(60) },
+                   { "suesswasser", Value() }, { "farbe", fresh("blau") } })
+            << map({ { "id", fresh("generated") }, { "name", fresh("7") }, { "breite", Value::fromDouble(60) },
+                   { "hoehe", Value::fromDouble(0) }, { "tiefe", Value::fromDouble(0) },
+                   { "glasstaerke", Value::fromDouble(0) }, { "wasserkante", Value::fromDouble(0) },
+                   { "hardscape", Value::fromDouble(0) }, { "nettovolumen", Value::fromDouble(0) },
+                   { "imageBytes", Value() }, { "suesswasser", Value::fromBool(true) } });
+    }
+
+    void normalisedForEditing()
+    {
+        QFETCH(Value, stored);
+        QFETCH(Value, expected);
+        int made = 0;
+        const Value copy = AquariumRecord::normalisedForEditing(stored, [&made] {
+            ++made;
+            return QStringLiteral("generated");
+        });
+        QCOMPARE(fieldNames(copy), kElevenFields);
+        QVERIFY2(copy == expected, qPrintable(debugText(copy)));
+        QCOMPARE(copy.find(QStringLiteral("breite"))->type(), Value::Type::Double);
+        QCOMPARE(made, expected.find(QStringLiteral("id"))->toText() == QLatin1String("generated") ? 1 : 0);
+    }
+
+    void normalisedCopyUsesARealIdByDefault()
+    {
+        const Value copy = AquariumRecord::normalisedForEditing(Value::fromMap({}));
+        QCOMPARE(copy.find(QStringLiteral("id"))->toText().size(), 36);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAquariumRecord)
+#include "tst_aquarium_record.moc"

@@ -1,0 +1,344 @@
+#include "core/measurement_entry.h"
+
+#include <QTest>
+
+using namespace qm;
+
+using Pairs = QList<std::pair<QString, QString>>;
+
+namespace {
+
+Pairs pairsOf(const MeasurementValues& values)
+{
+    return values.pairs();
+}
+
+const QStringList kFreshwaterKeys = {
+    "Nitrit",
+    "Nitrat",
+    "Phosphat",
+    "Eisen_sensitiv",
+    "Eisen_komplett",
+    "Chlorid",
+    "Magnesium",
+    "Magnesium_1_11",
+    "Kalium",
+    "Silikat",
+    "Ammonium_20",
+    "Ammonium_5",
+    "pH_45_565",
+    "pH_566_8",
+    "Sauerstoff",
+    "Calcium",
+    "Mangan_A",
+    "Mangan_B",
+    "KH",
+    "GH",
+};
+
+} // namespace
+
+class TestMeasurementEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void listKeyIsPrefixAndId()
+    {
+        QCOMPARE(MeasurementEntry::_prefsKeyForAquarium("3f2b9c1e-0d4a-4e8b-9a51-7c2d6e8f1a00"),
+            QString("messungen_3f2b9c1e-0d4a-4e8b-9a51-7c2d6e8f1a00"));
+    }
+
+    void stampHasTwoDigitFieldsAndPlainYear_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("morning") << QDateTime(QDate(2025, 3, 7), QTime(9, 5, 0)) << "07.03.2025-09:05:00";
+        QTest::newRow("last second of a year")
+            << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)) << "31.12.2024-23:59:59";
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)) << "01.01.2026-00:00:00";
+        QTest::newRow("three-digit year") << QDateTime(QDate(999, 5, 4), QTime(1, 2, 3)) << "04.05.999-01:02:03";
+    }
+    void stampHasTwoDigitFieldsAndPlainYear()
+    {
+        QFETCH(QDateTime, time);
+        QFETCH(QString, stamp);
+        QCOMPARE(MeasurementEntry::formatStamp(time), stamp);
+        if (time.date().year() >= 1000)
+            QCOMPARE(stamp.size(), 19);
+    }
+
+    void commentLosesSeparators_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("semicolon and equals") << "pH 7;KH=6"
+                                              << "pH 7,KH-6";
+        QTest::newRow("save flow example") << "nach WW; pH=7"
+                                           << "nach WW, pH-7";
+        QTest::newRow("bar") << "Filter|Pumpe"
+                             << "Filter/Pumpe";
+        QTest::newRow("all three") << ";=|;"
+                                   << ",-/,";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("line break and umlauts kept") << "Wasser trüb\nmorgen prüfen"
+                                                     << "Wasser trüb\nmorgen prüfen";
+    }
+    void commentLosesSeparators()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(MeasurementEntry::sanitizeComment(typed), stored);
+    }
+
+    void freshwaterEntryHasAllPiecesInPageOrder()
+    {
+        Pairs results;
+        for (const QString& key : kFreshwaterKeys)
+            results.append({ key, QString() });
+        results[0].second = "0.05";
+        results[1].second = "zu hoch";
+        results[16].second = "Q zu niedrig";
+        results[18].second = "6.00";
+        const QString element = MeasurementEntry::encode("07.03.2025-09:05:00", results, "pH 7;KH=6");
+
+        QCOMPARE(element,
+            QString("07.03.2025-09:05:00|Nitrit=0.05;Nitrat=zu hoch;Phosphat=-;Eisen_sensitiv=-;Eisen_komplett=-;"
+                    "Chlorid=-;Magnesium=-;Magnesium_1_11=-;Kalium=-;Silikat=-;Ammonium_20=-;Ammonium_5=-;"
+                    "pH_45_565=-;pH_566_8=-;Sauerstoff=-;Calcium=-;Mangan_A=Q zu niedrig;Mangan_B=-;KH=6.00;"
+                    "GH=-;kommentar=pH 7,KH-6"));
+
+        const auto decoded = MeasurementEntry::decode(element);
+        QVERIFY(decoded);
+        QCOMPARE(decoded->values.size(), 21);
+        QCOMPARE(decoded->values.keys().mid(0, 20), kFreshwaterKeys);
+        QCOMPARE(decoded->values.keys().last(), QString("kommentar"));
+        QCOMPARE(decoded->values.value(u"KH"), QString("6.00"));
+    }
+
+    void seawaterEntryWithLineBreakValueAndEmptyComment()
+    {
+        const Pairs results = { { "Nitrit_M", "0.02" }, { "Nitrat_M", "zu hoch" },
+            { "Phosphat_M", "Fotometerkennung\nfalsch!" }, { "KH", "" } };
+        const QString element = MeasurementEntry::encode("07.03.2025-09:05:00", results, "");
+        QCOMPARE(element,
+            QString("07.03.2025-09:05:00|Nitrit_M=0.02;Nitrat_M=zu hoch;Phosphat_M=Fotometerkennung\nfalsch!;KH=-;"
+                    "kommentar="));
+        const auto decoded = MeasurementEntry::decode(element);
+        QVERIFY(decoded);
+        QCOMPARE(decoded->values.value(u"Phosphat_M"), QString("Fotometerkennung\nfalsch!"));
+        QVERIFY(decoded->values.contains(u"kommentar"));
+        QCOMPARE(decoded->values.value(u"kommentar", "absent"), QString());
+    }
+
+    void barInCommentKeepsEntryReadable()
+    {
+        const QString element
+            = MeasurementEntry::encode("07.03.2025-09:05:00", { { "Nitrit", "0.05" } }, "CO2 | Dünger erhöht");
+        QCOMPARE(element.count(u'|'), 1);
+        const MeasurementHistory history = MeasurementEntry::decodeList({ element });
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history.find("07.03.2025-09:05:00")->value(u"kommentar"), QString("CO2 / Dünger erhöht"));
+    }
+
+    void editedEntryNormalisesFields()
+    {
+        const QString element = MeasurementEntry::encodeEdited(
+            "07.03.2025-09:05:00", { { "Nitrit", "0,5" }, { "Nitrat", "" }, { "kommentar", "a;b=c|d, e" } });
+        QCOMPARE(element, QString("07.03.2025-09:05:00|Nitrit=0.5;Nitrat=-;kommentar=a,b-c/d. e"));
+        QCOMPARE(MeasurementEntry::encodeEdited("s", { { "kommentar", "" } }), QString("s|kommentar=-"));
+    }
+
+    void decodeToleratesMalformedInput_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<Pairs>("values");
+        QTest::newRow("malformed pieces ignored")
+            << "07.03.2025-09:05:00|Nitrit=1;Nitrat;KH=2=3;GH=4" << true << "07.03.2025-09:05:00"
+            << Pairs { { "Nitrit", "1" }, { "GH", "4" } };
+        QTest::newRow("no bar") << "07.03.2025-09:05:00;Nitrit=1" << false << QString() << Pairs {};
+        QTest::newRow("two bars") << "07.03.2025-09:05:00|Nitrit=1|GH=4" << false << QString() << Pairs {};
+        QTest::newRow("empty element") << "" << false << QString() << Pairs {};
+        QTest::newRow("empty body") << "s|" << true << "s" << Pairs {};
+        QTest::newRow("empty pieces") << "s|;;a=1;" << true << "s" << Pairs { { "a", "1" } };
+        QTest::newRow("repeated key keeps first place")
+            << "s|a=1;b=2;a=3" << true << "s" << Pairs { { "a", "3" }, { "b", "2" } };
+        QTest::newRow("empty stamp and empty value") << "|kommentar=" << true << "" << Pairs { { "kommentar", "" } };
+        QTest::newRow("unknown key kept")
+            << "s|Mangan_A=0.20;Phantasie=x" << true << "s" << Pairs { { "Mangan_A", "0.20" }, { "Phantasie", "x" } };
+    }
+    void decodeToleratesMalformedInput()
+    {
+        QFETCH(QString, element);
+        QFETCH(bool, read);
+        QFETCH(QString, stamp);
+        QFETCH(Pairs, values);
+        const auto decoded = MeasurementEntry::decode(element);
+        QCOMPARE(decoded.has_value(), read);
+        if (!decoded)
+            return;
+        QCOMPARE(decoded->stamp, stamp);
+        QCOMPARE(pairsOf(decoded->values), values);
+        // The list decoder reads every element by the same rules.
+        const MeasurementHistory history = MeasurementEntry::decodeList({ element, element });
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(pairsOf(*history.find(stamp)), values);
+    }
+
+    void repeatedStampKeepsFirstPlaceTakesLastValues()
+    {
+        const QStringList list = {
+            "01.03.2025-10:00:00|Nitrit=1;Nitrat=2;kommentar=erste",
+            "kaputt ohne Trenner",
+            "02.03.2025-10:00:00|Nitrit=5;kommentar=",
+            "01.03.2025-10:00:00|Nitrit=3;kommentar=zweite",
+            "03.03.2025-10:00:00|a|b",
+        };
+        const MeasurementHistory history = MeasurementEntry::decodeList(list);
+        QCOMPARE(history.stamps(), QStringList({ "01.03.2025-10:00:00", "02.03.2025-10:00:00" }));
+        // Replaced whole: "Nitrat" of the first save is gone.
+        QCOMPARE(pairsOf(history.at(0).values), Pairs({ { "Nitrit", "3" }, { "kommentar", "zweite" } }));
+        QVERIFY(!history.contains("03.03.2025-10:00:00"));
+    }
+
+    void historyRemoveKeepsOrderAndLookup()
+    {
+        QStringList list = { "a|x=1", "b|x=2", "c|x=3", "d|x=4" };
+        MeasurementHistory history = MeasurementEntry::decodeList(list);
+        // Decoded values share the stored texts; changing the list afterwards must not reach them.
+        list[3] = "d|x=überschrieben";
+        QVERIFY(history.remove("b"));
+        QVERIFY(!history.remove("b"));
+        QCOMPARE(history.stamps(), QStringList({ "a", "c", "d" }));
+        QCOMPARE(history.find("d")->value(u"x"), QString("4"));
+        history.insert("c", MeasurementValues { { "x", "9" } });
+        QCOMPARE(history.stamps(), QStringList({ "a", "c", "d" }));
+        QCOMPARE(history.find("c")->value(u"x"), QString("9"));
+
+        MeasurementValues values = *history.find("d");
+        QVERIFY(values.set(u"x", u"5"));
+        QVERIFY(values.set(u"kommentar", u"neu"));
+        QCOMPARE(pairsOf(values), Pairs({ { "x", "5" }, { "kommentar", "neu" } }));
+        QCOMPARE(history.find("d")->value(u"x"), QString("4"));
+    }
+
+    void stampParser_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QDateTime>("time");
+        const QDateTime fallback(QDate(-1, 1, 1), QTime(0, 0));
+        QTest::newRow("saved stamp") << "07.03.2025-09:05:00" << QDateTime(QDate(2025, 3, 7), QTime(9, 5, 0));
+        QTest::newRow("leap day") << "29.02.2024-23:59:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+        QTest::newRow("no leading zeros") << "7.3.2025-9:05:00" << fallback;
+        QTest::newRow("empty") << "" << fallback;
+        QTest::newRow("date only") << "07.03.2025" << fallback;
+        QTest::newRow("no seconds") << "07.03.2025-09:05" << fallback;
+        QTest::newRow("two dashes") << "07.03.2025-09:05:00-1" << fallback;
+        QTest::newRow("four date parts") << "07.03.2025.1-09:05:00" << fallback;
+        QTest::newRow("no such day") << "31.02.2025-10:00:00" << fallback;
+        QTest::newRow("no such hour") << "07.03.2025-24:00:00" << fallback;
+        QTest::newRow("blank in it") << "07.03.2025-09:05: 0" << fallback;
+        QTest::newRow("two-digit year") << "07.03.25-09:05:00" << fallback;
+    }
+    void stampParser()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(QDateTime, time);
+        QCOMPARE(MeasurementEntry::parseStamp(stamp), time);
+        const bool unreadable = time.date().year() < 0;
+        QCOMPARE(MeasurementEntry::stampOrderKey(stamp) < MeasurementEntry::stampOrderKey(u"01.01.1000-00:00:00"),
+            unreadable);
+    }
+
+    void newestFirstOrdersByTimeNotText()
+    {
+        const QStringList list = {
+            "15.02.2025-08:00:00|x=1",
+            "7.3.2025-9:05:00|x=2", // unreadable: oldest
+            "01.03.2025-07:59:59|x=3",
+            "31.12.2024-23:59:59|x=4",
+            "01.03.2025-08:00:00|x=5",
+            "kaputt|x=6", // unreadable, saved after the other: comes before it
+            "01.01.2026-00:00:00|x=7",
+        };
+        const MeasurementHistory history = MeasurementEntry::decodeList(list);
+        QCOMPARE(history.stampsNewestFirst(),
+            QStringList({ "01.01.2026-00:00:00", "01.03.2025-08:00:00", "01.03.2025-07:59:59", "15.02.2025-08:00:00",
+                "31.12.2024-23:59:59", "kaputt", "7.3.2025-9:05:00" }));
+    }
+
+    void deleteByStamp_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QList<qsizetype>>("indices");
+        QTest::addColumn<QStringList>("kept");
+        const QStringList list = {
+            "01.03.2025-10:00:00|x=1",
+            "02.03.2025-10:00:00|x=2",
+            "01.03.2025-10:00:00|x=3",
+            "kaputt",
+            "03.03.2025-10:00:00|x=4",
+        };
+        QTest::newRow("all with the stamp")
+            << list << "01.03.2025-10:00:00" << QList<qsizetype> { 0, 2 } << QStringList { list[1], list[3], list[4] };
+        QTest::newRow("one in the middle") << list << "02.03.2025-10:00:00" << QList<qsizetype> { 1 }
+                                           << QStringList { list[0], list[2], list[3], list[4] };
+        QTest::newRow("absent stamp") << list << "04.03.2025-10:00:00" << QList<qsizetype> {} << list;
+        QTest::newRow("empty stamp takes only its own element")
+            << QStringList { "|x=0", "01.03.2025-10:00:00|x=1" } << "" << QList<qsizetype> { 0 }
+            << QStringList { "01.03.2025-10:00:00|x=1" };
+        QTest::newRow("stamp that begins another stamp")
+            << QStringList { "7.3.2025-9:05:0|x=1", "7.3.2025-9:05:00|x=2" } << "7.3.2025-9:05:0"
+            << QList<qsizetype> { 0 } << QStringList { "7.3.2025-9:05:00|x=2" };
+    }
+    void deleteByStamp()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QString, stamp);
+        QFETCH(QList<qsizetype>, indices);
+        QFETCH(QStringList, kept);
+        QCOMPARE(MeasurementEntry::indicesForDelete(list, stamp), indices);
+        QCOMPARE(MeasurementEntry::removeEntries(list, stamp), indices.size());
+        QCOMPARE(list, kept);
+    }
+
+    void editByStamp_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<int>("index"); // -1: none
+        const QString s = "01.03.2025-10:00:00";
+        QTest::newRow("single match") << QStringList { "02.03.2025-10:00:00|x=0", s + "|x=1",
+            "03.03.2025-10:00:00|x=2" }
+                                      << s << 1;
+        QTest::newRow("absent") << QStringList { "02.03.2025-10:00:00|x=0" } << s << -1;
+        // The readers show the later of two saves with one stamp; the edit must land there.
+        QTest::newRow("repeated stamp: the shown one") << QStringList { s + "|x=1", "other|y", s + "|x=2" } << s << 2;
+        QTest::newRow("malformed element skipped") << QStringList { s + "|x=1", s + "|x|2" } << s << 0;
+        QTest::newRow("longer stamp not matched") << QStringList { s + "0|x=1" } << s << -1;
+    }
+    void editByStamp()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QString, stamp);
+        QFETCH(int, index);
+        const auto found = MeasurementEntry::indexForEdit(list, stamp);
+        QCOMPARE(found ? int(*found) : -1, index);
+
+        const QString edited = MeasurementEntry::encodeEdited(stamp, { { "x", "7,5" }, { "kommentar", "" } });
+        QStringList expected = list;
+        if (index >= 0)
+            expected[index] = edited;
+        QCOMPARE(MeasurementEntry::replaceEntry(list, stamp, edited), index >= 0);
+        QCOMPARE(list, expected);
+        if (index >= 0) {
+            const MeasurementHistory history = MeasurementEntry::decodeList(list);
+            QCOMPARE(pairsOf(*history.find(stamp)), Pairs({ { "x", "7.5" }, { "kommentar", "-" } }));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMeasurementEntry)
+#include "tst_measurement_entry.moc"
