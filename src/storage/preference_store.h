@@ -20,7 +20,7 @@ class PreferenceStore final : public QObject, public PreferenceReader {
 public:
     // The file is only read on first use (load() or any read or write).
     explicit PreferenceStore(QString filePath, QObject* parent = nullptr);
-    ~PreferenceStore() override; // waits for pending writes
+    ~PreferenceStore() override;  // waits for pending writes
 
     // <AppDataLocation>/preferences.json
     static QString defaultFilePath();
@@ -70,4 +70,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace qm
+}  // namespace qm
