@@ -1,6 +1,7 @@
 #include "ui/home_tab.h"
 
 #include "ui/screens/fragment_five.h"
+#include "ui/screens/fragment_three.h"
 
 namespace qm {
 
@@ -9,7 +10,7 @@ QList<HomeTab> homeTabs()
     // A page that is built later replaces its empty factory here: &makePage<FragmentThree> and so on.
     return {
         { QStringLiteral("Start"), QStringLiteral("home"), &makePage<FragmentFive> },
-        { QStringLiteral("Aquarien"), QStringLiteral("waves"), {} },
+        { QStringLiteral("Aquarien"), QStringLiteral("waves"), &makePage<FragmentThree> },
         { QStringLiteral("Süß"), QStringLiteral("flask"), {} },
         { QStringLiteral("Meer"), QStringLiteral("flask"), {} },
         { QStringLiteral("Messwerte"), QStringLiteral("table"), {} },
@@ -17,4 +18,4 @@ QList<HomeTab> homeTabs()
     };
 }
 
-}  // namespace qm
+} // namespace qm
