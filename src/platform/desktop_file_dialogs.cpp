@@ -20,7 +20,7 @@ QString startFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> DesktopFileDialogs::saveFile(
     QWidget* parent, const QString& title, const QString& suggestedName, const QStringList& filters)
@@ -43,4 +43,4 @@ std::optional<QString> DesktopFileDialogs::pickImage(QWidget* parent)
     return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Bild auswählen"), pictures, filter));
 }
 
-} // namespace qm
+}  // namespace qm

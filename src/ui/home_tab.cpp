@@ -18,4 +18,4 @@ QList<HomeTab> homeTabs()
     };
 }
 
-} // namespace qm
+}  // namespace qm
