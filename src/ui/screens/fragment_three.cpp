@@ -240,21 +240,24 @@ void FragmentThree::showOptions(int position)
     const bool named = presentField(row, AquariumRecord::kName) != nullptr;
     const QString title = named ? rowName(position) : QString();
 
+    enum Answer { Bearbeiten, Loeschen, Abbrechen };
     QList<Choice> choices;
+    QList<Answer> meaning;
     if (isRecord) {
         choices << Choice { QStringLiteral("Bearbeiten"), quellmolchTheme.primary };
+        meaning << Bearbeiten;
     }
     choices << Choice { QStringLiteral("Löschen"), kRed } << Choice { QStringLiteral("Abbrechen"), kGrey };
+    meaning << Loeschen << Abbrechen;
     QPointer<FragmentThree> self(this);
     const int answer = askChoice(
         this, title, QStringLiteral("Möchtest du das Aquarium bearbeiten oder löschen?"), choices, Qt::Vertical);
     if (!self || answer < 0) {
         return;
     }
-    const QString chosen = choices[answer].label;
-    if (chosen == QLatin1String("Bearbeiten")) {
+    if (meaning[answer] == Bearbeiten) {
         _openAquariumForm(row, position);
-    } else if (chosen == QLatin1String("Löschen")) {
+    } else if (meaning[answer] == Loeschen) {
         const QString shown = named ? rowName(position) : QStringLiteral("Aquarium");
         const int confirm = askChoice(this, QStringLiteral("Aquarium löschen?"),
             QStringLiteral("Möchtest du „") + shown + QStringLiteral("“ wirklich löschen?"),
