@@ -69,6 +69,9 @@ int main(int argc, char** argv)
         home.show();
         home._onItemTapped(shot.tab);
         settle(400); // stores answer and pages redraw
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus(); // no focus marks in the pictures
+        }
         QPixmap picture = home.grab();
         ok = save(picture.toImage(), out.filePath(shot.fileName)) && ok;
     }

@@ -1,5 +1,7 @@
 #include "tour_shots.h"
 
+#include "core/aquarium_record.h"
+#include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
@@ -12,17 +14,17 @@ Value sampleAquarium(
     const QString& id, const QString& name, double breite, double hoehe, double tiefe, double netto, bool suesswasser)
 {
     Value record;
-    record.set(QStringLiteral("id"), Value::fromText(id));
-    record.set(QStringLiteral("name"), Value::fromText(name));
-    record.set(QStringLiteral("breite"), Value::fromDouble(breite));
-    record.set(QStringLiteral("hoehe"), Value::fromDouble(hoehe));
-    record.set(QStringLiteral("tiefe"), Value::fromDouble(tiefe));
-    record.set(QStringLiteral("glasstaerke"), Value::fromDouble(8));
-    record.set(QStringLiteral("wasserkante"), Value::fromDouble(3));
-    record.set(QStringLiteral("hardscape"), Value::fromDouble(10));
-    record.set(QStringLiteral("nettovolumen"), Value::fromDouble(netto));
-    record.set(QStringLiteral("imageBytes"), Value::null());
-    record.set(QStringLiteral("suesswasser"), Value::fromBool(suesswasser));
+    record.set(AquariumRecord::kId, Value::fromText(id));
+    record.set(AquariumRecord::kName, Value::fromText(name));
+    record.set(AquariumRecord::kBreite, Value::fromDouble(breite));
+    record.set(AquariumRecord::kHoehe, Value::fromDouble(hoehe));
+    record.set(AquariumRecord::kTiefe, Value::fromDouble(tiefe));
+    record.set(AquariumRecord::kGlasstaerke, Value::fromDouble(8));
+    record.set(AquariumRecord::kWasserkante, Value::fromDouble(3));
+    record.set(AquariumRecord::kHardscape, Value::fromDouble(10));
+    record.set(AquariumRecord::kNettovolumen, Value::fromDouble(netto));
+    record.set(AquariumRecord::kImageBytes, Value::null());
+    record.set(AquariumRecord::kSuesswasser, Value::fromBool(suesswasser));
     return record;
 }
 
@@ -46,13 +48,13 @@ QList<TourShot> tourShots()
     return {
         { QStringLiteral("aquarium_1.png"), 1, &sampleAquariums },
         { QStringLiteral("einstellungen_S.png"), 5,
-            [](TestContext& c) { (void)c.prefs().writeBool(QStringLiteral("suesswasser"), true); } },
+            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kSuesswasser, true); } },
         { QStringLiteral("einstellungen_M.png"), 5,
-            [](TestContext& c) { (void)c.prefs().writeBool(QStringLiteral("suesswasser"), false); } },
+            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kSuesswasser, false); } },
         { QStringLiteral("messung.png"), 2,
             [](TestContext& c) {
-                (void)c.prefs().writeString(QStringLiteral("Nitrat_messwert"), QStringLiteral("412"));
-                (void)c.prefs().writeString(QStringLiteral("Phosphat_messwert"), QStringLiteral("530"));
+                (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Nitrat")), QStringLiteral("412"));
+                (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Phosphat")), QStringLiteral("530"));
             } },
         { QStringLiteral("messwerte.png"), 4, &sampleAquariums },
     };

@@ -8,6 +8,7 @@
 #include "platform/desktop_url_opener.h"
 #include "platform/media_alarm_player.h"
 #include "storage/aquarium_store.h"
+#include "storage/file_lock.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/error_handler.h"
@@ -46,10 +47,13 @@ int refuseToStart(const QString& title, const QString& message, int exitCode)
     return exitCode;
 }
 
-// TODO(shell): ask the store's lock once the record store is merged.
-bool heldByAnotherInstance(const QString&)
+// Whether another running program holds the store: its lock cannot be taken now either.
+bool heldByAnotherInstance(const QString& documents)
 {
-    return false;
+    qm::FileLock probe;
+    QString error;
+    const QString lockPath = QDir(documents).filePath(QStringLiteral("aquarien.lock"));
+    return probe.acquire(lockPath, &error) == qm::FileLock::Outcome::HeldElsewhere;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace qm {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;  // local time
+    virtual QDateTime now() const = 0; // local time
 };
 
 class SystemClock final : public Clock {
@@ -18,7 +18,9 @@ public:
 
 class FixedClock final : public Clock {
 public:
-    explicit FixedClock(QDateTime now) : m_now(std::move(now)) {}
+    explicit FixedClock(QDateTime now)
+        : m_now(std::move(now))
+    { }
     QDateTime now() const override { return m_now; }
     void set(QDateTime now) { m_now = std::move(now); }
     void advanceSecs(qint64 s) { m_now = m_now.addSecs(s); }
@@ -27,4 +29,4 @@ private:
     QDateTime m_now;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -1,5 +1,7 @@
 #include "core/duengekapseln_reminder.h"
 
+#include "core/aquarium_record.h"
+#include "core/preference_keys.h"
 #include "core/preference_reader.h"
 
 #include <QDate>
@@ -14,20 +16,9 @@ namespace qm {
 
 namespace {
 
-// TODO(shell): take these from the shared key and record helpers once they are merged.
-const QString kDuengekapselnDatumPrefix = QStringLiteral("duengekapseln_datum_");
-const QString kFieldId = QStringLiteral("id");
-const QString kFieldName = QStringLiteral("name");
-
 constexpr qint64 kRenewalDays = 70;
 constexpr qint64 kAnnounceFromDay = 63;
 constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
-
-QString shownName(const QString& storedName)
-{
-    QString shown = storedName;
-    return shown.replace(QLatin1Char('_'), QLatin1Char(' '));
-}
 
 // Ids and names are texts in every record the program writes; a hand-edited backup may bring a
 // number instead, which is still a usable key.
@@ -74,17 +65,17 @@ ReminderList duengekapselnReminders(const QList<Value>& aquariums, const Prefere
 {
     ReminderList result;
     for (const Value& aquarium : aquariums) {
-        const Value* id = aquarium.find(kFieldId);
-        const Value* storedName = aquarium.find(kFieldName);
-        if (!aquarium.isMap() || !id || !storedName) {
+        const Value* id = aquarium.find(AquariumRecord::kId);
+        const Value* storedName = aquarium.find(AquariumRecord::kName);
+        if (!AquariumRecord::isRecord(aquarium) || !id || !storedName) {
             continue;
         }
-        const QString name = shownName(textOf(*storedName));
-        const std::optional<QString> dateText = prefs.readString(kDuengekapselnDatumPrefix + textOf(*id));
-        if (!dateText || dateText->isEmpty()) {
+        const QString name = AquariumRecord::shownName(textOf(*storedName));
+        const QString dateText = prefkeys::duengekapselnDatum(prefs, textOf(*id));
+        if (dateText.isEmpty()) {
             continue;
         }
-        const std::optional<QDate> day = readCapsuleDate(*dateText);
+        const std::optional<QDate> day = readCapsuleDate(dateText);
         if (!day) {
             continue;
         }

@@ -11,4 +11,4 @@ namespace qm {
 // backup import - whole and decimal numbers.
 using PrefValue = std::variant<QString, bool, QStringList, qint64, double>;
 
-}  // namespace qm
+} // namespace qm

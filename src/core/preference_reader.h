@@ -17,4 +17,4 @@ public:
     virtual std::optional<QStringList> readStringList(const QString& key) const = 0;
 };
 
-}  // namespace qm
+} // namespace qm

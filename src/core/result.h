@@ -20,15 +20,19 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    explicit Status(QString error) : m_error(std::move(error)), m_failed(true) {}
+    explicit Status(QString error)
+        : m_error(std::move(error))
+        , m_failed(true)
+    { }
     QString m_error;
     bool m_failed = false;
 };
 
-template <class T>
-class [[nodiscard]] Result {
+template <class T> class [[nodiscard]] Result {
 public:
-    Result(T value) : m_value(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    Result(T value)
+        : m_value(std::move(value))
+    { } // NOLINT(google-explicit-constructor)
     static Result failure(QString error) { return Result(std::nullopt, std::move(error)); }
     static Result fromStatus(const Status& s) { return Result(std::nullopt, s.error()); }
 
@@ -43,9 +47,11 @@ public:
     Status status() const { return ok() ? Status::success() : Status::failure(m_error); }
 
 private:
-    Result(std::nullopt_t, QString error) : m_error(std::move(error)) {}
+    Result(std::nullopt_t, QString error)
+        : m_error(std::move(error))
+    { }
     std::optional<T> m_value;
     QString m_error;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -7,14 +7,22 @@ namespace qm {
 Value::Type Value::type() const
 {
     switch (m_data.index()) {
-    case 1: return Type::Int;
-    case 2: return Type::Double;
-    case 3: return Type::Bool;
-    case 4: return Type::Text;
-    case 5: return Type::Bytes;
-    case 6: return Type::List;
-    case 7: return Type::Map;
-    default: return Type::Null;
+    case 1:
+        return Type::Int;
+    case 2:
+        return Type::Double;
+    case 3:
+        return Type::Bool;
+    case 4:
+        return Type::Text;
+    case 5:
+        return Type::Bytes;
+    case 6:
+        return Type::List;
+    case 7:
+        return Type::Map;
+    default:
+        return Type::Null;
     }
 }
 
@@ -86,7 +94,7 @@ const Value* Value::find(const QString& key) const
 void Value::set(const QString& key, Value v)
 {
     if (!isMap())
-        m_data = ValueMap{};
+        m_data = ValueMap {};
     auto& map = std::get<ValueMap>(m_data);
     for (auto& entry : map) {
         if (entry.first.isText() && entry.first.toText() == key) {
@@ -94,7 +102,7 @@ void Value::set(const QString& key, Value v)
             return;
         }
     }
-    map.append({Value::fromText(key), std::move(v)});
+    map.append({ Value::fromText(key), std::move(v) });
 }
 
 bool Value::remove(const QString& key)
@@ -114,12 +122,18 @@ bool Value::remove(const QString& key)
 QString debugText(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::Null: return QStringLiteral("null");
-    case Value::Type::Int: return QString::number(v.toInt());
-    case Value::Type::Double: return QString::number(v.toDouble(), 'g', 17);
-    case Value::Type::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case Value::Type::Text: return QLatin1Char('"') + v.toText() + QLatin1Char('"');
-    case Value::Type::Bytes: return QStringLiteral("<%1 bytes>").arg(v.toBytes().size());
+    case Value::Type::Null:
+        return QStringLiteral("null");
+    case Value::Type::Int:
+        return QString::number(v.toInt());
+    case Value::Type::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case Value::Type::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Value::Type::Text:
+        return QLatin1Char('"') + v.toText() + QLatin1Char('"');
+    case Value::Type::Bytes:
+        return QStringLiteral("<%1 bytes>").arg(v.toBytes().size());
     case Value::Type::List: {
         QStringList parts;
         for (const auto& e : v.toList())
@@ -136,4 +150,4 @@ QString debugText(const Value& v)
     return {};
 }
 
-}  // namespace qm
+} // namespace qm

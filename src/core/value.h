@@ -55,7 +55,7 @@ public:
 
     // Typed access; the fallback is returned when the value is of another kind.
     qint64 toInt(qint64 fallback = 0) const;
-    double toDouble(double fallback = 0.0) const;  // whole numbers convert too
+    double toDouble(double fallback = 0.0) const; // whole numbers convert too
     bool toBool(bool fallback = false) const;
     QString toText(const QString& fallback = {}) const;
     QByteArray toBytes() const;
@@ -74,11 +74,13 @@ public:
 
 private:
     using Storage = std::variant<std::monostate, qint64, double, bool, QString, QByteArray, ValueList, ValueMap>;
-    explicit Value(Storage s) : m_data(std::move(s)) {}
+    explicit Value(Storage s)
+        : m_data(std::move(s))
+    { }
     Storage m_data;
 };
 
 // For test failure messages and the debug log.
 QString debugText(const Value& v);
 
-}  // namespace qm
+} // namespace qm

@@ -1,5 +1,7 @@
 #include "ui/home_screen.h"
+#include "ui/when_finished.h"
 
+#include "core/preference_keys.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/screens/onboarding_screen.h"
@@ -16,11 +18,6 @@
 #include <memory>
 
 namespace qm {
-
-namespace {
-// TODO(shell): the key comes from the shared key catalogue once it is merged.
-const QString kUseFotometerKey = QStringLiteral("useFotometer");
-}  // namespace
 
 HomeScreen::HomeScreen(AppContext& context, QWidget* parent)
     : HomeScreen(context, homeTabs(), parent)
@@ -71,8 +68,8 @@ HomeScreen::HomeScreen(AppContext& context, QList<HomeTab> tabs, QWidget* parent
 void HomeScreen::_loadPrefs()
 {
     m_prefs = &m_context.prefs;
-    m_prefs->load().then(this, [this](Status) {
-        const std::optional<bool> useFotometer = m_prefs->readBool(kUseFotometerKey);
+    whenFinished(m_prefs->load(), this, [this](Status) {
+        const std::optional<bool> useFotometer = prefkeys::useFotometer(*m_prefs);
         const QString text = useFotometer ? (*useFotometer ? QStringLiteral("true") : QStringLiteral("false"))
                                           : QStringLiteral("null");
         qDebug().noquote() << QStringLiteral("⚡ gespeicherter Wert useFotometer = ") + text;

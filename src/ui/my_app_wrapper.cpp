@@ -1,6 +1,8 @@
 #include "ui/my_app_wrapper.h"
+#include "ui/when_finished.h"
 
 #include "core/duengekapseln_reminder.h"
+#include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
@@ -13,21 +15,15 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtDebug>
 
 namespace qm {
-
-namespace {
-// TODO(shell): the key comes from the shared key catalogue once it is merged.
-const QString kSeenOnboardingKey = QStringLiteral("seenOnboarding");
-}  // namespace
 
 MyAppWrapper::MyAppWrapper(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
 {
-    // Painted by itself, so that its first frame can be noticed.
-    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_shown = buildLoadingPage();
@@ -48,28 +44,22 @@ QWidget* MyAppWrapper::buildLoadingPage()
 void MyAppWrapper::_checkOnboarding()
 {
     auto goOn = [this] {
-        m_seenOnboarding = m_context.prefs.readBool(kSeenOnboardingKey).value_or(false);
+        m_seenOnboarding = prefkeys::seenOnboarding(m_context.prefs);
         m_loading = false;
         redraw();
     };
-    m_context.prefs.load()
-        .then(this,
-            [goOn](Status loaded) {
-                if (!loaded.ok()) {
-                    // The store is usable (empty) all the same; staying in Loading would lock the user out.
-                    qWarning().noquote() << "Einstellungen konnten nicht gelesen werden:" << loaded.error();
-                }
-                goOn();
-            })
-        .onCanceled(this, [goOn] {
-            qWarning() << "Laden der Einstellungen abgebrochen; es geht ohne sie weiter";
-            goOn();
-        });
+    whenFinished(m_context.prefs.load(), this, [goOn](Status loaded) {
+        if (!loaded.ok()) {
+            // The store is usable (empty) all the same; staying in Loading would lock the user out.
+            qWarning().noquote() << "Einstellungen konnten nicht gelesen werden:" << loaded.error();
+        }
+        goOn();
+    });
 }
 
 void MyAppWrapper::_completeOnboarding()
 {
-    m_context.prefs.writeBool(kSeenOnboardingKey, true).then(this, [this](Status written) {
+    whenFinished(m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true), this, [this](Status written) {
         if (!written.ok()) {
             qWarning().noquote() << "Tour als gesehen speichern fehlgeschlagen:" << written.error();
         }
@@ -113,18 +103,38 @@ void MyAppWrapper::redraw()
     emit stateChanged(wanted);
 }
 
-void MyAppWrapper::paintEvent(QPaintEvent* event)
+void MyAppWrapper::showEvent(QShowEvent* event)
 {
-    QWidget::paintEvent(event);
-    if (!m_reminderScheduled) {
-        m_reminderScheduled = true;
+    QWidget::showEvent(event);
+    if (m_reminderScheduled) {
+        return;
+    }
+    m_reminderScheduled = true;
+    // The window paints its first frame while it handles its first expose; a call queued from
+    // there runs right after that frame. (The gate's own paint event would not do: a page that
+    // covers it fully keeps it from being painted at all.)
+    QWindow* handle = window()->windowHandle();
+    if (handle && !handle->isExposed()) {
+        m_exposeWatch = handle;
+        handle->installEventFilter(this);
+    } else {
         QTimer::singleShot(0, this, &MyAppWrapper::showDuengekapselnReminder);
     }
 }
 
+bool MyAppWrapper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_exposeWatch && event->type() == QEvent::Expose && m_exposeWatch->isExposed()) {
+        m_exposeWatch->removeEventFilter(this);
+        m_exposeWatch = nullptr;
+        QTimer::singleShot(0, this, &MyAppWrapper::showDuengekapselnReminder);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MyAppWrapper::showDuengekapselnReminder()
 {
-    m_context.prefs.load().then(this, [this](Status) {
+    whenFinished(m_context.prefs.load(), this, [this](Status) {
         const QList<Value> aquariums = m_context.aquarienBox ? m_context.aquarienBox->values() : QList<Value>();
         const ReminderList reminders = duengekapselnReminders(aquariums, m_context.prefs, m_context.clock.now());
         const bool show = !reminders.isEmpty() && isVisible();

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace qm {
 
@@ -31,7 +32,8 @@ signals:
     void reminderDone(bool dialogShown);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void redraw();
@@ -43,6 +45,7 @@ private:
     State m_shownState = State::Loading;
     QPointer<QWidget> m_shown;
     bool m_reminderScheduled = false;
+    QPointer<QWindow> m_exposeWatch;
 };
 
 }  // namespace qm

@@ -74,7 +74,7 @@ QPushButton[variant="text"] {
 }
 QPushButton[variant="text"]:hover { background-color: rgba(248, 27, 0, 20); }
 QPushButton[variant="text"]:pressed { background-color: rgba(248, 27, 0, 41); }
-QPushButton[variant="text"]:focus { border: 1px solid rgba(248, 27, 0, 120); padding: 7px 11px; }
+QPushButton[variant="text"]:focus { background-color: rgba(248, 27, 0, 31); border: none; padding: 8px 12px; }
 QPushButton[variant="text"]:disabled { color: %7; background-color: transparent; }
 
 QPushButton[variant="link"] {

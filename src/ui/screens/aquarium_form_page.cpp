@@ -10,18 +10,19 @@
 #include "ui/app_context.h"
 #include "ui/screens/aquarium_picture_area.h"
 #include "ui/theme.h"
+#include "ui/when_finished.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/optional_date_field.h"
+#include "ui/widgets/page_frame.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <QFile>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,16 +112,11 @@ AquariumFormPage::AquariumFormPage(
 {
     const Theme& theme = quellmolchTheme;
     setAccessibleName(title());
-    setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new AppBar(this);
-    bar->addBackButton();
-    bar->setTitle(title());
-    connect(bar, &AppBar::backRequested, this, &AquariumFormPage::cancel);
-    layout->addWidget(bar);
+    const PageFrame frame = makePageFrame(this, QMargins(16, 8, 16, 16));
+    frame.bar->setTitle(title());
+    // The frame closes the page; leaving this way must still tell the opener that nothing came of it.
+    connect(frame.bar, &AppBar::backRequested, this, &AquariumFormPage::cancel);
+    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
 
     // The picture stays in place while the form below it scrolls.
     auto* pictureRow = new QVBoxLayout;
@@ -128,10 +124,9 @@ AquariumFormPage::AquariumFormPage(
     m_picture = new AquariumPictureArea(this);
     connect(m_picture, &AquariumPictureArea::clicked, this, &AquariumFormPage::_pickImage);
     pictureRow->addWidget(m_picture);
-    layout->addLayout(pictureRow);
+    layout->insertLayout(layout->indexOf(frame.scroll), pictureRow);
 
-    auto* scroll = new ScrollColumn(QMargins(16, 8, 16, 16), this);
-    layout->addWidget(scroll, 1);
+    ScrollColumn* scroll = frame.scroll;
     QVBoxLayout* column = scroll->column();
     QWidget* content = scroll->content();
 
@@ -336,10 +331,7 @@ void AquariumFormPage::_save()
         written = prefs.remove(datumKey);
     }
     // Writes complete in call order: the last one done means all are on disk.
-    auto* watcher = new QFutureWatcher<Status>(this);
-    connect(watcher, &QFutureWatcher<Status>::finished, this, [this, watcher, record] {
-        watcher->deleteLater();
-        const Status status = watcher->result();
+    whenFinished(written, this, [this, record](const Status& status) {
         if (!status.ok()) {
             // The record itself is still saved by the list; only the flag or the date is missing.
             qWarning().noquote() << "Wasserart oder Düngedatum nicht gespeichert:" << status.error();
@@ -347,7 +339,6 @@ void AquariumFormPage::_save()
         }
         finish(record);
     });
-    watcher->setFuture(written);
 }
 
 void AquariumFormPage::cancel()

@@ -3,7 +3,7 @@
 #include "ui/maker_info.h"
 #include "ui/theme.h"
 #include "ui/widgets/app_bar.h"
-#include "ui/widgets/page_stack.h"
+#include "ui/widgets/page_frame.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
@@ -109,19 +109,9 @@ DuengeanleitungPage::DuengeanleitungPage(QWidget* parent)
     : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Weitere Hinweise zur App und zur Messung"));
-    setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new AppBar(this);
-    bar->addBackButton();
-    bar->addBanner(Qt::AlignRight);
-    connect(bar, &AppBar::backRequested, this, [this] { PageStack::close(this); });
-    layout->addWidget(bar);
-
-    auto* scroll = new ScrollColumn(QMargins(20, 16, 20, 16), this);
-    layout->addWidget(scroll, 1);
+    const PageFrame frame = makePageFrame(this, QMargins(20, 16, 20, 16));
+    frame.bar->addBanner(Qt::AlignRight);
+    ScrollColumn* scroll = frame.scroll;
     QVBoxLayout* column = scroll->column();
     QWidget* content = scroll->content();
     bool first = true;

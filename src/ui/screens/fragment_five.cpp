@@ -1,5 +1,6 @@
 #include "ui/screens/fragment_five.h"
 
+#include "core/preference_keys.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/maker_info.h"
@@ -24,9 +25,6 @@
 namespace qm {
 
 namespace {
-
-// TODO(shell): the key comes from the shared key catalogue once it is merged.
-const QString kVersionKey = QStringLiteral("Version");
 
 QPushButton* wideButton(const QString& text, QWidget* parent)
 {
@@ -119,7 +117,7 @@ FragmentFive::FragmentFive(AppContext& context, QWidget* parent)
 void FragmentFive::setVersion()
 {
     // Not waited for: a failed write is logged by the store, and the page has nothing to redo.
-    (void)m_context.prefs.writeString(kVersionKey, QString::fromLatin1(kAppVersion));
+    (void)m_context.prefs.writeString(prefkeys::kVersion, QString::fromLatin1(kAppVersion));
 }
 
 void FragmentFive::buildKontaktSection(QVBoxLayout* column)

@@ -3,7 +3,7 @@
 #include "ui/maker_info.h"
 #include "ui/theme.h"
 #include "ui/widgets/app_bar.h"
-#include "ui/widgets/page_stack.h"
+#include "ui/widgets/page_frame.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
@@ -69,7 +69,9 @@ QLabel* selectableText(int pixelSize, QWidget* parent)
 
 QString ImpressumPage::privacyStatementHtml()
 {
-    QString html;
+    // pre-wrap: the rich-text reader would otherwise turn the narrow no-break space of "z. B."
+    // into an ordinary space, and the line could break between the two letters.
+    QString html = QStringLiteral("<div style=\"white-space:pre-wrap\">");
     for (const PrivacySection& section : privacySections()) {
         if (!section.heading.isEmpty()) {
             html += QStringLiteral("<b>") + section.heading.toHtmlEscaped() + QStringLiteral("</b><br>");
@@ -80,26 +82,16 @@ QString ImpressumPage::privacyStatementHtml()
         }
         html += lines.join(QStringLiteral("<br>")) + QStringLiteral("<br><br>");
     }
-    return html;
+    return html + QStringLiteral("</div>");
 }
 
 ImpressumPage::ImpressumPage(QWidget* parent)
     : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Impressum & Datenschutz"));
-    setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new AppBar(this);
-    bar->addBackButton();
-    bar->setTitle(QStringLiteral("Impressum & Datenschutz"));
-    connect(bar, &AppBar::backRequested, this, [this] { PageStack::close(this); });
-    layout->addWidget(bar);
-
-    auto* scroll = new ScrollColumn(QMargins(16, 16, 16, 16), this);
-    layout->addWidget(scroll, 1);
+    const PageFrame frame = makePageFrame(this, QMargins(16, 16, 16, 16));
+    frame.bar->setTitle(QStringLiteral("Impressum & Datenschutz"));
+    ScrollColumn* scroll = frame.scroll;
     QVBoxLayout* column = scroll->column();
     QWidget* content = scroll->content();
 

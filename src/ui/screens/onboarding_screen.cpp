@@ -1,5 +1,7 @@
 #include "ui/screens/onboarding_screen.h"
+#include "ui/when_finished.h"
 
+#include "core/preference_keys.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/theme.h"
@@ -21,19 +23,20 @@ namespace qm {
 
 namespace {
 
-// TODO(shell): the key comes from the shared key catalogue once it is merged.
-const QString kSeenOnboardingKey = QStringLiteral("seenOnboarding");
 const QString kLogo = QStringLiteral("logo.png");
 constexpr int kBackPlaceholderWidth = 70;
 // The program has only its light theme, so the light pictures are the ones shown.
 constexpr bool kDarkTheme = false;
 
+constexpr int kLogoHeight = 120;
+
 QPixmap tourPicture(const QString& name, int height, qreal devicePixelRatio)
 {
     QPixmap source(QStringLiteral(":/assets/images/") + name);
     if (source.isNull() && name != kLogo) {
-        // Pages whose picture has not been made yet show the logo.
+        // Pages whose picture has not been made yet show the logo, at the logo's own size.
         source = QPixmap(QStringLiteral(":/assets/images/") + kLogo);
+        height = qMin(height, kLogoHeight);
     }
     if (source.isNull()) {
         qWarning().noquote() << "Bild der Tour fehlt:" << name;
@@ -127,6 +130,7 @@ OnboardingScreen::OnboardingScreen(AppContext& context, std::function<void()> on
     layout->addLayout(top);
 
     m_view = new SwipeView(this);
+    m_view->setAccessibleName(QStringLiteral("Seiten der Tour"));
     for (const TourPage& page : tourPages()) {
         m_view->addPage(buildPage(page));
     }
@@ -166,7 +170,7 @@ QWidget* OnboardingScreen::buildPage(const TourPage& page)
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(
         tourPicture(kDarkTheme ? page.darkPicture : page.lightPicture, page.pictureHeight, devicePixelRatioF()));
-    picture->setFixedHeight(page.pictureHeight);
+    picture->setMinimumHeight(picture->pixmap().height() / picture->pixmap().devicePixelRatio());
     column->addWidget(picture);
     column->addSpacing(30);
 
@@ -221,7 +225,7 @@ void OnboardingScreen::_finishOnboarding()
         return; // a second click while the first one's write is under way
     }
     m_finishing = true;
-    m_context.prefs.writeBool(kSeenOnboardingKey, true).then(this, [this](Status written) {
+    whenFinished(m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true), this, [this](Status written) {
         if (!written.ok()) {
             qWarning().noquote() << "Tour als gesehen speichern fehlgeschlagen:" << written.error();
         }

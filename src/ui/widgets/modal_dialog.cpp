@@ -18,6 +18,7 @@ namespace qm {
 namespace {
 
 constexpr int kPanelMinWidth = 280;
+constexpr int kPanelPreferredWidth = 420; // long texts wrap less
 constexpr int kPanelMaxWidth = 560;
 constexpr int kRadius = 4;
 const QColor kScrim(0, 0, 0, 138); // black at 54 %
@@ -157,6 +158,7 @@ void ModalDialog::coverOwner()
 {
     if (m_owner) {
         setGeometry(m_owner->geometry());
+        m_panel->setMinimumWidth(qBound(kPanelMinWidth, m_owner->width() - 80, kPanelPreferredWidth));
     }
 }
 

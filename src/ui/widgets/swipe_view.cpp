@@ -52,6 +52,16 @@ bool SwipeView::isAnimating() const
     return m_animation->state() == QAbstractAnimation::Running;
 }
 
+QEasingCurve SwipeView::easingCurve() const
+{
+    return m_animation->easingCurve();
+}
+
+int SwipeView::animationMs() const
+{
+    return m_animation->duration();
+}
+
 void SwipeView::animateTo(int index)
 {
     if (m_pages.isEmpty()) {

@@ -2,6 +2,7 @@
 // Pages side by side, one shown at a time: dragged with the mouse (or swiped on a touchpad),
 // moved by the arrow keys, or animated to a page.
 
+#include <QEasingCurve>
 #include <QElapsedTimer>
 #include <QList>
 #include <QWidget>
@@ -26,6 +27,8 @@ public:
     int targetIndex() const;
     qreal offset() const { return m_offset; }
     bool isAnimating() const;
+    QEasingCurve easingCurve() const;
+    int animationMs() const;
 
     // 300 ms on the ease curve (cubic Bézier (0.25, 0.1), (0.25, 1.0)).
     void animateTo(int index);

@@ -1,0 +1,255 @@
+// quellmolch-tool make-dataset: fills a documents and an application data folder with aquariums,
+// histories and settings through the program's own storage code, for benchmarks and for trying
+// the program out. The data are made from a fixed seed, so every run writes the same values.
+#include "core/aquarium_record.h"
+#include "core/measurement_entry.h"
+#include "core/net_volume.h"
+#include "core/preference_keys.h"
+#include "core/test_catalogue.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+#include "tool/commands.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace qm::tool {
+
+namespace {
+
+struct AquariumPlan {
+    QString name;
+    bool freshwater;
+    double breite, hoehe, tiefe, glasstaerke, wasserkante, hardscape;
+};
+
+struct DatasetPlan {
+    QList<AquariumPlan> aquariums;
+    int savesPerAquarium;
+    int pictureBytes; // 0: no picture
+};
+
+DatasetPlan planFor(const QString& size)
+{
+    if (size == QLatin1String("small"))
+        return { { { QStringLiteral("Wohnzimmer Becken"), true, 100, 50, 40, 8, 3, 12 } }, 10, 0 };
+    return { {
+                 { QStringLiteral("Wohnzimmer Becken"), true, 100, 50, 40, 8, 3, 12 },
+                 { QStringLiteral("Garnelen Nano"), true, 30, 30, 30, 4, 2, 1.5 },
+                 { QStringLiteral("Pflanzen_Scape"), true, 120, 55, 50, 10, 4, 25 },
+                 { QStringLiteral("Riff 300"), false, 150, 60, 60, 12, 5, 40 },
+                 { QStringLiteral("Meer Cube"), false, 60, 60, 60, 10, 4, 15 },
+             },
+        1000, 3 * 1024 * 1024 };
+}
+
+// A real picture file (an uncompressed 24-bit BMP: a water-like gradient) of about the given
+// size, so that the pages can show what the benchmarks store.
+QByteArray makePicture(int approxBytes, int variant)
+{
+    const int width = 1024;
+    const int rowBytes = width * 3; // a multiple of 4: no row padding
+    const int height = std::max(1, approxBytes / rowBytes);
+    const int pixelBytes = rowBytes * height;
+    QByteArray bmp(54 + pixelBytes, '\0');
+    auto* d = reinterpret_cast<uchar*>(bmp.data());
+    d[0] = 'B';
+    d[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bmp.size()), d + 2);
+    qToLittleEndian<quint32>(54, d + 10);
+    qToLittleEndian<quint32>(40, d + 14);
+    qToLittleEndian<qint32>(width, d + 18);
+    qToLittleEndian<qint32>(height, d + 22);
+    qToLittleEndian<quint16>(1, d + 26);
+    qToLittleEndian<quint16>(24, d + 28);
+    qToLittleEndian<quint32>(quint32(pixelBytes), d + 34);
+    uchar* p = d + 54;
+    for (int y = 0; y < height; ++y) {
+        const double depth = double(y) / height; // rows run bottom-up
+        for (int x = 0; x < width; ++x) {
+            const double wave = 0.5 + 0.5 * std::sin(x * 0.02 + y * 0.005 + variant);
+            *p++ = uchar(120 + 100 * depth + 20 * wave); // blue
+            *p++ = uchar(60 + 90 * depth + 30 * wave * (variant % 2)); // green
+            *p++ = uchar(20 + 30 * depth); // red
+        }
+    }
+    return bmp;
+}
+
+QString resultFor(const TestDescriptor& test, QRandomGenerator& rng)
+{
+    const double roll = rng.generateDouble();
+    if (roll < 0.04)
+        return {}; // not measured this time: stored as "-"
+    switch (test.calculation) {
+    case CalculationKind::Drops:
+        return QString::number(double(rng.bounded(3, 15)), 'f', 2);
+    case CalculationKind::ManganesePair:
+        return QString::number(0.4 + rng.generateDouble() * 1.2, 'f', 2);
+    default:
+        break;
+    }
+    if (!test.entryRange)
+        return QString::number(rng.generateDouble() * 10, 'f', 2);
+    if (roll < 0.06)
+        return QStringLiteral("zu hoch");
+    if (roll < 0.08)
+        return QStringLiteral("zu niedrig");
+    const auto [low, high] = *test.entryRange;
+    // Most readings sit in the lower third of a test's range, as in a kept tank.
+    const double t = std::pow(rng.generateDouble(), 1.8);
+    return QString::number(low + (high - low) * t, 'f', 2);
+}
+
+QString commentFor(int save, QRandomGenerator& rng)
+{
+    static const QStringList comments = {
+        QStringLiteral("nach WW"),
+        QStringLiteral("vor WW, Pflanzen gedüngt"),
+        QStringLiteral("neue Tests, Charge 2025"),
+        QStringLiteral("Wasser trüb, Filter gereinigt"),
+        QStringLiteral("Fische gefüttert, Licht aus"),
+        QStringLiteral("Kontrolle"),
+    };
+    if (save % 3 != 0)
+        return {};
+    return comments[int(rng.bounded(qsizetype(comments.size())))];
+}
+
+Value recordFor(const AquariumPlan& plan, const QByteArray& picture)
+{
+    Value record;
+    record.set(AquariumRecord::kId, Value::fromText(AquariumRecord::newAquariumId()));
+    record.set(AquariumRecord::kName, Value::fromText(AquariumRecord::storedName(plan.name)));
+    record.set(AquariumRecord::kBreite, Value::fromDouble(plan.breite));
+    record.set(AquariumRecord::kHoehe, Value::fromDouble(plan.hoehe));
+    record.set(AquariumRecord::kTiefe, Value::fromDouble(plan.tiefe));
+    record.set(AquariumRecord::kGlasstaerke, Value::fromDouble(plan.glasstaerke));
+    record.set(AquariumRecord::kWasserkante, Value::fromDouble(plan.wasserkante));
+    record.set(AquariumRecord::kHardscape, Value::fromDouble(plan.hardscape));
+    const double net = NetVolume::berechneVolumen(NetVolume::Measures {
+        plan.breite, plan.hoehe, plan.tiefe, plan.glasstaerke, plan.wasserkante, plan.hardscape });
+    record.set(AquariumRecord::kNettovolumen, Value::fromDouble(net));
+    record.set(AquariumRecord::kImageBytes, picture.isEmpty() ? Value::null() : Value::fromBytes(picture));
+    record.set(AquariumRecord::kSuesswasser, Value::fromBool(plan.freshwater));
+    return record;
+}
+
+QStringList historyFor(const AquariumPlan& plan, int saves, QRandomGenerator& rng)
+{
+    const auto& tests = TestCatalogue::entryTests(plan.freshwater ? WaterType::Freshwater : WaterType::Seawater);
+    // Saves every few days in the evening, the newest on 1 December 2025.
+    QDate day(2025, 12, 1);
+    QList<QDateTime> stamps;
+    for (int i = 0; i < saves; ++i) {
+        stamps.prepend(QDateTime(day, QTime(18, 0, 0).addSecs(rng.bounded(0, 3 * 3600))));
+        day = day.addDays(-rng.bounded(1, 4));
+    }
+    QStringList history;
+    history.reserve(saves);
+    for (int i = 0; i < saves; ++i) {
+        QList<std::pair<QString, QString>> results;
+        results.reserve(tests.size());
+        for (const auto& test : tests)
+            results.append({ test.key, resultFor(test, rng) });
+        history << MeasurementEntry::encode(MeasurementEntry::formatStamp(stamps[i]), results, commentFor(i, rng));
+    }
+    return history;
+}
+
+} // namespace
+
+int runMakeDataset(const QStringList& args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString size;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--documents") && hasValue) {
+            documents = args[++i];
+        } else if (arg == QLatin1String("--appdata") && hasValue) {
+            appData = args[++i];
+        } else if ((arg == QLatin1String("small") || arg == QLatin1String("large")) && size.isEmpty()) {
+            size = arg;
+        } else {
+            err << "make-dataset: unexpected or incomplete argument: " << arg << "\n" << usage();
+            return 2;
+        }
+    }
+    if (size.isEmpty()) {
+        err << "make-dataset: say small or large\n" << usage();
+        return 2;
+    }
+
+    auto opened = AquariumStore::open(documents, QString::fromLatin1(AquariumStore::kAquarienName));
+    if (!opened) {
+        err << "make-dataset: " << opened.error() << "\n";
+        return 1;
+    }
+    AquariumStore& store = *opened.value();
+    // Never mix generated aquariums into someone's real data.
+    if (!store.isEmpty()) {
+        err << "make-dataset: " << QDir::toNativeSeparators(store.filePath()) << " already holds " << store.count()
+            << " values; give empty folders with --documents and --appdata\n";
+        return 1;
+    }
+    PreferenceStore prefs(QDir(appData).filePath(QStringLiteral("preferences.json")));
+    prefs.ensureLoaded();
+    if (!prefs.keys().isEmpty()) {
+        err << "make-dataset: " << QDir::toNativeSeparators(prefs.filePath())
+            << " already holds settings; give empty folders with --documents and --appdata\n";
+        return 1;
+    }
+
+    const DatasetPlan plan = planFor(size);
+    QRandomGenerator rng(20250305);
+    int index = 0;
+    for (const auto& aquarium : plan.aquariums) {
+        const QByteArray picture = plan.pictureBytes > 0 ? makePicture(plan.pictureBytes, index) : QByteArray();
+        const Value record = recordFor(aquarium, picture);
+        if (auto key = store.append(record); !key) {
+            err << "make-dataset: " << key.error() << "\n";
+            return 1;
+        }
+        const QString id = record.find(AquariumRecord::kId)->toText();
+        const QString storedName = record.find(AquariumRecord::kName)->toText();
+        (void)prefs.writeBool(prefkeys::suesswasserKey(storedName), aquarium.freshwater);
+        (void)prefs.writeStringList(
+            MeasurementEntry::_prefsKeyForAquarium(id), historyFor(aquarium, plan.savesPerAquarium, rng));
+        // The first aquarium's fertiliser capsules were given ten weeks ago: the reminder shows.
+        if (index == 0)
+            (void)prefs.writeString(prefkeys::duengekapselnDatumKey(id), QStringLiteral("22.09.2025"));
+        ++index;
+    }
+
+    (void)prefs.writeBool(prefkeys::kSeenOnboarding, true);
+    (void)prefs.writeString(prefkeys::kVersion, QStringLiteral("1.0.1"));
+    (void)prefs.writeString(prefkeys::kFotometertyp, QStringLiteral("R513"));
+    (void)prefs.writeString(prefkeys::kFotometerserie, QStringLiteral("4711"));
+    (void)prefs.writeString(prefkeys::kFotometer, QStringLiteral("112"));
+    (void)prefs.writeString(prefkeys::kFaktorF, QStringLiteral("0.80"));
+    (void)prefs.writeString(prefkeys::kFaktorK, QStringLiteral("0.81"));
+    (void)prefs.writeString(prefkeys::serieKey(QStringLiteral("Nitrat")), QStringLiteral("18"));
+
+    const Status written = prefs.flush();
+    if (!written) {
+        err << "make-dataset: " << written.error() << "\n";
+        return 1;
+    }
+    out << "wrote " << plan.aquariums.size() << " aquariums with " << plan.savesPerAquarium << " saves each\n"
+        << "  " << QDir::toNativeSeparators(store.filePath()) << "\n"
+        << "  " << QDir::toNativeSeparators(prefs.filePath()) << "\n";
+    return 0;
+}
+
+} // namespace qm::tool
