@@ -10,6 +10,7 @@
 #include "ui/widgets/toggle_switch.h"
 #include "widget_lookup.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QFile>
@@ -471,6 +472,17 @@ private slots:
         saveAndWait();
         QCOMPARE(
             m_ctx->reopenPrefs()->readString(QStringLiteral("duengekapseln_datum_a")), QStringLiteral("irgendwann"));
+    }
+
+    void clickBesideTheFieldsEndsTyping()
+    {
+        open();
+        QLineEdit* name = field(QStringLiteral("Name"));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        clickOn(m_page->findChild<QLabel*>(QStringLiteral("nettoVolumen")));
+        QVERIFY(!name->hasFocus());
+        QVERIFY(!m_page->isAncestorOf(QApplication::focusWidget()));
     }
 
     void leavingWithoutSaving_data()

@@ -16,6 +16,7 @@
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -53,7 +54,9 @@ int askChoice(QWidget* parent, const QString& title, const QString& text, const 
     ModalDialog dialog(parent, title);
     dialog.setText(text);
     auto* buttons = new QWidget;
-    buttons->setMinimumWidth(320);
+    // Room for a two-word title on a wide window, yet inside the dialog on a narrow one (the
+    // dialog keeps 40 pixels to the window's edges and 48 inside its panel).
+    buttons->setMinimumWidth(std::min(320, parent->window()->width() - 2 * 40 - 48));
     QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(buttons))
                                                      : static_cast<QBoxLayout*>(new QHBoxLayout(buttons));
     layout->setContentsMargins(0, 20, 0, 0);
@@ -153,6 +156,9 @@ void FragmentThree::redraw()
 
 void FragmentThree::rebuildCards()
 {
+    // The new cards take the old ones' places: the list stays where the user had scrolled it.
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    const bool focusWasHere = isAncestorOf(QApplication::focusWidget());
     for (AquariumCard* card : std::as_const(m_cards)) {
         m_list->removeWidget(card);
         card->hide();
@@ -195,6 +201,13 @@ void FragmentThree::rebuildCards()
     const bool empty = m_rows.isEmpty();
     m_empty->setVisible(empty);
     m_scroll->setVisible(!empty);
+    m_list->activate();
+    m_scroll->widget()->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    if (focusWasHere && !isAncestorOf(QApplication::focusWidget())) {
+        // The focused card went away with the old ones; stay on this page rather than jump.
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QImage FragmentThree::pictureOf(const Value& row)
@@ -387,7 +400,11 @@ void FragmentThree::finishDrag(bool drop)
         dragged->setLifted(false);
     }
     if (drop) {
+        const int landed = drag.gap > drag.from ? drag.gap - 1 : drag.gap;
         reorder(drag.from, drag.gap);
+        if (AquariumCard* moved = card(landed)) {
+            moved->handle()->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
