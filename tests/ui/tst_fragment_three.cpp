@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -173,6 +174,30 @@ private slots:
         FragmentThree page(context);
         QCOMPARE(page.rowCount(), 1);
         QCOMPARE(page.card(0)->shownName(), QStringLiteral("Becken"));
+    }
+
+    void storeThatCannotBeOpenedIsReported()
+    {
+        // Where the documents folder should be there is a file.
+        QTemporaryDir elsewhere;
+        FakeKnownFolders folders(elsewhere.path());
+        QFile blocker(folders.documentsDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppContext context = m_ctx->context();
+        AppContext broken { context.prefs, nullptr, folders, context.urlOpener, context.screenAwake,
+            context.fileDialogs, context.alarmPlayer, context.clipboard, context.clock };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Aquarien nicht geöffnet: ")));
+        PageStack stack;
+        auto* page = new FragmentThree(broken);
+        stack.push(page);
+        stack.resize(600, 700);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        QCOMPARE(shownTexts(page), QStringList { QStringLiteral("Keine Aquarien vorhanden") });
+        QTRY_VERIFY(Notice::current(page));
+        QVERIFY2(Notice::current(page)->text().startsWith(QStringLiteral("Fehler: ")),
+            qPrintable(Notice::current(page)->text()));
     }
 
     void keysWhenAddingDeletingAndAfterAReset()

@@ -143,6 +143,8 @@ void FragmentThree::_initializeStore()
         } else {
             m_storeError = opened.error();
             qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
+            // Told once the page is in its window: an empty list alone would look like lost data.
+            QTimer::singleShot(0, this, [this] { Notice::show(this, QStringLiteral("Fehler: ") + m_storeError); });
         }
     }
     redraw();
