@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <cmath>
+
 namespace qm {
 
 namespace {
