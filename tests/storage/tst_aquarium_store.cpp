@@ -1,5 +1,6 @@
 // The record store as the pages use it: opening and sharing, the lock against a second program,
 // keys and positions, compaction, failed writes and the atomic rewrite.
+#include "file_size_limit.h"
 #include "depot_bytes.h"
 #include "storage/aquarium_store.h"
 
@@ -12,11 +13,6 @@
 #include <QTest>
 
 #include <cstdio>
-
-#ifndef Q_OS_WIN
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace qm;
 using qm::test::readFile;
@@ -62,28 +58,6 @@ QByteArray randomBytes(qsizetype n, quint32 seed)
     gen.fillRange(reinterpret_cast<quint32*>(b.data()), n / 4);
     return b;
 }
-
-#ifndef Q_OS_WIN
-// Lowers the process's file size limit, so that a write beyond `bytes` fails with EFBIG as on
-// a full disk: the first part of the write lands, the rest is refused.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old {};
-};
-#endif
 
 // The second program: tries to open the store and reports the outcome.
 int runAsSecondProcess(const QString& folder)
