@@ -1,6 +1,8 @@
 // Arbitrary bytes as a record store file: the scan that opens it, the repair of a damaged tail,
 // reading every value, the read-only inspection of the check command, and writing what was read
 // back in the store's byte form.
+// The first input byte chooses how the rest is used: odd, every frame gets its correct checksum
+// first, so that mutated frames still reach the decoder; even, the bytes go in as they are.
 
 #include "harness_support.h"
 
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +52,23 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QM_FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QM_FUZZ_CHECK(file.write(bytes) == bytes.size());
+}
+
+// Gives every frame the checksum it should have, as far as the lengths lead from frame to frame.
+void sealFrames(QByteArray& bytes)
+{
+    qsizetype pos = 0;
+    while (bytes.size() - pos >= 4) {
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + pos);
+        const qint64 length = qint64(p[0]) | qint64(p[1]) << 8 | qint64(p[2]) << 16 | qint64(p[3]) << 24;
+        if (length < qm::depot::kFrameOverhead || length > bytes.size() - pos)
+            return;
+        const qsizetype crcAt = pos + qsizetype(length) - 4;
+        const auto crc = quint32(crc32_z(0, p, z_size_t(crcAt - pos)));
+        for (int i = 0; i < 4; ++i)
+            bytes[crcAt + i] = char(crc >> (8 * i) & 0xFF);
+        pos += qsizetype(length);
+    }
 }
 
 using Entries = QList<std::pair<qm::StoreKey, qm::Value>>;
@@ -88,7 +109,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Workspace w;
-    writeFile(w.depotPath, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (size == 0)
+        return 0;
+    QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    if (data[0] & 1)
+        sealFrames(bytes);
+    size = std::size_t(bytes.size());
+    writeFile(w.depotPath, bytes);
 
     const qm::Result<qm::StoreFileReport> report = qm::AquariumStore::inspectFile(w.depotPath);
     QM_FUZZ_CHECK(report);
