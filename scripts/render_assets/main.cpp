@@ -69,10 +69,16 @@ int main(int argc, char** argv)
         home.show();
         home._onItemTapped(shot.tab);
         settle(400); // stores answer and pages redraw
+        if (shot.arrange) {
+            shot.arrange(home.currentPage());
+            settle(400);
+        }
         if (QWidget* focused = QApplication::focusWidget()) {
             focused->clearFocus(); // no focus marks in the pictures
         }
-        QPixmap picture = home.grab();
+        // A dialog draws the window behind it itself.
+        QWidget* modal = QApplication::activeModalWidget();
+        QPixmap picture = modal ? modal->grab() : home.grab();
         ok = save(picture.toImage(), out.filePath(shot.fileName)) && ok;
     }
     return ok ? 0 : 1;

@@ -5,6 +5,8 @@
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
+#include "ui/screens/measurement_page.h"
+#include "ui/widgets/step_timer_dialog.h"
 
 namespace qm {
 
@@ -55,6 +57,19 @@ QList<TourShot> tourShots()
             [](TestContext& c) {
                 (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Nitrat")), QStringLiteral("412"));
                 (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Phosphat")), QStringLiteral("530"));
+            } },
+        { QStringLiteral("timer.png"), 2, [](TestContext&) {},
+            [](QWidget* page) {
+                auto* entry = qobject_cast<MeasurementPage*>(page);
+                if (!entry) {
+                    return;
+                }
+                StepTimerDialog* timer
+                    = entry->_showStepTimerDialog(QStringLiteral("Eisen komplett"), { 120, 30, 180 }, 0, false);
+                timer->startCountdown();
+                for (int second = 0; second < 17; ++second) {
+                    timer->tick();
+                }
             } },
         { QStringLiteral("messwerte.png"), 4, &sampleAquariums },
     };

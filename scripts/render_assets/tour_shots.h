@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace qm {
 
 class TestContext;
@@ -14,6 +16,8 @@ struct TourShot {
     QString fileName; // under assets/images/
     int tab; // index in the home screen's navigation
     std::function<void(TestContext&)> prepare;
+    // Run on the shown page before the picture is taken (a dialog it opens is pictured over it).
+    std::function<void(QWidget* page)> arrange = {};
 };
 
 QList<TourShot> tourShots();

@@ -45,27 +45,6 @@ std::optional<int> decimalInteger(const QString& text)
     return value;
 }
 
-// The start of the day written as day.month.year, in local time; nothing when the text is not
-// three integers or they name no calendar day (a 13th month, a 30 February).
-std::optional<QDateTime> capsuleDate(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 3) {
-        return std::nullopt;
-    }
-    const auto day = decimalInteger(parts[0]);
-    const auto month = decimalInteger(parts[1]);
-    const auto year = decimalInteger(parts[2]);
-    if (!day || !month || !year) {
-        return std::nullopt;
-    }
-    const QDate date(*year, *month, *day);
-    if (!date.isValid()) {
-        return std::nullopt;
-    }
-    return QDateTime(date, QTime(0, 0));
-}
-
 std::optional<QString> messageFor(const QString& name, qint64 days)
 {
     const QString quoted = QStringLiteral("Aquarium \"") + name + QLatin1Char('"');
@@ -80,7 +59,7 @@ std::optional<QString> messageFor(const QString& name, qint64 days)
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 ReminderList duengekapselnReminders(const QList<Value>& aquariums, const PreferenceReader& prefs, const QDateTime& now)
 {
@@ -96,12 +75,14 @@ ReminderList duengekapselnReminders(const QList<Value>& aquariums, const Prefere
         if (dateText.isEmpty()) {
             continue;
         }
-        const std::optional<QDateTime> since = capsuleDate(dateText);
-        if (!since) {
+        const std::optional<QDate> day = readCapsuleDate(dateText);
+        if (!day) {
             continue;
         }
+        // From the start of that day, in local time.
+        const QDateTime since(*day, QTime(0, 0));
         // Elapsed time, not calendar days: across the change to summer time a day is an hour short.
-        const qint64 days = since->msecsTo(now) / kMsecsPerDay;
+        const qint64 days = since.msecsTo(now) / kMsecsPerDay;
         const std::optional<QString> message = messageFor(name, days);
         if (!message) {
             continue;
@@ -117,6 +98,30 @@ ReminderList duengekapselnReminders(const QList<Value>& aquariums, const Prefere
     return result;
 }
 
+std::optional<QDate> readCapsuleDate(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 3) {
+        return std::nullopt;
+    }
+    const auto day = decimalInteger(parts[0]);
+    const auto month = decimalInteger(parts[1]);
+    const auto year = decimalInteger(parts[2]);
+    if (!day || !month || !year) {
+        return std::nullopt;
+    }
+    const QDate date(*year, *month, *day);
+    if (!date.isValid()) {
+        return std::nullopt; // a 13th month, a 30 February
+    }
+    return date;
+}
+
+QString capsuleDateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
 QString joinReminderMessages(const ReminderList& reminders)
 {
     QStringList messages;
@@ -126,4 +131,4 @@ QString joinReminderMessages(const ReminderList& reminders)
     return messages.join(QStringLiteral("\n\n"));
 }
 
-}  // namespace qm
+} // namespace qm

@@ -4,10 +4,12 @@
 
 #include "core/value.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace qm {
@@ -23,7 +25,13 @@ using ReminderList = QList<std::pair<QString, QString>>;
 // replaces the earlier one's message in its place.
 ReminderList duengekapselnReminders(const QList<Value>& aquariums, const PreferenceReader& prefs, const QDateTime& now);
 
+// A stored capsule date: day.month.year of decimal integers that name a real calendar day
+// ("5.3.2025" too); nothing for any other text.
+std::optional<QDate> readCapsuleDate(const QString& text);
+// How the aquarium form stores a capsule date: "05.03.2025".
+QString capsuleDateText(const QDate& date);
+
 // The dialog text: the messages in list order, an empty line between two.
 QString joinReminderMessages(const ReminderList& reminders);
 
-}  // namespace qm
+} // namespace qm

@@ -1,7 +1,6 @@
 #include "platform/desktop_file_dialogs.h"
 
 #include <QFileDialog>
-#include <QImageReader>
 #include <QStandardPaths>
 
 namespace qm {
@@ -37,11 +36,9 @@ std::optional<QString> DesktopFileDialogs::openFile(QWidget* parent, const QStri
 
 std::optional<QString> DesktopFileDialogs::pickImage(QWidget* parent)
 {
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    }
-    const QString filter = QStringLiteral("Bilder (%1)").arg(patterns.join(QLatin1Char(' ')));
+    // A fixed list: the chosen file is kept byte for byte, so what may be chosen does not depend
+    // on which formats this Qt build happens to decode.
+    const QString filter = QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Bild auswählen"), pictures, filter));
 }

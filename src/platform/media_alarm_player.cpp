@@ -70,7 +70,8 @@ void MediaAlarmPlayer::ensurePlayer()
 void MediaAlarmPlayer::play(const QString& filePath)
 {
     const QString path = playablePath(filePath);
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        qWarning().noquote() << "Alarm-Datei existiert nicht!";
         return;
     }
     ensurePlayer();

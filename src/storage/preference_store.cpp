@@ -134,6 +134,18 @@ public:
         return enqueueLocked(std::nullopt, std::move(replaced));
     }
 
+    QFuture<Status> remove(const QString& key)
+    {
+        ensureLoaded();
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_index.constFind(key);
+        if (it == m_index.constEnd())
+            return enqueueLocked(std::nullopt);
+        PreferenceMember removed = m_members.takeAt(*it);
+        reindexLocked(); // members behind it moved up by one
+        return enqueueLocked(std::nullopt, std::move(removed));
+    }
+
     QFuture<Status> clear()
     {
         ensureLoaded();
@@ -193,6 +205,15 @@ private:
         return future;
     }
 
+    void reindexLocked()
+    {
+        m_index.clear();
+        for (qsizetype i = 0; i < m_members.size(); ++i) {
+            if (m_members[i].kind != PreferenceMember::Kind::Foreign)
+                m_index.insert(m_members[i].key, i);
+        }
+    }
+
     void runLoad()
     {
         PreferenceMembers members;
@@ -200,11 +221,7 @@ private:
         {
             QMutexLocker lock(&m_mutex);
             m_members = std::move(members);
-            m_index.clear();
-            for (qsizetype i = 0; i < m_members.size(); ++i) {
-                if (m_members[i].kind != PreferenceMember::Kind::Foreign)
-                    m_index.insert(m_members[i].key, i);
-            }
+            reindexLocked();
             m_loaded.store(true, std::memory_order_release);
         }
         m_loadPromise.addResult(status);
@@ -468,6 +485,11 @@ QFuture<Status> PreferenceStore::writeDouble(const QString& key, double value)
 QFuture<Status> PreferenceStore::write(const QString& key, const PrefValue& value)
 {
     return d->write(key, value);
+}
+
+QFuture<Status> PreferenceStore::remove(const QString& key)
+{
+    return d->remove(key);
 }
 
 QFuture<Status> PreferenceStore::clear()

@@ -55,6 +55,9 @@ public:
     QFuture<Status> writeInt(const QString& key, qint64 value);
     QFuture<Status> writeDouble(const QString& key, double value);
     QFuture<Status> write(const QString& key, const PrefValue& value);
+    // Removes the key (also a member of ours the store cannot read); like a write, the future
+    // completes when the file no longer holds it. Removing an absent key still completes in order.
+    QFuture<Status> remove(const QString& key);
     // Removes every key of ours; members of other owners in the file stay.
     QFuture<Status> clear();
 

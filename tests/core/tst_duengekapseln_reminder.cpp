@@ -46,7 +46,7 @@ QStringList flatten(const ReminderList& list)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 class TestDuengekapselnReminder : public QObject {
     Q_OBJECT
@@ -170,6 +170,24 @@ private slots:
         QVERIFY(duengekapselnReminders({ record(QStringLiteral("a"), QStringLiteral("A")) }, prefs, at(5, 3, 2025))
                     .isEmpty());
         QCOMPARE(joinReminderMessages({}), QString());
+    }
+
+    // The form writes what the reminder reads.
+    void capsuleDateTextReadsBack_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two-digit day and month") << QDate(2025, 3, 5) << QStringLiteral("05.03.2025");
+        QTest::newRow("end of year") << QDate(2024, 12, 31) << QStringLiteral("31.12.2024");
+        QTest::newRow("leap day") << QDate(2024, 2, 29) << QStringLiteral("29.02.2024");
+    }
+
+    void capsuleDateTextReadsBack()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(capsuleDateText(date), text);
+        QCOMPARE(readCapsuleDate(text), std::optional<QDate>(date));
     }
 };
 

@@ -365,6 +365,46 @@ private slots:
         QCOMPARE(readBytes(m_path), QByteArray(R"({"flutter.theme":"dark","other":{"deep": [1, 2.50, null]}})"));
     }
 
+    void removeTakesOutOneKeyAndKeepsTheRestInPlace()
+    {
+        writeBytes(m_path, fixture(QStringLiteral("foreign_members.json")));
+        {
+            PreferenceStore store(m_path);
+            (void)store.writeString(QStringLiteral("duengekapseln_datum_a"), QStringLiteral("05.03.2025"));
+            (void)store.writeString(QStringLiteral("letzte"), QStringLiteral("x"));
+            QVERIFY(waitFor(store.remove(QStringLiteral("fotometer"))).ok());
+            QCOMPARE(store.value(QStringLiteral("fotometer")), std::nullopt);
+            QCOMPARE(readBytes(m_path),
+                QByteArray(R"({"flutter.theme":"dark","other":{"deep": [1, 2.50, null]},"qm.suesswasser":false,)"
+                           R"("qm.duengekapseln_datum_a":"05.03.2025","qm.letzte":"x"})"));
+
+            // The keys behind the removed one are still found, written and removed in place.
+            (void)store.writeString(QStringLiteral("letzte"), QStringLiteral("y"));
+            QVERIFY(waitFor(store.remove(QStringLiteral("duengekapseln_datum_a"))).ok());
+            // An absent key changes nothing and still completes in its turn.
+            QVERIFY(waitFor(store.remove(QStringLiteral("fehlt"))).ok());
+            // Written again, a removed key goes to the end.
+            QVERIFY(waitFor(store.writeString(QStringLiteral("fotometer"), QStringLiteral("012"))).ok());
+        }
+        PreferenceStore reread(m_path);
+        QCOMPARE(reread.keys(),
+            (QStringList { QStringLiteral("suesswasser"), QStringLiteral("letzte"), QStringLiteral("fotometer") }));
+        QCOMPARE(reread.readString(QStringLiteral("letzte")), QStringLiteral("y"));
+        QCOMPARE(readBytes(m_path),
+            QByteArray(R"({"flutter.theme":"dark","other":{"deep": [1, 2.50, null]},"qm.suesswasser":false,)"
+                       R"("qm.letzte":"y","qm.fotometer":"012"})"));
+    }
+
+    void removeAlsoTakesAMemberThatCannotBeRead()
+    {
+        writeBytes(m_path, fixture(QStringLiteral("unreadable_shapes.json")));
+        PreferenceStore store(m_path);
+        QVERIFY(waitFor(store.remove(QStringLiteral("object"))).ok());
+        QCOMPARE(readBytes(m_path),
+            QByteArray(R"({"qm.fotometer":"112","qm.null":null,"qm.mixed":["a",1],"qm.huge":1e400,)"
+                       R"("qm.suesswasser":true})"));
+    }
+
     void unknownShapesOfOurMembersReadAsAbsentAndStay()
     {
         writeBytes(m_path, fixture(QStringLiteral("unreadable_shapes.json")));

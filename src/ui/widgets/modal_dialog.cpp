@@ -29,6 +29,7 @@ ModalDialog::ModalDialog(QWidget* parent, const QString& title)
     : QDialog(parent ? parent->window() : nullptr)
     , m_title(title)
     , m_owner(parent ? parent->window() : nullptr)
+    , m_preferredPanelWidth(kPanelPreferredWidth)
 {
     setWindowTitle(title);
     setAccessibleName(title);
@@ -108,13 +109,26 @@ void ModalDialog::setContent(QWidget* content)
     m_body->addWidget(content);
 }
 
+void ModalDialog::setTitle(const QString& title)
+{
+    m_title = title;
+    m_titleLabel->setText(title);
+    setWindowTitle(title);
+    setAccessibleName(title);
+}
+
 QPushButton* ModalDialog::addButton(const QString& label, int result)
+{
+    return addActionButton(label, [this, result] { done(result); });
+}
+
+QPushButton* ModalDialog::addActionButton(const QString& label, std::function<void()> action)
 {
     auto* button = new QPushButton(label, m_panel);
     button->setProperty("variant", QStringLiteral("text"));
     button->setAccessibleName(label);
     button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    connect(button, &QPushButton::clicked, this, std::move(action));
     m_buttons->addWidget(button);
     return button;
 }
@@ -158,7 +172,7 @@ void ModalDialog::coverOwner()
 {
     if (m_owner) {
         setGeometry(m_owner->geometry());
-        m_panel->setMinimumWidth(qBound(kPanelMinWidth, m_owner->width() - 80, kPanelPreferredWidth));
+        m_panel->setMinimumWidth(qBound(kPanelMinWidth, m_owner->width() - 80, m_preferredPanelWidth));
     }
 }
 

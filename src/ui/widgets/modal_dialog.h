@@ -27,13 +27,18 @@ public:
     ~ModalDialog() override;
 
     QString title() const { return m_title; }
+    void setTitle(const QString& title);
     void setText(const QString& text);
     QString text() const;
     // Anything between the title and the buttons (a list to pick from, a field); owned by the dialog.
     void setContent(QWidget* content);
     // A text button at the bottom right, in the order added; a click closes the dialog with result.
     QPushButton* addButton(const QString& label, int result);
+    // A text button that runs action and leaves the dialog open (it may close it itself).
+    QPushButton* addActionButton(const QString& label, std::function<void()> action);
     QPushButton* button(const QString& label) const;
+    // How wide the panel grows at most before its texts wrap (the window permitting).
+    void setPreferredPanelWidth(int width) { m_preferredPanelWidth = width; }
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     bool isDismissible() const { return m_dismissible; }
     QWidget* panel() const { return m_panel; }
@@ -66,6 +71,7 @@ private:
     QHBoxLayout* m_buttons = nullptr;
     QTimer* m_backdropTimer = nullptr;
     QPixmap m_backdrop;
+    int m_preferredPanelWidth;
     bool m_dismissible = true;
     bool m_grabbing = false;
 };

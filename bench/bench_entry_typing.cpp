@@ -1,0 +1,186 @@
+// What one digit typed into a reading field of the freshwater page costs the UI thread: the
+// input filter, the recalculation of the row, storing its inputs and redrawing its result cell.
+// Once with an empty preference store and once with ten years of histories in it
+// (5 aquariums × 1000 saves, made by `quellmolch-tool make-dataset large`).
+
+#include "core/clock.h"
+#include "platform/alarm_player.h"
+#include "platform/desktop_clipboard.h"
+#include "platform/desktop_file_dialogs.h"
+#include "platform/desktop_url_opener.h"
+#include "platform/known_folders.h"
+#include "platform/screen_awake.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/screens/fragment_one.h"
+#include "ui/widgets/digit_field.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+class Folders final : public KnownFolders {
+public:
+    explicit Folders(const QString& root)
+        : m_root(root)
+    { }
+    QString documentsDir() const override { return m_root + QStringLiteral("/documents"); }
+    QString appDataDir() const override { return m_root + QStringLiteral("/appdata"); }
+    QString privateTempDir() const override { return m_root + QStringLiteral("/tmp"); }
+
+private:
+    QString m_root;
+};
+
+struct Awake final : ScreenAwake {
+    void acquire() override { }
+    void release() override { }
+};
+struct NoSound final : AlarmPlayer {
+    void play(const QString&) override { }
+    void stop() override { }
+};
+
+struct Setup {
+    QTemporaryDir dir;
+    Folders folders { dir.path() };
+    // Never called while typing; the real ones do nothing until asked.
+    DesktopUrlOpener urls;
+    DesktopFileDialogs fileDialogs;
+    DesktopClipboard clipboard;
+    Awake awake;
+    NoSound sound;
+    SystemClock clock;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::shared_ptr<AquariumStore> aquarien;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<FragmentOne> page;
+
+    explicit Setup(bool yearsOfHistory)
+    {
+        QDir().mkpath(folders.documentsDir());
+        QDir().mkpath(folders.appDataDir());
+        if (yearsOfHistory) {
+            // The shared large data set: 5 aquariums with 3 MB pictures, 1000 saves each.
+            QProcess tool;
+            tool.start(QStringLiteral(QM_TOOL_PATH),
+                { QStringLiteral("make-dataset"), QStringLiteral("--documents"), folders.documentsDir(),
+                    QStringLiteral("--appdata"), folders.appDataDir(), QStringLiteral("large") });
+            if (!tool.waitForFinished(300000) || tool.exitCode() != 0) {
+                qFatal("make-dataset failed: %s", tool.readAllStandardError().constData());
+            }
+        }
+        prefs = std::make_unique<PreferenceStore>(QDir(folders.appDataDir()).filePath("preferences.json"));
+        prefs->ensureLoaded();
+        aquarien = AquariumStore::open(folders.documentsDir(), QStringLiteral("aquarien")).value();
+        context = std::make_unique<AppContext>(
+            AppContext { *prefs, aquarien, folders, urls, awake, fileDialogs, sound, clipboard, clock });
+        page = std::make_unique<FragmentOne>(*context);
+        page->resize(420, 900);
+        page->show();
+        QCoreApplication::processEvents();
+    }
+
+    qint64 fileSize() const { return QFileInfo(prefs->filePath()).size(); }
+};
+
+void typeKey(QWidget* target, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// Milliseconds per keystroke of the last run of each case, for the summary at the end.
+double g_msEmpty = -1;
+double g_msFull = -1;
+double g_storeMb = 0;
+
+// Made once per case: the benchmark library calls a case several times while it finds its
+// iteration count, and making the large data set takes seconds.
+std::unique_ptr<Setup> g_setups[2];
+
+void typeOneDigit(benchmark::State& state, bool yearsOfHistory)
+{
+    std::unique_ptr<Setup>& made = g_setups[yearsOfHistory ? 1 : 0];
+    if (!made) {
+        made = std::make_unique<Setup>(yearsOfHistory);
+    }
+    Setup& setup = *made;
+    DigitField* field = setup.page->readingField(QStringLiteral("Nitrat"));
+    QLabel* cell = setup.page->resultCell(QStringLiteral("Nitrat"));
+    field->setFocus();
+    field->setText(QStringLiteral("41"));
+    int digit = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        // Type a third digit, then take it back: two keystrokes, each a full recalculation with
+        // its store write and the redrawn cell.
+        const int typed = digit++ % 10;
+        typeKey(field, Qt::Key(Qt::Key_0 + typed), QString::number(typed));
+        cell->repaint();
+        typeKey(field, Qt::Key_Backspace, QString());
+        cell->repaint();
+        benchmark::DoNotOptimize(cell->text());
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations() * 2);
+    state.counters["keystrokes"] = benchmark::Counter(double(state.iterations() * 2), benchmark::Counter::kIsRate);
+    state.counters["store_MB"] = double(setup.fileSize()) / (1024.0 * 1024.0);
+    (yearsOfHistory ? g_msFull : g_msEmpty) = ms;
+    if (yearsOfHistory) {
+        g_storeMb = double(setup.fileSize()) / (1024.0 * 1024.0);
+    }
+    (void)setup.prefs->flush();
+}
+
+void BM_TypeDigit_EmptyStore(benchmark::State& state)
+{
+    typeOneDigit(state, false);
+}
+
+void BM_TypeDigit_FiveAquariumsThousandSaves(benchmark::State& state)
+{
+    typeOneDigit(state, true);
+}
+
+BENCHMARK(BM_TypeDigit_EmptyStore)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_TypeDigit_FiveAquariumsThousandSaves)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto& setup : g_setups) {
+        setup.reset(); // pages and stores go before the application object
+    }
+    if (g_msEmpty >= 0 && g_msFull >= 0) {
+        std::printf("\nOne digit typed into a reading field (UI thread, wall clock, target under 2 ms):\n");
+        std::printf("  empty preference store:                   %.3f ms\n", g_msEmpty);
+        std::printf("  5 aquariums x 1000 saves (%.1f MB file):   %.3f ms\n", g_storeMb, g_msFull);
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// "Meer": the seawater entry page with its 11 tests.
+
+#include "ui/screens/measurement_page.h"
+
+namespace qm {
+
+class FragmentFour final : public MeasurementPage {
+    Q_OBJECT
+public:
+    explicit FragmentFour(AppContext& context, QWidget* parent = nullptr);
+};
+
+} // namespace qm

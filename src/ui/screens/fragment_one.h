@@ -1,0 +1,14 @@
+#pragma once
+// "Süß": the freshwater entry page with its 20 tests.
+
+#include "ui/screens/measurement_page.h"
+
+namespace qm {
+
+class FragmentOne final : public MeasurementPage {
+    Q_OBJECT
+public:
+    explicit FragmentOne(AppContext& context, QWidget* parent = nullptr);
+};
+
+} // namespace qm

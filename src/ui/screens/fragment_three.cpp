@@ -1,0 +1,457 @@
+#include "ui/screens/fragment_three.h"
+
+#include "core/aquarium_record.h"
+#include "platform/known_folders.h"
+#include "storage/aquarium_store.h"
+#include "ui/app_context.h"
+#include "ui/screens/aquarium_card.h"
+#include "ui/screens/aquarium_form_page.h"
+#include "ui/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/drag_handle.h"
+#include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/picture_decoding.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/text_label.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+constexpr int kCardGap = 12;
+constexpr int kAutoScrollMargin = 48;
+constexpr int kAutoScrollStep = 12;
+
+const QColor kRed(0xF4, 0x43, 0x36);
+const QColor kGrey(0x9E, 0x9E, 0x9E);
+
+struct Choice {
+    QString label;
+    QColor background;
+};
+
+// A dialog whose answers are wide buttons: one below the other, or side by side of equal width.
+// The index of the chosen answer, or -1 when the dialog was dismissed.
+int askChoice(QWidget* parent, const QString& title, const QString& text, const QList<Choice>& choices,
+    Qt::Orientation orientation)
+{
+    ModalDialog dialog(parent, title);
+    dialog.setText(text);
+    auto* buttons = new QWidget;
+    // Room for a two-word title on a wide window, yet inside the dialog on a narrow one (the
+    // dialog keeps 40 pixels to the window's edges and 48 inside its panel).
+    buttons->setMinimumWidth(std::min(320, parent->window()->width() - 2 * 40 - 48));
+    QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(buttons))
+                                                     : static_cast<QBoxLayout*>(new QHBoxLayout(buttons));
+    layout->setContentsMargins(0, 20, 0, 0);
+    layout->setSpacing(8);
+    for (int i = 0; i < choices.size(); ++i) {
+        QPushButton* button = makeElevatedButton(choices[i].label, buttons);
+        button->setMinimumHeight(40);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (choices[i].background != quellmolchTheme.primary) {
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background-color: %1; }"
+                               "QPushButton:hover { background-color: %2; }")
+                    .arg(cssColor(choices[i].background), cssColor(choices[i].background.lighter(110))));
+        }
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, i] { dialog.done(i + 1); });
+        layout->addWidget(button, 1);
+    }
+    dialog.setContent(buttons);
+    const int answer = dialog.exec();
+    return answer == ModalDialog::Dismissed ? -1 : answer - 1;
+}
+
+const Value* presentField(const Value& row, QLatin1String field)
+{
+    const Value* v = AquariumRecord::isRecord(row) ? row.find(field) : nullptr;
+    return v && !v->isNull() ? v : nullptr;
+}
+
+} // namespace
+
+FragmentThree::FragmentThree(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setAccessibleName(QStringLiteral("Aquarien"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_empty = makeTextLabel(
+        QStringLiteral("Keine Aquarien vorhanden"), quellmolchTheme.bodyLargePx, QFont::Normal, QColor(), this);
+    m_empty->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_empty, 1);
+
+    m_scroll = new ScrollColumn(QMargins(16, 16, 16, 16), this);
+    m_list = m_scroll->column();
+    m_list->setSpacing(kCardGap);
+    m_list->addStretch(1);
+    layout->addWidget(m_scroll, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(16, 8, 16, 16);
+    m_createButton = makeElevatedButton(QStringLiteral("Aquarium anlegen"), this);
+    m_createButton->setMinimumHeight(44);
+    m_createButton->setMaximumWidth(ScrollColumn::kReadableWidth - 32);
+    m_createButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_createButton, &QPushButton::clicked, this, [this] { _openAquariumForm(); });
+    bottom->addWidget(m_createButton);
+    layout->addLayout(bottom);
+
+    m_dropLine = new QFrame(m_scroll->content());
+    m_dropLine->setObjectName(QStringLiteral("dropLine"));
+    m_dropLine->setStyleSheet(QStringLiteral("#dropLine { background-color: %1; border-radius: 2px; }")
+                                  .arg(cssColor(quellmolchTheme.primary)));
+    m_dropLine->hide();
+    m_autoScroll = new QTimer(this);
+    m_autoScroll->setInterval(30);
+    connect(m_autoScroll, &QTimer::timeout, this, &FragmentThree::autoScroll);
+
+    _initializeStore();
+}
+
+FragmentThree::~FragmentThree() = default;
+
+void FragmentThree::_initializeStore()
+{
+    m_store = m_context.aquarienBox;
+    if (!m_store) {
+        // Start-up could not open it; the documents folder is where it lives.
+        auto opened
+            = AquariumStore::open(m_context.folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
+        if (opened) {
+            m_store = std::move(opened).value();
+        } else {
+            m_storeError = opened.error();
+            qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
+            // Told once the page is in its window: an empty list alone would look like lost data.
+            QTimer::singleShot(0, this, [this] { Notice::show(this, QStringLiteral("Fehler: ") + m_storeError); });
+        }
+    }
+    redraw();
+}
+
+void FragmentThree::redraw()
+{
+    m_rows = m_store ? m_store->values() : QList<Value>();
+    rebuildCards();
+}
+
+void FragmentThree::rebuildCards()
+{
+    // The new cards take the old ones' places: the list stays where the user had scrolled it.
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    const bool focusWasHere = isAncestorOf(QApplication::focusWidget());
+    for (AquariumCard* card : std::as_const(m_cards)) {
+        m_list->removeWidget(card);
+        card->hide();
+        card->deleteLater(); // the click or drop that led here may still be running inside it
+    }
+    m_cards.clear();
+
+    QHash<QByteArray, QImage> usedPictures;
+    QWidget* content = m_scroll->content();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QImage picture = pictureOf(m_rows[i]);
+        if (!picture.isNull()) {
+            usedPictures.insert(m_rows[i].find(AquariumRecord::kImageBytes)->toBytes(), picture);
+        }
+        auto* card = new AquariumCard(i, rowName(i), picture, content);
+        connect(card, &AquariumCard::tapped, this, &FragmentThree::showOptions);
+        DragHandle* handle = card->handle();
+        connect(handle, &DragHandle::dragStarted, this, [this, i](QPoint pos) { startDrag(i, pos); });
+        connect(handle, &DragHandle::dragMoved, this, &FragmentThree::moveDrag);
+        connect(handle, &DragHandle::dropped, this, [this](QPoint pos) {
+            moveDrag(pos);
+            finishDrag(true);
+        });
+        connect(handle, &DragHandle::dragCancelled, this, [this] { finishDrag(false); });
+        connect(handle, &DragHandle::stepRequested, this, [this, i](int delta) {
+            const int target = i + delta;
+            if (target < 0 || target >= rowCount()) {
+                return;
+            }
+            reorder(i, delta < 0 ? target : target + 1);
+            if (AquariumCard* moved = this->card(target)) {
+                moved->handle()->setFocus(Qt::OtherFocusReason);
+            }
+        });
+        m_list->insertWidget(i, card);
+        m_cards << card;
+    }
+    m_pictures = usedPictures;
+
+    const bool empty = m_rows.isEmpty();
+    m_empty->setVisible(empty);
+    m_scroll->setVisible(!empty);
+    m_list->activate();
+    m_scroll->widget()->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    if (focusWasHere && !isAncestorOf(QApplication::focusWidget())) {
+        // The focused card went away with the old ones; stay on this page rather than jump.
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QImage FragmentThree::pictureOf(const Value& row)
+{
+    const Value* bytes = presentField(row, AquariumRecord::kImageBytes);
+    if (!bytes || !bytes->isBytes() || bytes->toBytes().isEmpty()) {
+        return {};
+    }
+    const QByteArray data = bytes->toBytes();
+    if (const auto known = m_pictures.constFind(data); known != m_pictures.constEnd()) {
+        return *known;
+    }
+    QImage picture = decodePicture(data);
+    if (picture.isNull()) {
+        qWarning() << "Aquarienbild nicht darstellbar:" << data.size() << "Bytes";
+    }
+    return picture;
+}
+
+QString FragmentThree::rowName(int position) const
+{
+    const Value& row = m_rows.at(position);
+    if (!presentField(row, AquariumRecord::kName)) {
+        return QStringLiteral("Aquarium ") + QString::number(position + 1);
+    }
+    // The same text the form will show for it.
+    const Value copy = AquariumRecord::normalisedForEditing(row, [] { return QString(); });
+    return AquariumRecord::shownName(copy.find(AquariumRecord::kName)->toText());
+}
+
+AquariumCard* FragmentThree::card(int position) const
+{
+    return position >= 0 && position < m_cards.size() ? m_cards[position] : nullptr;
+}
+
+void FragmentThree::showOptions(int position)
+{
+    if (position < 0 || position >= m_rows.size()) {
+        return;
+    }
+    const Value row = m_rows[position];
+    const bool isRecord = AquariumRecord::isRecord(row);
+    const bool named = presentField(row, AquariumRecord::kName) != nullptr;
+    const QString title = named ? rowName(position) : QString();
+
+    enum Answer { Bearbeiten, Loeschen, Abbrechen };
+    QList<Choice> choices;
+    QList<Answer> meaning;
+    if (isRecord) {
+        choices << Choice { QStringLiteral("Bearbeiten"), quellmolchTheme.primary };
+        meaning << Bearbeiten;
+    }
+    choices << Choice { QStringLiteral("Löschen"), kRed } << Choice { QStringLiteral("Abbrechen"), kGrey };
+    meaning << Loeschen << Abbrechen;
+    QPointer<FragmentThree> self(this);
+    const int answer = askChoice(
+        this, title, QStringLiteral("Möchtest du das Aquarium bearbeiten oder löschen?"), choices, Qt::Vertical);
+    if (!self || answer < 0) {
+        return;
+    }
+    if (meaning[answer] == Bearbeiten) {
+        _openAquariumForm(row, position);
+    } else if (meaning[answer] == Loeschen) {
+        const QString shown = named ? rowName(position) : QStringLiteral("Aquarium");
+        const int confirm = askChoice(this, QStringLiteral("Aquarium löschen?"),
+            QStringLiteral("Möchtest du „") + shown + QStringLiteral("“ wirklich löschen?"),
+            { { QStringLiteral("Ja"), quellmolchTheme.primary }, { QStringLiteral("Nein"), quellmolchTheme.primary } },
+            Qt::Horizontal);
+        if (self && confirm == 0) {
+            deleteRow(position);
+        }
+    }
+}
+
+void FragmentThree::deleteRow(int position)
+{
+    report(m_store ? m_store->deleteAt(position) : Status::failure(m_storeError));
+    redraw();
+}
+
+void FragmentThree::_openAquariumForm(std::optional<Value> existingData, std::optional<int> index)
+{
+    std::optional<Value> copy;
+    if (existingData) {
+        copy = AquariumRecord::normalisedForEditing(*existingData);
+    }
+    auto* form = new AquariumFormPage(m_context, std::move(copy), index);
+    connect(form, &AquariumFormPage::finished, this, [this, index](const std::optional<Value>& record) {
+        if (!record) {
+            return;
+        }
+        if (!m_store) {
+            report(Status::failure(m_storeError));
+        } else if (index) {
+            report(m_store->replaceAt(*index, *record));
+        } else {
+            report(m_store->append(*record).status());
+        }
+        redraw();
+    });
+    PageStack::open(this, form);
+}
+
+void FragmentThree::reorder(int oldPosition, int newPosition)
+{
+    if (oldPosition < 0 || oldPosition >= m_rows.size() || newPosition < 0 || newPosition > m_rows.size()) {
+        return;
+    }
+    if (oldPosition < newPosition) {
+        newPosition -= 1;
+    }
+    if (oldPosition == newPosition) {
+        return;
+    }
+    QList<Value> order = m_rows;
+    order.move(oldPosition, newPosition);
+    // One atomic rewrite under keys 0..n-1: a failure or a crash half-way keeps the old order
+    // whole instead of losing the aquariums not yet written back. It runs to its end before the
+    // next event, so a second drag always starts from the order it left behind.
+    report(m_store ? m_store->rewrite(order) : Status::failure(m_storeError));
+    redraw();
+}
+
+void FragmentThree::report(const Status& status)
+{
+    if (status.ok()) {
+        return;
+    }
+    qWarning().noquote() << "Aquarien nicht gespeichert:" << status.error();
+    Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+}
+
+// Dragging: the card stays in its place, faded; a picture of it follows the pointer and a line
+// shows the gap where it will land.
+
+void FragmentThree::startDrag(int position, QPoint globalPos)
+{
+    AquariumCard* dragged = card(position);
+    if (!dragged || m_drag) {
+        return;
+    }
+    QWidget* content = m_scroll->content();
+    m_drag = Drag { position, position, content->mapFromGlobal(globalPos).y() - dragged->y(), globalPos };
+    m_dragImage = new QLabel(content);
+    m_dragImage->setPixmap(dragged->grab());
+    m_dragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* opacity = new QGraphicsOpacityEffect(m_dragImage);
+    opacity->setOpacity(0.85);
+    m_dragImage->setGraphicsEffect(opacity);
+    m_dragImage->setGeometry(dragged->geometry());
+    m_dragImage->show();
+    m_dragImage->raise();
+    dragged->setLifted(true);
+    m_autoScroll->start();
+}
+
+void FragmentThree::moveDrag(QPoint globalPos)
+{
+    if (!m_drag) {
+        return;
+    }
+    m_drag->lastGlobal = globalPos;
+    QWidget* content = m_scroll->content();
+    const int y = content->mapFromGlobal(globalPos).y();
+    const int top = std::clamp(y - m_drag->grabOffsetY, 0, std::max(0, content->height() - m_dragImage->height()));
+    m_dragImage->move(m_dragImage->x(), top);
+    m_drag->gap = gapAt(y);
+    const bool moves = m_drag->gap != m_drag->from && m_drag->gap != m_drag->from + 1;
+    m_dropLine->setVisible(moves);
+    if (moves) {
+        const QRect first = m_cards.first()->geometry();
+        m_dropLine->setGeometry(first.x(), gapY(m_drag->gap) - 2, first.width(), 4);
+        m_dropLine->raise();
+        m_dragImage->raise();
+    }
+}
+
+void FragmentThree::finishDrag(bool drop)
+{
+    if (!m_drag) {
+        return;
+    }
+    const Drag drag = *m_drag;
+    m_drag.reset();
+    m_autoScroll->stop();
+    m_dropLine->hide();
+    delete m_dragImage;
+    m_dragImage = nullptr;
+    if (AquariumCard* dragged = card(drag.from)) {
+        dragged->setLifted(false);
+    }
+    if (drop) {
+        const int landed = drag.gap > drag.from ? drag.gap - 1 : drag.gap;
+        reorder(drag.from, drag.gap);
+        if (AquariumCard* moved = card(landed)) {
+            moved->handle()->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void FragmentThree::autoScroll()
+{
+    if (!m_drag) {
+        return;
+    }
+    QWidget* viewport = m_scroll->viewport();
+    const int y = viewport->mapFromGlobal(m_drag->lastGlobal).y();
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    int step = 0;
+    if (y < kAutoScrollMargin) {
+        step = -kAutoScrollStep;
+    } else if (y > viewport->height() - kAutoScrollMargin) {
+        step = kAutoScrollStep;
+    }
+    const int value = std::clamp(bar->value() + step, bar->minimum(), bar->maximum());
+    if (value != bar->value()) {
+        bar->setValue(value);
+        moveDrag(m_drag->lastGlobal);
+    }
+}
+
+int FragmentThree::gapAt(int contentY) const
+{
+    // Before every card whose middle lies below the pointer.
+    int gap = 0;
+    for (const AquariumCard* c : m_cards) {
+        if (contentY > c->geometry().center().y()) {
+            ++gap;
+        }
+    }
+    return gap;
+}
+
+int FragmentThree::gapY(int gap) const
+{
+    if (gap <= 0) {
+        return m_cards.first()->geometry().top() - kCardGap / 2;
+    }
+    if (gap >= m_cards.size()) {
+        return m_cards.last()->geometry().bottom() + kCardGap / 2;
+    }
+    return (m_cards[gap - 1]->geometry().bottom() + m_cards[gap]->geometry().top()) / 2;
+}
+
+} // namespace qm

@@ -1,0 +1,91 @@
+#pragma once
+// The "Aquarien" page: every aquarium of the record store as a card, in store order. Cards are
+// moved by their grip; a click on a card edits or deletes it; the button below creates one.
+
+#include "core/result.h"
+#include "core/value.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+namespace qm {
+
+struct AppContext;
+class AquariumCard;
+class AquariumStore;
+class ScrollColumn;
+
+class FragmentThree final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FragmentThree(AppContext& context, QWidget* parent = nullptr);
+    ~FragmentThree() override;
+
+    void _initializeStore();
+    // Without arguments: a new aquarium. Otherwise the row's record and its position.
+    void _openAquariumForm(std::optional<Value> existingData = std::nullopt, std::optional<int> index = std::nullopt);
+    // The dialog that a click on a card opens.
+    void showOptions(int position);
+    // Moves the row at oldPosition to the gap newPosition (0 = before the first row, rowCount() =
+    // after the last) and stores the new order.
+    void reorder(int oldPosition, int newPosition);
+    // Reads the store anew and shows it.
+    void redraw();
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    AquariumCard* card(int position) const;
+    QPushButton* createButton() const { return m_createButton; }
+
+private:
+    struct Drag {
+        int from = -1;
+        int gap = -1;
+        int grabOffsetY = 0;
+        QPoint lastGlobal;
+    };
+
+    void rebuildCards();
+    QImage pictureOf(const Value& row);
+    QString rowName(int position) const; // the shown name, or "Aquarium " + position from 1
+    void deleteRow(int position);
+    void report(const Status& status);
+
+    void startDrag(int position, QPoint globalPos);
+    void moveDrag(QPoint globalPos);
+    void finishDrag(bool drop);
+    void autoScroll();
+    int gapAt(int contentY) const;
+    int gapY(int gap) const;
+
+    AppContext& m_context;
+    std::shared_ptr<AquariumStore> m_store;
+    QString m_storeError;
+    QList<Value> m_rows; // copies of the store's values at the last redraw
+    QList<AquariumCard*> m_cards;
+    // Decoded pictures by their bytes: a redraw after every write would decode them all again.
+    QHash<QByteArray, QImage> m_pictures;
+
+    QLabel* m_empty = nullptr;
+    ScrollColumn* m_scroll = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QPushButton* m_createButton = nullptr;
+
+    std::optional<Drag> m_drag;
+    QLabel* m_dragImage = nullptr;
+    QFrame* m_dropLine = nullptr;
+    QTimer* m_autoScroll = nullptr;
+};
+
+} // namespace qm

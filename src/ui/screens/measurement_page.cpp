@@ -1,0 +1,878 @@
+#include "ui/screens/measurement_page.h"
+
+#include "core/aquarium_record.h"
+#include "core/clock.h"
+#include "core/decimal_text.h"
+#include "core/measurement_entry.h"
+#include "core/preference_keys.h"
+#include "platform/alarm_player.h"
+#include "platform/known_folders.h"
+#include "platform/screen_awake.h"
+#include "storage/aquarium_store.h"
+#include "storage/asset_store.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/maker_info.h"
+#include "ui/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/choice_dialog.h"
+#include "ui/widgets/custom_timer_dialog.h"
+#include "ui/widgets/digit_field.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
+#include "ui/widgets/rich_text.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/step_timer_dialog.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+const QString kHeaderTest = QStringLiteral("Wassertest");
+const QString kHeaderFactor = QStringLiteral("Verdün-\nnungs F.");
+const QString kHeaderReading = QStringLiteral("Messwert");
+const QString kHeaderResult = QStringLiteral("Ergebnis");
+const QString kManganA = QStringLiteral("Mangan_A");
+const QString kManganB = QStringLiteral("Mangan_B");
+
+// Column widths of the table relative to each other.
+constexpr double kColumnRatio[4] = { 1.1, 0.6, 0.75, 0.85 };
+constexpr double kRatioSum = kColumnRatio[0] + kColumnRatio[1] + kColumnRatio[2] + kColumnRatio[3];
+
+const QColor kHeaderShade(0xE0, 0xE0, 0xE0);
+const QColor kGridLine(0xBD, 0xBD, 0xBD);
+const QColor kReadingBackground(0xE1, 0xF5, 0xFE); // light blue
+const QColor kResultBackground(0xE8, 0xF5, 0xE9); // light green
+const QColor kWarningText(0xD3, 0x2F, 0x2F); // red
+
+// The table scrolls sideways on its own, and is exactly as high as its rows (plus the scroll
+// bar while one is needed), so that the page around it scrolls only up and down.
+class SidewaysScroll final : public QScrollArea {
+public:
+    explicit SidewaysScroll(QWidget* table, QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setWidget(table);
+        table->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override
+    {
+        int height = widget()->sizeHint().height();
+        if (widget()->minimumWidth() > viewport()->width() && width() > 0) {
+            height += horizontalScrollBar()->sizeHint().height();
+        }
+        return { widget()->minimumWidth(), height };
+    }
+    QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        updateGeometry();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+// A result cell in the page's text size; only a word too long for its column (the photometer
+// identifier message) is drawn smaller, so that it is never cut.
+class ResultCell final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setBasePixelSize(int size)
+    {
+        m_base = size;
+        fit();
+    }
+    void setResultText(const QString& text)
+    {
+        setText(text);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        if (m_base <= 0) {
+            return;
+        }
+        QFont sized = font();
+        sized.setPixelSize(m_base);
+        const QFontMetrics metrics(sized);
+        int widest = 0;
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        for (const QString& word : text().split(blanks, Qt::SkipEmptyParts)) {
+            widest = qMax(widest, metrics.horizontalAdvance(word));
+        }
+        const int room = contentsRect().width() - 4;
+        const int size = widest > room && room > 0 ? qMax(8, m_base * room / widest) : m_base;
+        if (font().pixelSize() != size) {
+            sized.setPixelSize(size);
+            setFont(sized);
+        }
+    }
+
+    int m_base = 0;
+};
+
+void setPixelSize(QWidget* widget, double size, bool bold = false)
+{
+    QFont font = widget->font();
+    font.setPixelSize(qMax(1, qRound(size)));
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+QString textOf(const Value* value)
+{
+    if (!value) {
+        return {};
+    }
+    if (value->isText()) {
+        return value->toText();
+    }
+    if (value->isInt()) {
+        return QString::number(value->toInt());
+    }
+    return {};
+}
+
+} // namespace
+
+const QStringList& MeasurementPage::headers()
+{
+    static const QStringList all { kHeaderTest, kHeaderFactor, kHeaderReading, kHeaderResult };
+    return all;
+}
+
+MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_prefs(context.prefs)
+    , m_water(water)
+    , m_tests(TestCatalogue::entryTests(water))
+    , m_assets(std::make_unique<AssetStore>(AssetStore::userTablesDirIn(context.folders.appDataDir())))
+    , m_calculator(std::make_unique<ResultCalculator>(water, context.prefs, *m_assets))
+{
+    // The user reads the photometer with wet hands: the screen must not go dark meanwhile.
+    m_context.screenAwake.acquire();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new ScrollColumn(QMargins(12, 12, 12, 16), this, 900);
+    layout->addWidget(scroll);
+    QVBoxLayout* column = scroll->column();
+    QWidget* content = scroll->content();
+    scroll->widget()->installEventFilter(this);
+
+    m_table = buildTable();
+    auto* sideways = new SidewaysScroll(m_table, content);
+    column->addWidget(sideways);
+    column->addSpacing(16);
+
+    auto* commentLabel = new QLabel(QStringLiteral("Kommentar"), content);
+    commentLabel->setProperty("variant", QStringLiteral("fieldLabel"));
+    m_comment = new QLineEdit(content);
+    m_comment->setAccessibleName(QStringLiteral("Kommentar"));
+    m_comment->setPlaceholderText(QStringLiteral("z.B. nach WW"));
+    m_comment->setMinimumHeight(44);
+    m_comment->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 8px; background-color: #ffffff; }"));
+    commentLabel->setBuddy(m_comment);
+    column->addWidget(commentLabel);
+    column->addSpacing(4);
+    column->addWidget(m_comment);
+    column->addSpacing(16);
+
+    auto wideButton = [content](const QString& text) {
+        QPushButton* button = makeElevatedButton(text, content);
+        button->setMinimumHeight(44);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return button;
+    };
+    m_timerButton = wideButton(QStringLiteral("Mess-Timer starten"));
+    m_saveButton = wideButton(QStringLiteral("Daten speichern"));
+    connect(m_timerButton, &QPushButton::clicked, this, &MeasurementPage::_showTimerDialog);
+    connect(m_saveButton, &QPushButton::clicked, this, &MeasurementPage::_showAquariumSelectionAndSave);
+    column->addWidget(m_timerButton);
+    column->addSpacing(12);
+    column->addWidget(m_saveButton);
+    column->addStretch(1);
+
+    // Only a shutdown clears the readings; switching pages keeps them.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MeasurementPage::_clearMesswerte);
+
+    applyBaseTextSize(10);
+    _loadSavedData();
+}
+
+MeasurementPage::~MeasurementPage()
+{
+    _saveCurrentInputs();
+    m_context.screenAwake.release();
+}
+
+QWidget* MeasurementPage::buildTable()
+{
+    auto* table = new QWidget;
+    table->setObjectName(QStringLiteral("entryTable"));
+    table->setAttribute(Qt::WA_StyledBackground);
+    // The grid lines are the table's background showing between the cells.
+    table->setStyleSheet(QStringLiteral(
+        "#entryTable { background-color: %1; }"
+        "#headerCell { background-color: %2; }"
+        "#labelCell, #factorCell { background-color: #ffffff; }"
+        "#readingCell { background-color: %3; }"
+        "#resultCell { background-color: %4; }"
+        "QLineEdit#factorField, QLineEdit#readingField { color: #000000; border: none; border-radius: 0px;"
+        " padding: 0px 2px; background-color: transparent; }"
+        "QLineEdit#factorField:focus, QLineEdit#readingField:focus { border: 2px solid %5; padding: 0px; }")
+                             .arg(cssColor(kGridLine), cssColor(kHeaderShade), cssColor(kReadingBackground),
+                                 cssColor(kResultBackground), cssColor(quellmolchTheme.primary)));
+    m_grid = new QGridLayout(table);
+    m_grid->setContentsMargins(1, 1, 1, 1);
+    m_grid->setSpacing(1);
+    for (int c = 0; c < 4; ++c) {
+        m_grid->setColumnStretch(c, qRound(kColumnRatio[c] * 100));
+    }
+
+    for (int c = 0; c < headers().size(); ++c) {
+        m_grid->addWidget(buildHeader(headers().at(c), table), 0, c);
+    }
+
+    for (int i = 0; i < m_tests.size(); ++i) {
+        const TestDescriptor& test = m_tests.at(i);
+        const int row = i + 1;
+
+        auto* label = new QLabel(test.label, table);
+        label->setObjectName(QStringLiteral("labelCell"));
+        label->setAttribute(Qt::WA_StyledBackground);
+        label->setStyleSheet(QStringLiteral("color: #000000; padding: 0px 6px;"));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_rowLabels.append(label);
+        m_grid->addWidget(label, row, 0);
+
+        auto* factorCell = new QWidget(table);
+        factorCell->setObjectName(QStringLiteral("factorCell"));
+        factorCell->setAttribute(Qt::WA_StyledBackground);
+        // 35 high, or as high as a result of two lines makes the row.
+        factorCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        factorCell->setMinimumHeight(kCellHeight);
+        auto* factorLayout = new QHBoxLayout(factorCell);
+        factorLayout->setContentsMargins(0, 0, 0, 0);
+        auto* factor = new DigitField(kMaxDigits, factorCell);
+        factor->setObjectName(QStringLiteral("factorField"));
+        factor->setAccessibleName(test.label + QStringLiteral(" Faktor"));
+        factor->setAlignment(Qt::AlignCenter);
+        factor->setMinimumWidth(0);
+        factor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        factorLayout->addWidget(factor);
+        m_factorFields.insert(test.key, factor);
+        m_grid->addWidget(factorCell, row, 1);
+
+        auto* readingCell = new QWidget(table);
+        readingCell->setObjectName(QStringLiteral("readingCell"));
+        readingCell->setAttribute(Qt::WA_StyledBackground);
+        // 35 high, or as high as a result of two lines makes the row.
+        readingCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        readingCell->setMinimumHeight(kCellHeight);
+        auto* readingLayout = new QHBoxLayout(readingCell);
+        readingLayout->setContentsMargins(0, 0, 4, 0);
+        readingLayout->setSpacing(2);
+        auto* reading = new DigitField(kMaxDigits, readingCell);
+        reading->setObjectName(QStringLiteral("readingField"));
+        reading->setAccessibleName(test.label + QStringLiteral(" Messwert"));
+        reading->setAlignment(Qt::AlignCenter);
+        reading->setMinimumWidth(0);
+        reading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        auto* unit = new QLabel(test.readingUnit, readingCell);
+        unit->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
+        readingLayout->addWidget(reading, 1);
+        readingLayout->addWidget(unit);
+        m_unitLabels.append(unit);
+        m_readingFields.insert(test.key, reading);
+        m_grid->addWidget(readingCell, row, 2);
+
+        auto* result = new ResultCell(table);
+        result->setObjectName(QStringLiteral("resultCell"));
+        result->setAttribute(Qt::WA_StyledBackground);
+        result->setAccessibleName(test.label + QStringLiteral(" Ergebnis"));
+        result->setAlignment(Qt::AlignCenter);
+        result->setWordWrap(true);
+        result->setMinimumHeight(kCellHeight);
+        result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_resultCells.insert(test.key, result);
+        m_grid->addWidget(result, row, 3);
+    }
+    table->installEventFilter(this);
+    return table;
+}
+
+QWidget* MeasurementPage::buildHeader(const QString& header, QWidget* parent)
+{
+    auto* cell = new QWidget(parent);
+    cell->setObjectName(QStringLiteral("headerCell"));
+    cell->setAttribute(Qt::WA_StyledBackground);
+    cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setSpacing(2);
+    auto* text = new QLabel(header, cell);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
+    m_headerLabels.append(text);
+    auto* info = new QToolButton(cell);
+    info->setProperty("variant", QStringLiteral("icon"));
+    info->setStyleSheet(QStringLiteral("QToolButton { padding: 1px; border-radius: 4px; }"));
+    info->setCursor(Qt::PointingHandCursor);
+    const QString shownHeader = QString(header).remove(QLatin1Char('\n'));
+    info->setAccessibleName(QStringLiteral("Info: ") + shownHeader);
+    info->setToolTip(info->accessibleName());
+    connect(info, &QToolButton::clicked, this, [this, header] { _showInfoDialog(header); });
+    m_infoButtons.insert(header, info);
+    layout->addStretch(1);
+    layout->addWidget(text);
+    layout->addWidget(info, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return cell;
+}
+
+void MeasurementPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyBaseTextSize(qBound(10, event->size().width() / 30, 16));
+}
+
+void MeasurementPage::applyBaseTextSize(int size)
+{
+    if (size == m_baseTextSize) {
+        return;
+    }
+    m_baseTextSize = size;
+    for (int c = 0; c < m_headerLabels.size(); ++c) {
+        const double factor = headers().at(c) == kHeaderFactor ? 0.8 : 0.9;
+        setPixelSize(m_headerLabels.at(c), size * factor, true);
+        const int iconSize = qRound(size * factor);
+        QToolButton* info = m_infoButtons.value(headers().at(c));
+        info->setIcon(tintedIcon(QStringLiteral("info"), quellmolchTheme.primary, iconSize));
+        info->setIconSize(QSize(iconSize, iconSize));
+    }
+    int labelWidth = 0;
+    for (QLabel* label : std::as_const(m_rowLabels)) {
+        setPixelSize(label, size);
+        labelWidth = qMax(labelWidth, label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    for (QWidget* unit : std::as_const(m_unitLabels)) {
+        setPixelSize(unit, size);
+        // Every unit takes the room of the longest, so that the readings stand in one line.
+        unit->setFixedWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("Tropfen")) + 2);
+    }
+    for (DigitField* field : std::as_const(m_factorFields)) {
+        setPixelSize(field, size);
+    }
+    for (DigitField* field : std::as_const(m_readingFields)) {
+        setPixelSize(field, size);
+    }
+    for (QLabel* cell : std::as_const(m_resultCells)) {
+        static_cast<ResultCell*>(cell)->setBasePixelSize(size);
+    }
+
+    // The narrowest table in the column ratio in which no cell is cut: each column needs room
+    // for its widest content, and the ratio then fixes the others.
+    QFont cellFont = font();
+    cellFont.setPixelSize(size);
+    const QFontMetrics cell(cellFont);
+    QFont headerFont = cellFont;
+    headerFont.setBold(true);
+    const int fourDigits = cell.horizontalAdvance(QStringLiteral("0000")) + 12;
+    const int widestUnit = cell.horizontalAdvance(QStringLiteral("Tropfen"));
+    // The widest usual result; a longer word is drawn smaller by its cell.
+    const int widestResult = cell.horizontalAdvance(QStringLiteral("2000.00 mg/l"));
+    int headerNeed[4] = { 0, 0, 0, 0 };
+    for (int c = 0; c < 4; ++c) {
+        QFont f = headerFont;
+        f.setPixelSize(qRound(size * (headers().at(c) == kHeaderFactor ? 0.8 : 0.9)));
+        const QFontMetrics hm(f);
+        int widest = 0;
+        for (const QString& line : headers().at(c).split(QLatin1Char('\n'))) {
+            widest = qMax(widest, hm.horizontalAdvance(line));
+        }
+        headerNeed[c] = widest + f.pixelSize() + 12;
+    }
+    const int need[4] = {
+        qMax(labelWidth + 14, headerNeed[0]),
+        qMax(fourDigits, headerNeed[1]),
+        qMax(fourDigits + widestUnit + 8, headerNeed[2]),
+        qMax(widestResult + 12, headerNeed[3]),
+    };
+    double tableWidth = 0;
+    for (int c = 0; c < 4; ++c) {
+        tableWidth = qMax(tableWidth, need[c] / kColumnRatio[c] * kRatioSum);
+    }
+    const int minimum = int(std::ceil(tableWidth)) + 5;
+    for (int c = 0; c < 4; ++c) {
+        m_grid->setColumnMinimumWidth(c, int(std::ceil(tableWidth * kColumnRatio[c] / kRatioSum)));
+    }
+    m_table->setMinimumWidth(minimum);
+}
+
+bool MeasurementPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click beside the fields ends the typing, as tapping outside a field does on a phone.
+    if (event->type() == QEvent::MouseButtonPress) {
+        QWidget* focused = QApplication::focusWidget();
+        if (qobject_cast<QLineEdit*>(focused) && isAncestorOf(focused)) {
+            focused->clearFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString MeasurementPage::infoText(const QString& header) const
+{
+    if (header == kHeaderTest) {
+        return QStringLiteral("Anleitungen zu den Wassertests gibt es unter ") + maker::kWebsite;
+    }
+    if (header == kHeaderFactor) {
+        return QStringLiteral("**1:5-Verdünnung (Faktor = 5):**\n\n4 Teile destilliertes Wasser 1 + Teil "
+                              "Aquariumwasser\n\nZum Beispiel: 80g destilliertes Wasser + 20g Aquariumwasser\n\n\n\n"
+                              "**1:10-Verdünnung (Faktor = 10):**\n\n9 Teile destilliertes Wasser + 1 Teil "
+                              "Aquariumwasser\n\nZum Beispiel: 90g destilliertes Wasser + 10g Aquariumwasser");
+    }
+    if (header == kHeaderReading) {
+        return QStringLiteral("Der Messwert wird in mV angegeben. Das heißt, ohne Punkt oder Komma, nur die Zahlen "
+                              "auf dem Fotometer.");
+    }
+    if (header == kHeaderResult) {
+        if (m_water == WaterType::Seawater) {
+            return QStringLiteral("Das Ergebnis wird automatisch unter Einbezug des Faktors bestimmt. Faktor F und "
+                                  "Faktor K werden automatisch aus den Einstellungen übernommen.");
+        }
+        return QStringLiteral("Bei Ergebnissen über 20mg/l sollten folgende Tests mit Verdünnung durchgeführt "
+                              "werden:\nNitrat, Kalium, Magnesium\n\nCalcium sollte immer mit 1:10-Verdünnung "
+                              "durchgeführt werden.");
+    }
+    return {};
+}
+
+QString MeasurementPage::cellText(const QString& result, const QString& unit)
+{
+    if (result.isEmpty()) {
+        return {};
+    }
+    if (parseDecimalInput(result)) {
+        return result + QLatin1Char(' ') + unit;
+    }
+    return result;
+}
+
+bool MeasurementPage::isWarning(const QString& result) const
+{
+    const QString lower = result.toLower();
+    if (m_water == WaterType::Seawater) {
+        return lower.contains(QLatin1String("zu hoch")) || lower.contains(QLatin1String("zu niedrig"));
+    }
+    return lower.contains(QLatin1String("zu")) || lower.contains(QLatin1String("falsch"));
+}
+
+void MeasurementPage::_loadSavedData()
+{
+    m_prefs.ensureLoaded();
+
+    m_aquariums.clear();
+    if (m_context.aquarienBox) {
+        const QList<Value> values = m_context.aquarienBox->values();
+        for (const Value& value : values) {
+            if (AquariumRecord::isRecord(value)) {
+                m_aquariums.append(value);
+            }
+        }
+    }
+
+    m_listening = false;
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        m_factorFields.value(test.key)->setFilteredText(prefkeys::faktor(m_prefs, test.key));
+        m_readingFields.value(test.key)->setFilteredText(prefkeys::messwert(m_prefs, test.key));
+        attachRowListeners(test.key);
+    }
+    m_listening = true;
+    m_comment->setText(prefkeys::letzterKommentar(m_prefs));
+
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        _updateAusgabe(test.key);
+    }
+}
+
+void MeasurementPage::attachRowListeners(const QString& key)
+{
+    if (m_factorFields.value(key)->property("qm_listening").toBool()) {
+        return;
+    }
+    const auto recalculate = [this, key] {
+        if (!m_listening) {
+            return;
+        }
+        _updateAusgabe(key);
+        // The manganese results come from both readings together.
+        if (key == kManganB) {
+            _updateAusgabe(kManganA);
+        }
+    };
+    for (DigitField* field : { m_factorFields.value(key), m_readingFields.value(key) }) {
+        connect(field, &QLineEdit::textChanged, this, recalculate);
+        field->setProperty("qm_listening", true);
+    }
+}
+
+PageInputs MeasurementPage::currentInputs() const
+{
+    PageInputs inputs;
+    inputs.reserve(m_tests.size());
+    for (const TestDescriptor& test : m_tests) {
+        inputs.insert(
+            test.key, RowInput { m_factorFields.value(test.key)->text(), m_readingFields.value(test.key)->text() });
+    }
+    return inputs;
+}
+
+void MeasurementPage::_updateAusgabe(const QString& key)
+{
+    const CalculationOutcome outcome = m_calculator->_updateAusgabe(key, currentInputs());
+    for (const auto& [preference, text] : outcome.inputsToStore) {
+        storeIfChanged(preference, text);
+    }
+    for (const auto& [row, text] : outcome.results) {
+        m_results.insert(row, text);
+        showResult(row);
+    }
+}
+
+void MeasurementPage::storeIfChanged(const QString& key, const QString& text)
+{
+    // Unchanged values are not written again: each write schedules a rewrite of the whole file.
+    if (m_prefs.readString(key) != text) {
+        m_lastWrite = m_prefs.writeString(key, text);
+    }
+}
+
+void MeasurementPage::storeListIfChanged(const QString& key, const QStringList& list)
+{
+    if (m_prefs.readStringList(key) != list) {
+        m_lastWrite = m_prefs.writeStringList(key, list);
+    }
+}
+
+void MeasurementPage::showResult(const QString& key)
+{
+    QLabel* cell = m_resultCells.value(key);
+    if (!cell) {
+        return;
+    }
+    const QString result = m_results.value(key);
+    const TestDescriptor* test = TestCatalogue::entryRow(key, m_water);
+    static_cast<ResultCell*>(cell)->setResultText(cellText(result, test ? test->resultUnit : QString()));
+    QPalette palette = cell->palette();
+    palette.setColor(QPalette::WindowText, isWarning(result) ? kWarningText : QColor(Qt::black));
+    cell->setPalette(palette);
+}
+
+void MeasurementPage::_saveCurrentInputs()
+{
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        const DigitField* factor = m_factorFields.value(test.key);
+        storeIfChanged(prefkeys::faktorKey(test.key), factor ? factor->text() : prefkeys::kDefaultFaktor);
+        // After a shutdown cleared the readings they stay cleared.
+        if (!m_detached) {
+            const DigitField* reading = m_readingFields.value(test.key);
+            storeIfChanged(prefkeys::messwertKey(test.key), reading ? reading->text() : QString());
+        }
+    }
+}
+
+void MeasurementPage::_clearMesswerte()
+{
+    m_detached = true;
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        storeIfChanged(prefkeys::messwertKey(test.key), QString());
+    }
+}
+
+QLabel* MeasurementPage::_buildRichText(const QString& text) const
+{
+    return makeRichTextLabel(text, quellmolchTheme.bodyLargePx, 18);
+}
+
+void MeasurementPage::_showInfoDialog(const QString& header)
+{
+    const QString title = header == kHeaderFactor ? QStringLiteral("Verdünnungs-Faktor") : header;
+    auto* dialog = new ModalDialog(this, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QLabel* body = _buildRichText(infoText(header));
+    body->setAccessibleName(title);
+    scroll->setWidget(body);
+    scroll->setMinimumHeight(qMin(360, body->heightForWidth(480) + 4));
+    dialog->setContent(scroll);
+    dialog->addButton(QStringLiteral("Schließen"), QDialog::Accepted);
+    dialog->open();
+}
+
+void MeasurementPage::_showTimerDialog()
+{
+    const QStringList names = StepTimer::timerNames(m_water == WaterType::Freshwater);
+    QPointer<MeasurementPage> self(this);
+    const std::optional<int> chosen = ChoiceDialog::choose(this, QStringLiteral("Welchen Timer starten?"), names);
+    if (self && chosen) {
+        _startTimer(names.at(*chosen));
+    }
+}
+
+void MeasurementPage::_startTimer(const QString& name)
+{
+    if (name == StepTimer::kCustomTimerName) {
+        _showCustomTestDialog();
+        return;
+    }
+    // A name without steps of its own runs one minute.
+    const StepTimerDefinition timer = StepTimer::predefinedTimer(m_water == WaterType::Freshwater, name)
+                                          .value_or(StepTimerDefinition { name, { 60 }, false });
+    _showStepTimerDialog(timer.name, timer.steps, 0, timer.automaticAdvance);
+}
+
+StepTimerDialog* MeasurementPage::_showStepTimerDialog(
+    const QString& name, const QList<qint64>& steps, int firstStep, bool automaticAdvance)
+{
+    // Every caller starts at the first step; the state machine has no other start.
+    Q_ASSERT(firstStep == 0);
+    Q_UNUSED(firstStep);
+    auto* dialog
+        = new StepTimerDialog(this, StepTimerDefinition { name, steps, automaticAdvance }, m_context.alarmPlayer);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &StepTimerDialog::allStepsDone, this, [this](const QString& timerName) {
+        Notice::show(this, QStringLiteral("Alle Timer für ") + timerName + QStringLiteral(" beendet!"));
+    });
+    dialog->open();
+    return dialog;
+}
+
+CustomTimerDialog* MeasurementPage::_showCustomTestDialog()
+{
+    auto* dialog = new CustomTimerDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CustomTimerDialog::timerConfigured, this, [this](const StepTimerDefinition& timer) {
+        _showStepTimerDialog(timer.name, timer.steps, 0, timer.automaticAdvance);
+    });
+    dialog->open();
+    return dialog;
+}
+
+QList<MeasurementPage::Candidate> MeasurementPage::candidates() const
+{
+    const bool wanted = m_water == WaterType::Freshwater;
+    QList<Candidate> list;
+    for (const Value& record : m_aquariums) {
+        const Value* suesswasser = record.find(AquariumRecord::kSuesswasser);
+        // A record that does not say its water type belongs on neither page.
+        if (!suesswasser || !suesswasser->isBool() || suesswasser->toBool() != wanted) {
+            continue;
+        }
+        const Value* name = record.find(AquariumRecord::kName);
+        const QString shown
+            = name && name->isText() ? AquariumRecord::shownName(name->toText()) : QStringLiteral("Unbekannt");
+        list.append({ textOf(record.find(AquariumRecord::kId)), shown });
+    }
+    return list;
+}
+
+QString MeasurementPage::nameOfAquarium(const QString& id) const
+{
+    for (const Value& record : m_aquariums) {
+        if (textOf(record.find(AquariumRecord::kId)) == id) {
+            const Value* name = record.find(AquariumRecord::kName);
+            return name && name->isText() ? AquariumRecord::shownName(name->toText()) : QStringLiteral("Unbekannt");
+        }
+    }
+    return QStringLiteral("Unbekannt");
+}
+
+void MeasurementPage::_showAquariumSelectionAndSave()
+{
+    if (m_saving) {
+        return;
+    }
+    const QList<Candidate> list = candidates();
+    if (list.isEmpty()) {
+        Notice::show(this,
+            m_water == WaterType::Freshwater ? QStringLiteral("Kein Süßwasseraquarium gefunden.")
+                                             : QStringLiteral("Kein Meerwasseraquarium gefunden."));
+        return;
+    }
+    QStringList names;
+    for (const Candidate& candidate : list) {
+        names.append(candidate.name);
+    }
+    QPointer<MeasurementPage> self(this);
+    const std::optional<int> chosen
+        = ChoiceDialog::choose(this, QStringLiteral("Für welches Aquarium speichern?"), names);
+    if (!self || !chosen) {
+        return;
+    }
+    const QString id = list.at(*chosen).id;
+    QString name = QStringLiteral("Unbekannt");
+    for (const Candidate& candidate : list) {
+        if (candidate.id == id) {
+            name = candidate.name;
+            break;
+        }
+    }
+    const bool confirmed = _showConfirmationDialog(name);
+    if (!self) {
+        return;
+    }
+    if (!confirmed) {
+        Notice::show(this, QStringLiteral("Speichern abgebrochen."));
+        return;
+    }
+    _saveResultsWithTimestamp(id);
+}
+
+bool MeasurementPage::_showConfirmationDialog(const QString& aquariumName)
+{
+    return ModalDialog::confirm(this, QStringLiteral("Daten Speichern"),
+        QStringLiteral("Möchtest du die Messwerte für das Aquarium ") + aquariumName + QStringLiteral(" speichern?"),
+        QStringLiteral("Ja"), QStringLiteral("Nein"));
+}
+
+void MeasurementPage::_saveResultsWithTimestamp(const QString& aquariumId)
+{
+    if (m_saving) {
+        return;
+    }
+    m_saving = true;
+    m_saveButton->setEnabled(false);
+
+    const QString stamp = MeasurementEntry::formatStamp(m_context.clock.now());
+    QList<std::pair<QString, QString>> results;
+    results.reserve(m_tests.size());
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        results.append({ test.key, m_results.value(test.key) });
+    }
+    const QString key = MeasurementEntry::_prefsKeyForAquarium(aquariumId);
+    const QStringList previous = prefkeys::messungen(m_prefs, aquariumId);
+    QStringList written = previous;
+    written.append(MeasurementEntry::encode(stamp, results, m_comment->text()));
+
+    // The page is reset only once the entry is on disk, so that a failed write keeps every input.
+    auto* watcher = new QFutureWatcher<Status>(this);
+    connect(watcher, &QFutureWatcher<Status>::finished, this, [=, this] {
+        watcher->deleteLater();
+        finishSave(aquariumId, key, previous, written, watcher->result());
+    });
+    watcher->setFuture(m_prefs.writeStringList(key, written));
+}
+
+void MeasurementPage::finishSave(const QString& aquariumId, const QString& key, const QStringList& previous,
+    const QStringList& written, const Status& status)
+{
+    if (!status) {
+        qWarning().noquote() << "Messung nicht gespeichert:" << status.error();
+        // The store keeps a failed value in memory to write it later; the user was told it is not
+        // saved, so it must not turn up later (or twice, after saving again).
+        if (m_prefs.readStringList(key) == written) {
+            storeListIfChanged(key, previous);
+        }
+        m_saving = false;
+        m_saveButton->setEnabled(true);
+        Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+        emit saveFinished(false);
+        return;
+    }
+    resetAfterSave(aquariumId);
+}
+
+void MeasurementPage::resetAfterSave(const QString& aquariumId)
+{
+    m_listening = false;
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        m_readingFields.value(test.key)->setFilteredText(QString());
+        storeIfChanged(prefkeys::messwertKey(test.key), QString());
+    }
+    m_results.clear();
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        m_factorFields.value(test.key)->setFilteredText(prefkeys::kDefaultFaktor);
+        showResult(test.key);
+    }
+    m_listening = true;
+    // What the row listeners do after such a change: every row finds no reading now.
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        _updateAusgabe(test.key);
+    }
+    m_comment->clear();
+
+    const QString notice = QStringLiteral("Daten für ") + nameOfAquarium(aquariumId) + QStringLiteral(" gespeichert.");
+    const auto done = [this, notice] {
+        m_saving = false;
+        m_saveButton->setEnabled(true);
+        Notice::show(this, notice);
+        emit saveFinished(true);
+    };
+    if (!m_lastWrite.isValid() || m_lastWrite.isFinished()) {
+        done();
+        return;
+    }
+    // The cleared readings are on disk before the page says it is done.
+    auto* watcher = new QFutureWatcher<Status>(this);
+    connect(watcher, &QFutureWatcher<Status>::finished, this, [watcher, done] {
+        watcher->deleteLater();
+        if (!watcher->result()) {
+            qWarning().noquote() << "Geleerte Messwerte nicht gespeichert:" << watcher->result().error();
+        }
+        done();
+    });
+    watcher->setFuture(m_lastWrite);
+}
+
+} // namespace qm

@@ -1,0 +1,53 @@
+#include "ui/widgets/rich_text.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace qm {
+
+QList<RichTextRun> richTextRuns(const QString& marked)
+{
+    // "." stops at a line break, so a pair of marks never spans two lines.
+    static const QRegularExpression bold(QStringLiteral("(\\*\\*.*?\\*\\*)"));
+    QList<RichTextRun> runs;
+    qsizetype done = 0;
+    auto it = bold.globalMatch(marked);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedStart() > done) {
+            runs.append({ marked.mid(done, match.capturedStart() - done), false });
+        }
+        runs.append({ match.captured().mid(2, match.capturedLength() - 4), true });
+        done = match.capturedEnd();
+    }
+    if (done < marked.size()) {
+        runs.append({ marked.mid(done), false });
+    }
+    return runs;
+}
+
+QLabel* makeRichTextLabel(const QString& marked, int normalPixelSize, int boldPixelSize, QWidget* parent)
+{
+    QString html = QStringLiteral("<div style=\"color:#000000; font-size:%1px\">").arg(normalPixelSize);
+    for (const RichTextRun& run : richTextRuns(marked)) {
+        QString escaped = run.text.toHtmlEscaped();
+        escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        if (run.bold) {
+            html += QStringLiteral("<span style=\"font-weight:bold; font-size:%1px\">%2</span>")
+                        .arg(boldPixelSize)
+                        .arg(escaped);
+        } else {
+            html += escaped;
+        }
+    }
+    html += QStringLiteral("</div>");
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setText(html);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace qm

@@ -1,0 +1,449 @@
+// The aquarium list: what it shows, creating, editing and deleting through it, reordering by
+// dragging, and what the user learns when the store cannot be written.
+#include "core/aquarium_record.h"
+#include "dialog_answerer.h"
+#include "file_size_limit.h"
+#include "storage/aquarium_store.h"
+#include "test_context.h"
+#include "ui/home_tab.h"
+#include "ui/screens/aquarium_card.h"
+#include "ui/screens/aquarium_form_page.h"
+#include "ui/screens/fragment_three.h"
+#include "ui/widgets/drag_handle.h"
+#include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
+#include "ui/widgets/page_stack.h"
+#include "widget_lookup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+const QString kFixture = QStringLiteral(QM_TEST_DATA_DIR "/aquarium/becken.png");
+
+QByteArray fixtureBytes()
+{
+    QFile file(kFixture);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("missing fixture");
+    }
+    return file.readAll();
+}
+
+Value record(const QString& name, const QString& id = QString())
+{
+    Value r = Value::fromMap({});
+    r.set(AquariumRecord::kId, Value::fromText(id.isEmpty() ? AquariumRecord::newAquariumId() : id));
+    r.set(AquariumRecord::kName, Value::fromText(name));
+    r.set(AquariumRecord::kBreite, Value::fromDouble(60));
+    r.set(AquariumRecord::kHoehe, Value::fromDouble(30));
+    r.set(AquariumRecord::kTiefe, Value::fromDouble(30));
+    r.set(AquariumRecord::kSuesswasser, Value::fromBool(true));
+    return r;
+}
+
+} // namespace
+
+class TestFragmentThree : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestContext> m_ctx;
+    std::unique_ptr<PageStack> m_stack;
+    FragmentThree* m_page = nullptr;
+
+    void showPage()
+    {
+        m_stack = std::make_unique<PageStack>();
+        m_page = new FragmentThree(m_ctx->context());
+        m_stack->push(m_page);
+        m_stack->resize(600, 700);
+        m_stack->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
+    }
+
+    AquariumStore& store() { return m_ctx->aquarien(); }
+
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < m_page->rowCount(); ++i) {
+            names << m_page->card(i)->shownName();
+        }
+        return names;
+    }
+
+    QStringList keyTexts()
+    {
+        QStringList keys;
+        for (const StoreKey& key : store().keys()) {
+            keys << (key.isText() ? QStringLiteral("'%1'").arg(key.toText()) : QString::number(key.toInt()));
+        }
+        return keys;
+    }
+
+    AquariumFormPage* openForm() const { return qobject_cast<AquariumFormPage*>(m_stack->top()); }
+
+    void addViaForm(const QString& name)
+    {
+        clickOn(m_page->createButton());
+        AquariumFormPage* form = openForm();
+        QVERIFY(form);
+        QTest::keyClicks(findByName<QLineEdit>(form, QStringLiteral("Name")), name);
+        const QStringList measures = { "60", "30", "30" };
+        for (int i = 0; i < measures.size(); ++i) {
+            QTest::keyClicks(findByName<QLineEdit>(form, AquariumFormPage::measureLabels()[i]), measures[i]);
+        }
+        clickOn(findByName<QPushButton>(form, QStringLiteral("Speichern")));
+        QTRY_COMPARE(m_stack->depth(), 1);
+    }
+
+    // Taps the card and answers the dialogs that follow in order.
+    std::unique_ptr<DialogAnswerer> tapCard(int position, const QStringList& answers)
+    {
+        auto answerer = std::make_unique<DialogAnswerer>(answers);
+        clickOn(m_page->card(position));
+        return answerer;
+    }
+
+    // Drags the card's handle with the button held and lets go over `target` at `at`.
+    void dragHandle(int position, QWidget* target, QPoint at)
+    {
+        DragHandle* handle = m_page->card(position)->handle();
+        const QPoint start = handle->mapToGlobal(handle->rect().center());
+        const QPoint end = target->mapToGlobal(at);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint global = start + (end - start) * step / 8;
+            QMouseEvent move(
+                QEvent::MouseMove, handle->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->mapFromGlobal(end));
+    }
+
+    void dragToEnd(int position)
+    {
+        AquariumCard* last = m_page->card(m_page->rowCount() - 1);
+        dragHandle(position, last, QPoint(last->width() / 2, last->height() - 2));
+    }
+
+private slots:
+    void init() { m_ctx = std::make_unique<TestContext>(); }
+
+    void cleanup()
+    {
+        m_stack.reset();
+        m_page = nullptr;
+        m_ctx.reset();
+    }
+
+    void isTheAquarienTab()
+    {
+        const QList<HomeTab> tabs = homeTabs();
+        QCOMPARE(tabs[1].label, QStringLiteral("Aquarien"));
+        QVERIFY(tabs[1].create);
+        std::unique_ptr<QWidget> page(tabs[1].create(m_ctx->context(), nullptr));
+        QVERIFY(qobject_cast<FragmentThree*>(page.get()));
+    }
+
+    void emptyStoreShowsOnlyTheHintAndTheButton()
+    {
+        showPage();
+        QCOMPARE(shownTexts(m_page), QStringList { QStringLiteral("Keine Aquarien vorhanden") });
+        QVERIFY(findByName<QPushButton>(m_page, QStringLiteral("Aquarium anlegen")));
+        QCOMPARE(m_page->rowCount(), 0);
+    }
+
+    void opensTheStoreItselfWhenStartUpHandedNone()
+    {
+        QVERIFY(store().append(record(QStringLiteral("Becken"))).ok());
+        AppContext context = m_ctx->context();
+        context.aquarienBox.reset();
+        FragmentThree page(context);
+        QCOMPARE(page.rowCount(), 1);
+        QCOMPARE(page.card(0)->shownName(), QStringLiteral("Becken"));
+    }
+
+    void storeThatCannotBeOpenedIsReported()
+    {
+        // Where the documents folder should be there is a file.
+        QTemporaryDir elsewhere;
+        FakeKnownFolders folders(elsewhere.path());
+        QFile blocker(folders.documentsDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppContext context = m_ctx->context();
+        AppContext broken { context.prefs, nullptr, folders, context.urlOpener, context.screenAwake,
+            context.fileDialogs, context.alarmPlayer, context.clipboard, context.clock };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Aquarien nicht geöffnet: ")));
+        PageStack stack;
+        auto* page = new FragmentThree(broken);
+        stack.push(page);
+        stack.resize(600, 700);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        QCOMPARE(shownTexts(page), QStringList { QStringLiteral("Keine Aquarien vorhanden") });
+        QTRY_VERIFY(Notice::current(page));
+        QVERIFY2(Notice::current(page)->text().startsWith(QStringLiteral("Fehler: ")),
+            qPrintable(Notice::current(page)->text()));
+    }
+
+    void keysWhenAddingDeletingAndAfterAReset()
+    {
+        showPage();
+        addViaForm(QStringLiteral("Erstes Becken"));
+        addViaForm(QStringLiteral("Zweites"));
+        addViaForm(QStringLiteral("Drittes"));
+        QCOMPARE(shownNames(), (QStringList { "Erstes Becken", "Zweites", "Drittes" }));
+        QCOMPARE(keyTexts(), (QStringList { "0", "1", "2" }));
+        QCOMPARE(store().valueAt(0).find(QStringLiteral("name"))->toText(), QStringLiteral("Erstes_Becken"));
+
+        auto answers = tapCard(1, { "Löschen", "Ja" });
+        QTRY_VERIFY(answers->done());
+        QCOMPARE(shownNames(), (QStringList { "Erstes Becken", "Drittes" }));
+        QCOMPARE(keyTexts(), (QStringList { "0", "2" }));
+
+        addViaForm(QStringLiteral("Viertes"));
+        QCOMPARE(shownNames(), (QStringList { "Erstes Becken", "Drittes", "Viertes" }));
+        QCOMPARE(keyTexts(), (QStringList { "0", "2", "3" }));
+
+        QVERIFY(store().clear().ok()); // what the reset does
+        m_page->redraw();
+        addViaForm(QStringLiteral("Neu"));
+        QCOMPARE(keyTexts(), (QStringList { "0" }));
+    }
+
+    void cardsShowPictureAndName()
+    {
+        Value withPicture = record(QStringLiteral("Mein_Becken"));
+        withPicture.set(AquariumRecord::kImageBytes, Value::fromBytes(fixtureBytes()));
+        Value noName = record(QString());
+        noName.remove(AquariumRecord::kName);
+        QVERIFY(store().append(withPicture).ok());
+        QVERIFY(store().append(record(QStringLiteral("Ohne_Bild"))).ok());
+        QVERIFY(store().append(noName).ok());
+        QVERIFY(store().append(Value::fromText(QStringLiteral("kein Datensatz"))).ok());
+        showPage();
+
+        QCOMPARE(shownNames(), (QStringList { "Mein Becken", "Ohne Bild", "Aquarium 3", "Aquarium 4" }));
+        AquariumCard* pictured = m_page->card(0);
+        QVERIFY(pictured->hasPicture());
+        QCOMPARE(pictured->pictureRect().height(), 150);
+        QCOMPARE(pictured->pictureRect().width(), pictured->width() - 16);
+        // The fixture is blue above sandy brown: the middle of the box shows the blue-green water.
+        const QImage drawn = pictured->grab().toImage();
+        const QColor middle = drawn.pixelColor(pictured->pictureRect().center() * drawn.devicePixelRatio());
+        QVERIFY2(middle.blue() > middle.red() + 40, qPrintable(middle.name()));
+        for (int i = 1; i < 4; ++i) {
+            QVERIFY(!m_page->card(i)->hasPicture());
+            QVERIFY(m_page->card(i)->height() < pictured->height() - 140);
+        }
+        QCOMPARE(m_page->card(2)->objectName(), QStringLiteral("aquarium_2"));
+    }
+
+    void optionsAndConfirmation_data()
+    {
+        QTest::addColumn<Value>("row");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("question");
+        Value noName = record(QString());
+        noName.remove(AquariumRecord::kName);
+        QTest::newRow("named") << record(QStringLiteral("Mein_Becken")) << "Mein Becken"
+                               << QStringList { "Bearbeiten", "Löschen", "Abbrechen" }
+                               << "Möchtest du „Mein Becken“ wirklich löschen?";
+        QTest::newRow("without name") << noName << "" << QStringList { "Bearbeiten", "Löschen", "Abbrechen" }
+                                      << "Möchtest du „Aquarium“ wirklich löschen?";
+        QTest::newRow("not a record") << Value::fromInt(7) << "" << QStringList { "Löschen", "Abbrechen" }
+                                      << "Möchtest du „Aquarium“ wirklich löschen?";
+    }
+
+    void optionsAndConfirmation()
+    {
+        QFETCH(Value, row);
+        QFETCH(QString, title);
+        QFETCH(QStringList, options);
+        QFETCH(QString, question);
+        QVERIFY(store().append(record(QStringLiteral("Erstes"))).ok());
+        QVERIFY(store().append(row).ok());
+        showPage();
+        auto answers = tapCard(1, { "Löschen", "Ja" });
+        QTRY_VERIFY(answers->done());
+        QCOMPARE(answers->titles, (QStringList { title, "Aquarium löschen?" }));
+        QCOMPARE(answers->texts, (QStringList { "Möchtest du das Aquarium bearbeiten oder löschen?", question }));
+        QCOMPARE(answers->buttons, (QList<QStringList> { options, { "Ja", "Nein" } }));
+        QCOMPARE(keyTexts(), QStringList { "0" });
+        QCOMPARE(shownNames(), QStringList { "Erstes" });
+    }
+
+    void answersThatChangeNothing_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("outside the options") << QStringList { "outside" };
+        QTest::newRow("Abbrechen") << QStringList { "Abbrechen" };
+        QTest::newRow("Nein") << QStringList { "Löschen", "Nein" };
+        QTest::newRow("outside the confirmation") << QStringList { "Löschen", "outside" };
+    }
+
+    void answersThatChangeNothing()
+    {
+        QFETCH(QStringList, answers);
+        QVERIFY(store().append(record(QStringLiteral("A"))).ok());
+        QVERIFY(store().append(record(QStringLiteral("B"))).ok());
+        const QList<Value> before = store().values();
+        showPage();
+        auto answerer = tapCard(0, answers);
+        QTRY_VERIFY(answerer->done());
+        QTRY_VERIFY(!activeDialog());
+        QCOMPARE(store().values(), before);
+        QCOMPARE(m_stack->depth(), 1);
+        QCOMPARE(shownNames(), (QStringList { "A", "B" }));
+    }
+
+    void editingThroughTheForm()
+    {
+        Value stored = Value::fromMap({});
+        stored.set(AquariumRecord::kId, Value::fromText(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")));
+        stored.set(AquariumRecord::kName, Value::fromText(QStringLiteral("Becken")));
+        stored.set(AquariumRecord::kBreite, Value::fromInt(80));
+        stored.set(AquariumRecord::kHoehe, Value::fromInt(40));
+        stored.set(AquariumRecord::kTiefe, Value::fromInt(35));
+        stored.set(AquariumRecord::kImageBytes, Value::fromBytes(fixtureBytes()));
+        QVERIFY(store().append(record(QStringLiteral("Erstes"))).ok());
+        QVERIFY(store().append(stored).ok());
+        QVERIFY(store().append(record(QStringLiteral("Letztes"))).ok());
+        const QList<Value> before = store().values();
+        showPage();
+
+        // Cancelled: nothing changes.
+        auto answers = tapCard(1, { "Bearbeiten" });
+        QTRY_VERIFY(openForm());
+        AquariumFormPage* form = openForm();
+        QCOMPARE(form->title(), QStringLiteral("Aquarium bearbeiten"));
+        QCOMPARE(findByName<QLineEdit>(form, QStringLiteral("Breite in cm"))->text(), QStringLiteral("80.0"));
+        QCOMPARE(findByName<QLineEdit>(form, QStringLiteral("Glasstärke in mm"))->text(), QStringLiteral("0.0"));
+        QCOMPARE(findByName<QLineEdit>(form, QStringLiteral("Abzug Hardscape in L"))->text(), QStringLiteral("0.0"));
+        clickOn(findByName<QPushButton>(form, QStringLiteral("Abbrechen")));
+        QTRY_COMPARE(m_stack->depth(), 1);
+        QCOMPARE(store().values(), before);
+
+        // Saved: same place, same id, same picture bytes.
+        answers = tapCard(1, { "Bearbeiten" });
+        QTRY_VERIFY(openForm());
+        form = openForm();
+        QTest::keyClicks(findByName<QLineEdit>(form, QStringLiteral("Name")), QStringLiteral(" neu"));
+        clickOn(findByName<QPushButton>(form, QStringLiteral("Speichern")));
+        QTRY_COMPARE(m_stack->depth(), 1);
+        QCOMPARE(shownNames(), (QStringList { "Erstes", "Becken neu", "Letztes" }));
+        QCOMPARE(keyTexts(), (QStringList { "0", "1", "2" }));
+        const Value edited = store().valueAt(1);
+        QCOMPARE(edited.find(QStringLiteral("id"))->toText(), QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
+        QCOMPARE(edited.find(QStringLiteral("imageBytes"))->toBytes(), fixtureBytes());
+        QCOMPARE(edited.find(QStringLiteral("name"))->toText(), QStringLiteral("Becken_neu"));
+        QCOMPARE(edited.find(QStringLiteral("glasstaerke"))->toDouble(-1), 0.0);
+        QCOMPARE(store().valueAt(0), before[0]);
+        QCOMPARE(store().valueAt(2), before[2]);
+    }
+
+    void draggingTheFirstToTheEnd()
+    {
+        for (const char* name : { "Eins", "Zwei", "Drei" }) {
+            QVERIFY(store().append(record(QString::fromLatin1(name))).ok());
+        }
+        const QList<Value> before = store().values();
+        showPage();
+        dragToEnd(0);
+        QCOMPARE(shownNames(), (QStringList { "Zwei", "Drei", "Eins" }));
+        QCOMPARE(keyTexts(), (QStringList { "0", "1", "2" }));
+        QCOMPARE(store().values(), (QList<Value> { before[1], before[2], before[0] }));
+
+        // Let go over its own place: nothing moves.
+        AquariumCard* first = m_page->card(0);
+        dragHandle(0, first, QPoint(first->width() / 2, first->height() / 2 + 5));
+        QCOMPARE(shownNames(), (QStringList { "Zwei", "Drei", "Eins" }));
+    }
+
+    void reorderAfterARestoreWithTextKeys()
+    {
+        QVERIFY(store().put(StoreKey(QStringLiteral("9")), record(QStringLiteral("Neun"))).ok());
+        QVERIFY(store().put(StoreKey(QStringLiteral("10")), record(QStringLiteral("Zehn"))).ok());
+        QVERIFY(store().append(record(QStringLiteral("Neu"))).ok());
+        showPage();
+        QCOMPARE(shownNames(), (QStringList { "Neu", "Zehn", "Neun" }));
+        QCOMPARE(keyTexts(), (QStringList { "0", "'10'", "'9'" }));
+
+        AquariumCard* first = m_page->card(0);
+        dragHandle(2, first, QPoint(first->width() / 2, 2));
+        QCOMPARE(shownNames(), (QStringList { "Neun", "Neu", "Zehn" }));
+        QCOMPARE(keyTexts(), (QStringList { "0", "1", "2" }));
+    }
+
+    void handleMovesByKeyboard()
+    {
+        for (const char* name : { "A", "B", "C" }) {
+            QVERIFY(store().append(record(QString::fromLatin1(name))).ok());
+        }
+        showPage();
+        m_page->card(0)->handle()->setFocus();
+        QTest::keyClick(m_page->card(0)->handle(), Qt::Key_Down);
+        QCOMPARE(shownNames(), (QStringList { "B", "A", "C" }));
+        QCOMPARE(QApplication::focusWidget(), m_page->card(1)->handle());
+        QTest::keyClick(m_page->card(1)->handle(), Qt::Key_Up);
+        QTest::keyClick(m_page->card(0)->handle(), Qt::Key_Up); // already first
+        QCOMPARE(shownNames(), (QStringList { "A", "B", "C" }));
+    }
+
+#ifndef Q_OS_WIN
+    void failedWriteIsReportedAndTheListShowsTheStore_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("reorder") << "reorder";
+        QTest::newRow("new aquarium") << "add";
+        QTest::newRow("delete") << "delete";
+    }
+
+    void failedWriteIsReportedAndTheListShowsTheStore()
+    {
+        QFETCH(QString, action);
+        for (const char* name : { "A", "B", "C" }) {
+            QVERIFY(store().append(record(QString::fromLatin1(name))).ok());
+        }
+        const QList<Value> before = store().values();
+        showPage();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Aquarien nicht gespeichert: ")));
+        {
+            // One byte short of what the file holds: a rewrite of the same records fails too.
+            const FileSizeLimit limit(QFileInfo(store().filePath()).size() - 1);
+            if (action == QLatin1String("reorder")) {
+                dragToEnd(0);
+            } else if (action == QLatin1String("add")) {
+                addViaForm(QStringLiteral("D"));
+            } else {
+                auto answers = tapCard(0, { "Löschen", "Ja" });
+                QTRY_VERIFY(answers->done());
+            }
+        }
+        Notice* notice = Notice::current(m_page);
+        QVERIFY(notice);
+        QVERIFY2(notice->text().startsWith(QStringLiteral("Fehler: ")) && notice->text().size() > 10,
+            qPrintable(notice->text()));
+        QCOMPARE(store().values(), before);
+        QCOMPARE(shownNames(), (QStringList { "A", "B", "C" }));
+    }
+#endif
+};
+
+QTEST_MAIN(TestFragmentThree)
+#include "tst_fragment_three.moc"

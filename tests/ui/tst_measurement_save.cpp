@@ -1,0 +1,326 @@
+// Saving the results of an entry page into an aquarium's history.
+#include "core/aquarium_record.h"
+#include "core/preference_keys.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+#include "test_context.h"
+#include "ui/screens/fragment_four.h"
+#include "ui/screens/fragment_one.h"
+#include "ui/widgets/choice_dialog.h"
+#include "ui/widgets/digit_field.h"
+#include "ui/widgets/notice.h"
+#include "widget_lookup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+Value aquarium(const QString& id, const QString& name, std::optional<bool> freshwater)
+{
+    ValueMap fields { { Value::fromText("id"), Value::fromText(id) },
+        { Value::fromText("name"), Value::fromText(name) } };
+    if (freshwater) {
+        fields.append({ Value::fromText("suesswasser"), Value::fromBool(*freshwater) });
+    }
+    return Value::fromMap(fields);
+}
+
+const QString kFreshA = QStringLiteral("0b7f6a3c-0000-4000-8000-00000000000a");
+const QString kFreshB = QStringLiteral("0b7f6a3c-0000-4000-8000-00000000000b");
+const QString kSea = QStringLiteral("0b7f6a3c-0000-4000-8000-00000000000c");
+
+} // namespace
+
+class TestMeasurementSave : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestContext> m_ctx;
+    std::unique_ptr<QWidget> m_window;
+    QStringList m_offered;
+    QString m_confirmText;
+
+    MeasurementPage* open(bool freshwater)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(420, 800);
+        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(new FragmentOne(m_ctx->context()))
+                                           : static_cast<MeasurementPage*>(new FragmentFour(m_ctx->context()));
+        page->setParent(m_window.get());
+        page->resize(m_window->size());
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get())) {
+            qWarning("window not exposed");
+        }
+        return page;
+    }
+
+    void addAquarium(const Value& record) { QVERIFY(m_ctx->aquarien().append(record).ok()); }
+
+    // Answers the selection with the option at `choose` (-1: a click beside it, -2: Escape),
+    // then the confirmation with `confirm` ("Ja", "Nein", "" for a click beside it).
+    void answer(int choose, const QString& confirm)
+    {
+        QTimer::singleShot(0, this, [this, choose, confirm] {
+            auto* choice = qobject_cast<ChoiceDialog*>(activeDialog());
+            QVERIFY(choice);
+            QCOMPARE(choice->title(), QStringLiteral("Für welches Aquarium speichern?"));
+            m_offered = choice->options();
+            if (choose == -1) {
+                QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+                return;
+            }
+            if (choose == -2) {
+                QTest::keyClick(choice, Qt::Key_Escape);
+                return;
+            }
+            QTimer::singleShot(0, this, [this, confirm] {
+                ModalDialog* dialog = activeDialog();
+                QVERIFY(dialog);
+                QCOMPARE(dialog->title(), QStringLiteral("Daten Speichern"));
+                m_confirmText = dialog->text();
+                if (confirm.isEmpty()) {
+                    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+                } else {
+                    clickOn(dialog->button(confirm));
+                }
+            });
+            clickOn(choice->optionButton(choose));
+        });
+    }
+
+    // Presses "Daten speichern" and waits for the outcome of the write, if one starts.
+    bool save(MeasurementPage* page, int choose, const QString& confirm)
+    {
+        QSignalSpy finished(page, &MeasurementPage::saveFinished);
+        answer(choose, confirm);
+        clickOn(page->saveButton());
+        if (!page->isSaving() && finished.isEmpty()) {
+            return false;
+        }
+        if (finished.isEmpty() && !finished.wait(5000)) {
+            return false;
+        }
+        return finished.constFirst().constFirst().toBool();
+    }
+
+    QString noticeText(QWidget* page) const
+    {
+        Notice* notice = Notice::current(page);
+        return notice ? notice->text() : QString();
+    }
+
+    QStringList history(const QString& id) { return prefkeys::messungen(m_ctx->prefs(), id); }
+
+private slots:
+    void init()
+    {
+        m_ctx = std::make_unique<TestContext>();
+        m_offered.clear();
+        m_confirmText.clear();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_ctx.reset();
+    }
+
+    void noAquariumOfThePageType_data()
+    {
+        QTest::addColumn<bool>("freshwater");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("Süß") << true << "Kein Süßwasseraquarium gefunden.";
+        QTest::newRow("Meer") << false << "Kein Meerwasseraquarium gefunden.";
+    }
+
+    void noAquariumOfThePageType()
+    {
+        QFETCH(bool, freshwater);
+        QFETCH(QString, notice);
+        addAquarium(aquarium(kFreshA, "Süß", !freshwater));
+        addAquarium(aquarium(kSea, "Ohne Angabe", std::nullopt)); // offered on neither page
+        MeasurementPage* page = open(freshwater);
+        clickOn(page->saveButton());
+        QVERIFY(!activeDialog());
+        QCOMPARE(noticeText(page), notice);
+        QCOMPARE(Notice::current(page)->durationMs(), 4000);
+    }
+
+    void cancelling_data()
+    {
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("selection: click beside") << -1 << ""
+                                                 << "";
+        QTest::newRow("selection: Escape") << -2 << ""
+                                           << "";
+        QTest::newRow("confirmation: Nein") << 0 << "Nein"
+                                            << "Speichern abgebrochen.";
+        QTest::newRow("confirmation: click beside") << 0 << ""
+                                                    << "Speichern abgebrochen.";
+    }
+
+    void cancelling()
+    {
+        QFETCH(int, choose);
+        QFETCH(QString, confirm);
+        QFETCH(QString, notice);
+        addAquarium(aquarium(kFreshA, "Becken_1", true));
+        MeasurementPage* page = open(true);
+        QTest::keyClicks(page->readingField("KH"), "7");
+        QVERIFY(!save(page, choose, confirm));
+        QCOMPARE(noticeText(page), notice);
+        QVERIFY(!m_ctx->prefs().contains(prefkeys::messungenKey(kFreshA)));
+        QCOMPARE(page->readingField("KH")->text(), QStringLiteral("7"));
+    }
+
+    // Nothing typed: every test is saved as "-"; the comment loses its separators; the notice
+    // names the aquarium as it is shown.
+    void savingWithoutReadings()
+    {
+        addAquarium(aquarium(kSea, "Riff", false));
+        addAquarium(aquarium(kFreshA, "Becken_1", true));
+        addAquarium(aquarium(kFreshB, "Becken 2", true));
+        MeasurementPage* page = open(true);
+        QTest::keyClicks(page->commentField(), "nach WW; pH=7 | gut");
+        QVERIFY(save(page, 0, "Ja"));
+        QCOMPARE(m_offered, (QStringList { "Becken 1", "Becken 2" }));
+        QCOMPARE(m_confirmText, QStringLiteral("Möchtest du die Messwerte für das Aquarium Becken 1 speichern?"));
+        QCOMPARE(noticeText(page), QStringLiteral("Daten für Becken 1 gespeichert."));
+
+        const QString expected = QStringLiteral(
+            "05.03.2025-10:00:00|Nitrit=-;Nitrat=-;Phosphat=-;Eisen_sensitiv=-;Eisen_komplett=-;Chlorid=-;"
+            "Magnesium=-;Magnesium_1_11=-;Kalium=-;Silikat=-;Ammonium_20=-;Ammonium_5=-;pH_45_565=-;pH_566_8=-;"
+            "Sauerstoff=-;Calcium=-;Mangan_A=-;Mangan_B=-;KH=-;GH=-;kommentar=nach WW, pH-7 / gut");
+        QCOMPARE(history(kFreshA), QStringList { expected });
+        QVERIFY(history(kFreshB).isEmpty());
+        // On disk, not only in memory.
+        std::unique_ptr<PreferenceStore> next = m_ctx->reopenPrefs();
+        QCOMPARE(next->readStringList("messungen_" + kFreshA).value_or(QStringList()), QStringList { expected });
+    }
+
+    // The results are saved as the cells show them, without unit; afterwards the page is empty
+    // and every factor is 1 again.
+    void savingStoresTheResultsAndResetsThePage()
+    {
+        addAquarium(aquarium(kSea, "Riff_Nord", false));
+        MeasurementPage* page = open(false);
+        QTest::keyClicks(page->readingField("KH"), "8");
+        page->factorField("KH")->selectAll();
+        QTest::keyClicks(page->factorField("KH"), "2");
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kFotometer, "999").result().ok());
+        QTest::keyClicks(page->readingField("Nitrit_M"), "40");
+        QTest::keyClicks(page->commentField(), "nach Wasserwechsel, 20%");
+        QVERIFY(save(page, 0, "Ja"));
+        QCOMPARE(noticeText(page), QStringLiteral("Daten für Riff Nord gespeichert."));
+        QCOMPARE(history(kSea),
+            QStringList { "05.03.2025-10:00:00|Nitrit_M=Fotometer-\nkennung falsch!;Nitrat_M=-;Phosphat_M=-;"
+                          "Magnesium_M=-;Kalium_M=-;Silikat_M=-;Calcium_25_M=-;pH_7_96_M=-;Kupfer_M=-;"
+                          "Eisen_sensitiv_M=-;KH=16.00;kommentar=nach Wasserwechsel, 20%" });
+
+        for (const TestDescriptor& test : page->tests()) {
+            QCOMPARE(page->factorField(test.key)->text(), QStringLiteral("1"));
+            QCOMPARE(page->readingField(test.key)->text(), QString());
+            QCOMPARE(page->resultCell(test.key)->text(), QString());
+            QCOMPARE(m_ctx->prefs().readString(prefkeys::messwertKey(test.key)).value_or("<none>"), QString());
+        }
+        QCOMPARE(page->commentField()->text(), QString());
+        QVERIFY(page->saveButton()->isEnabled());
+    }
+
+    void savingTwiceInOneSecondKeepsBoth()
+    {
+        addAquarium(aquarium(kFreshA, "A", true));
+        MeasurementPage* page = open(true);
+        QVERIFY(save(page, 0, "Ja"));
+        QVERIFY(save(page, 0, "Ja"));
+        const QStringList saved = history(kFreshA);
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved.at(0), saved.at(1));
+        QVERIFY(saved.at(0).startsWith("05.03.2025-10:00:00|"));
+    }
+
+    void earlierEntriesStayAsTheyAre()
+    {
+        addAquarium(aquarium(kFreshA, "A", true));
+        QVERIFY(m_ctx->prefs().writeStringList("messungen_" + kFreshA, { "alt|x=1", "kaputt" }).result().ok());
+        m_ctx->clock.set(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 0)));
+        MeasurementPage* page = open(true);
+        QVERIFY(save(page, 0, "Ja"));
+        const QStringList saved = history(kFreshA);
+        QCOMPARE(saved.size(), 3);
+        QCOMPARE(saved.mid(0, 2), (QStringList { "alt|x=1", "kaputt" }));
+        QVERIFY(saved.at(2).startsWith("07.03.2025-09:05:00|Nitrit=-;"));
+    }
+
+    // A write that fails is reported, the page keeps every input, and the entry does not turn
+    // up later by itself.
+    void failedWriteKeepsTheInputs()
+    {
+        addAquarium(aquarium(kFreshA, "A", true));
+        MeasurementPage* page = open(true);
+        QTest::keyClicks(page->readingField("GH"), "9");
+        QTest::keyClicks(page->commentField(), "Test");
+        QTRY_VERIFY(m_ctx->prefs().flush().ok());
+
+        // Where the preference folder was, there is a file now: no write can succeed.
+        const QString folder = m_ctx->folders.appDataDir();
+        QVERIFY(QDir().rename(folder, folder + ".away"));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QVERIFY(!save(page, 0, "Ja"));
+        QVERIFY2(noticeText(page).startsWith("Fehler: "), qPrintable(noticeText(page)));
+        QVERIFY(noticeText(page).size() > QStringLiteral("Fehler: ").size());
+        QCOMPARE(page->readingField("GH")->text(), QStringLiteral("9"));
+        QCOMPARE(page->resultCell("GH")->text(), QStringLiteral("9.00 °dGH"));
+        QCOMPARE(page->commentField()->text(), QStringLiteral("Test"));
+        QVERIFY(page->saveButton()->isEnabled());
+        QVERIFY(history(kFreshA).isEmpty());
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(folder + ".away", folder));
+        QVERIFY(save(page, 0, "Ja"));
+        QCOMPARE(history(kFreshA).size(), 1);
+        QVERIFY(history(kFreshA).constFirst().contains(";GH=9.00;kommentar=Test"));
+    }
+
+    // The candidates are those of the moment the page opened.
+    void aquariumAddedLaterIsNotOffered()
+    {
+        addAquarium(aquarium(kFreshA, "Erstes", true));
+        MeasurementPage* page = open(true);
+        addAquarium(aquarium(kFreshB, "Zweites", true));
+        QVERIFY(!save(page, -2, ""));
+        QCOMPARE(m_offered, QStringList { "Erstes" });
+    }
+
+    void recordWithoutNameIsUnbekannt()
+    {
+        addAquarium(Value::fromMap({ { Value::fromText("id"), Value::fromText(kFreshA) },
+            { Value::fromText("suesswasser"), Value::fromBool(true) } }));
+        MeasurementPage* page = open(true);
+        QVERIFY(save(page, 0, "Ja"));
+        QCOMPARE(m_offered, QStringList { "Unbekannt" });
+        QCOMPARE(noticeText(page), QStringLiteral("Daten für Unbekannt gespeichert."));
+        QCOMPARE(history(kFreshA).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestMeasurementSave)
+#include "tst_measurement_save.moc"
