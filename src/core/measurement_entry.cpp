@@ -66,7 +66,8 @@ std::optional<StampFields> parseStampFields(QStringView stamp)
     f.hour = parseDigits(time.mid(0, 2));
     f.minute = parseDigits(time.mid(3, 2));
     f.second = parseDigits(time.mid(6, 2));
-    if (f.hour < 0 || f.minute < 0 || f.second < 0)
+    // Qt takes -1 as a year before Christ, so a year that is not all digits must be refused here.
+    if (f.year < 0 || f.hour < 0 || f.minute < 0 || f.second < 0)
         return std::nullopt;
     if (!QDate::isValid(f.year, f.month, f.day) || !QTime::isValid(f.hour, f.minute, f.second))
         return std::nullopt;

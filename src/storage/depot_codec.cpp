@@ -1,6 +1,7 @@
 #include "storage/depot_codec.h"
 
 #include "storage/frame_cursor.h"
+#include "storage/utf8_text.h"
 
 #include <zlib.h>
 
@@ -169,7 +170,7 @@ std::optional<FormatError> readValueAt(FrameCursor& in, Value* out, int depth)
         QByteArray data;
         if (!in.readBytes(data, n))
             return overrun();
-        *out = type == quint8(Value::Type::Text) ? Value::fromText(QString::fromUtf8(data))
+        *out = type == quint8(Value::Type::Text) ? Value::fromText(textFromUtf8(data))
                                                  : Value::fromBytes(std::move(data));
         return std::nullopt;
     }
@@ -263,7 +264,7 @@ std::optional<FormatError> readKey(FrameCursor& in, StoreKey& key)
         QByteArray text;
         if (!in.readU8(n) || !in.readBytes(text, n))
             return error(FormatError::Kind::Overrun, in.position());
-        key = StoreKey(QString::fromUtf8(text));
+        key = StoreKey(textFromUtf8(text));
         return std::nullopt;
     }
     return error(FormatError::Kind::UnknownKeyType, typeOffset, type);

@@ -1,5 +1,7 @@
 #include "storage/preference_json.h"
 
+#include "storage/utf8_text.h"
+
 #include <QHash>
 
 #include <charconv>
@@ -348,7 +350,7 @@ private:
         const char* run = m_p;
         const auto flushRun = [&] {
             if (out && m_p != run)
-                out->append(QString::fromUtf8(run, m_p - run));
+                out->append(textFromUtf8(QByteArrayView(run, m_p - run)));
         };
         while (!atEnd()) {
             const char c = *m_p;

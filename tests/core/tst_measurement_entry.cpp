@@ -240,6 +240,8 @@ private slots:
         QTest::newRow("no such hour") << "07.03.2025-24:00:00" << fallback;
         QTest::newRow("blank in it") << "07.03.2025-09:05: 0" << fallback;
         QTest::newRow("two-digit year") << "07.03.25-09:05:00" << fallback;
+        QTest::newRow("letter in the year") << "07.03.20x5-09:05:00" << fallback;
+        QTest::newRow("sign before the year") << "07.03.+2025-09:05:00" << fallback;
     }
     void stampParser()
     {
@@ -249,6 +251,9 @@ private slots:
         const bool unreadable = time.date().year() < 0;
         QCOMPARE(MeasurementEntry::stampOrderKey(stamp) < MeasurementEntry::stampOrderKey(u"01.01.1000-00:00:00"),
             unreadable);
+        // All unreadable stamps order alike, so that among them the order of saving decides.
+        if (unreadable)
+            QCOMPARE(MeasurementEntry::stampOrderKey(stamp), MeasurementEntry::stampOrderKey(u"kaputt"));
     }
 
     void newestFirstOrdersByTimeNotText()

@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("non-zero byte is true") << frame("0F000000 00 00000000 03 07") << Value::fromBool(true) << false;
         QTest::newRow("text UTF-8") << frame("19000000 00 00000000 04 07000000 4772C3BCC39F65")
                                     << Value::fromText(QString::fromUtf8("Grüße")) << true;
+        QTest::newRow("text starting with U+FEFF")
+            << frame("16000000 00 00000000 04 04000000 EFBBBF61")
+            << Value::fromText(QString(QChar(0xFEFF)) + QLatin1Char('a')) << true;
         QTest::newRow("empty text") << frame("12000000 00 00000000 04 00000000") << Value::fromText(QString()) << true;
         QTest::newRow("bytes") << frame("15000000 00 00000000 05 03000000 00FF7F")
                                << Value::fromBytes(QByteArray("\x00\xff\x7f", 3)) << true;
@@ -169,6 +172,18 @@ private slots:
         QCOMPARE(store->keyAt(3), std::optional<StoreKey>(StoreKey(11u)));
         QCOMPARE(store->value(StoreKey(QStringLiteral("9")))->toText(), QStringLiteral("b"));
         QVERIFY(!store->value(StoreKey(9u)));
+    }
+
+    void textKeyStartingWithUFeffIsItsOwnKey()
+    {
+        // Taken for a byte order mark and dropped, the key would merge with "k".
+        writeFile(
+            depotPath(), frame("14000000 01 04 EFBBBF6B 04 01000000 61") + frame("11000000 01 01 6B 04 01000000 62"));
+        auto store = openStore();
+        QVERIFY(store);
+        QCOMPARE(store->count(), 2);
+        QCOMPARE(store->value(StoreKey(QString(QChar(0xFEFF)) + QLatin1Char('k')))->toText(), QStringLiteral("a"));
+        QCOMPARE(store->value(StoreKey(QStringLiteral("k")))->toText(), QStringLiteral("b"));
     }
 
     void writesKeysAndDeletesAsFrames()

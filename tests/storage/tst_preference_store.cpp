@@ -284,6 +284,12 @@ private slots:
         QTest::newRow("umlauts raw") << QStringLiteral("Süßwasser – Öl")
                                      << QByteArray("\"S\xC3\xBC\xC3\x9Fwasser \xE2\x80\x93 \xC3\x96l\"");
         QTest::newRow("astral raw") << QString::fromUtf8("\xF0\x9F\x90\x9F") << QByteArray("\"\xF0\x9F\x90\x9F\"");
+        // U+FEFF looks like a byte order mark to a UTF-8 decoder, but inside a text it is a character.
+        QTest::newRow("zero width no-break space first") << QString(QChar(0xFEFF)) + QStringLiteral("a")
+                                                         << QByteArray("\"\xEF\xBB\xBF"
+                                                                       "a\"");
+        QTest::newRow("zero width no-break space after an escape")
+            << QStringLiteral("\n") + QChar(0xFEFF) << QByteArray("\"\\n\xEF\xBB\xBF\"");
     }
 
     void textsAreEscaped()
