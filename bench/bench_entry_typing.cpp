@@ -13,7 +13,7 @@
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
-#include "ui/screens/fragment_one.h"
+#include "ui/screens/freshwater_page.h"
 #include "ui/widgets/digit_field.h"
 
 #include <QApplication>
@@ -69,7 +69,7 @@ struct Setup {
     std::unique_ptr<PreferenceStore> prefs;
     std::shared_ptr<AquariumStore> aquarien;
     std::unique_ptr<AppContext> context;
-    std::unique_ptr<FragmentOne> page;
+    std::unique_ptr<FreshwaterPage> page;
 
     explicit Setup(bool yearsOfHistory)
     {
@@ -90,7 +90,7 @@ struct Setup {
         aquarien = AquariumStore::open(folders.documentsDir(), QStringLiteral("aquarien")).value();
         context = std::make_unique<AppContext>(
             AppContext { *prefs, aquarien, folders, urls, awake, fileDialogs, sound, clipboard, clock });
-        page = std::make_unique<FragmentOne>(*context);
+        page = std::make_unique<FreshwaterPage>(*context);
         page->resize(420, 900);
         page->show();
         QCoreApplication::processEvents();

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         HomeScreen home(context.context());
         home.resize(900, 640);
         home.show();
-        home._onItemTapped(shot.tab);
+        home.selectTab(shot.tab);
         settle(400); // stores answer and pages redraw
         if (shot.arrange) {
             shot.arrange(home.currentPage());

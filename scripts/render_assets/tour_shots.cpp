@@ -65,7 +65,7 @@ QList<TourShot> tourShots()
                     return;
                 }
                 StepTimerDialog* timer
-                    = entry->_showStepTimerDialog(QStringLiteral("Eisen komplett"), { 120, 30, 180 }, 0, false);
+                    = entry->showCountdown(QStringLiteral("Eisen komplett"), { 120, 30, 180 }, 0, false);
                 timer->startCountdown();
                 for (int second = 0; second < 17; ++second) {
                     timer->tick();

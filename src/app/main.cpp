@@ -12,7 +12,7 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/error_handler.h"
-#include "ui/my_app.h"
+#include "ui/main_window.h"
 #include "ui/quellmolch_application.h"
 #include "ui/widgets/modal_dialog.h"
 
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     qm::AppContext context { prefs, aquarienBox, folders, urlOpener, screenAwake, fileDialogs, alarmPlayer, clipboard,
         clock };
 
-    qm::MyApp window(context);
+    qm::MainWindow window(context);
     window.show();
     return app.exec();
 }

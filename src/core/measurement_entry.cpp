@@ -167,7 +167,7 @@ std::optional<MeasurementHistory::Entry> MeasurementEntry::decodeElement(const Q
     return entry;
 }
 
-QString MeasurementEntry::_prefsKeyForAquarium(const QString& aquariumId)
+QString MeasurementEntry::historyKey(const QString& aquariumId)
 {
     return prefkeys::messungenKey(aquariumId);
 }

@@ -24,7 +24,7 @@ public:
     static constexpr QLatin1StringView kNoValue { "-" };
 
     // Key of the history list of the aquarium with this id (the key catalogue's messungenKey).
-    static QString _prefsKeyForAquarium(const QString& aquariumId);
+    static QString historyKey(const QString& aquariumId);
 
     // "dd.MM.yyyy-HH:mm:ss" of a local date and time; the year without leading zeros.
     static QString formatStamp(const QDateTime& localTime);

@@ -4,7 +4,7 @@
 
 namespace qm {
 
-double NetVolume::berechneVolumen(const Measures& m)
+double NetVolume::netVolume(const Measures& m)
 {
     // Width and depth lose two panes, the height the bottom pane and the air above the water;
     // the glass is measured in mm.
@@ -15,10 +15,10 @@ double NetVolume::berechneVolumen(const Measures& m)
     return gross / 1000 - m.hardscape;
 }
 
-double NetVolume::berechneVolumen(const QString& breite, const QString& hoehe, const QString& tiefe,
+double NetVolume::netVolume(const QString& breite, const QString& hoehe, const QString& tiefe,
     const QString& glasstaerke, const QString& wasserkante, const QString& hardscape)
 {
-    return berechneVolumen(Measures {
+    return netVolume(Measures {
         readFieldNumber(breite).value_or(0),
         readFieldNumber(hoehe).value_or(0),
         readFieldNumber(tiefe).value_or(0),

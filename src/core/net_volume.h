@@ -23,9 +23,9 @@ public:
 
     // Net litres: the water between the panes, minus the hardscape. 0 when the inner space is
     // empty or its volume is not a finite number; negative when the hardscape exceeds it.
-    static double berechneVolumen(const Measures& measures);
+    static double netVolume(const Measures& measures);
     // The same from the six field texts, each read with readFieldNumber (no number: 0).
-    static double berechneVolumen(const QString& breite, const QString& hoehe, const QString& tiefe,
+    static double netVolume(const QString& breite, const QString& hoehe, const QString& tiefe,
         const QString& glasstaerke, const QString& wasserkante, const QString& hardscape);
 
     // A measure field's text as a number: "," read as ".", blanks around it ignored; nothing

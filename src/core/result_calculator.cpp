@@ -65,7 +65,7 @@ QList<std::pair<QString, QString>> ResultCalculator::inputsOf(const QString& key
     return { { prefkeys::faktorKey(key), row.factor }, { prefkeys::messwertKey(key), row.reading } };
 }
 
-CalculationOutcome ResultCalculator::_updateAusgabe(const QString& key, const PageInputs& inputs) const
+CalculationOutcome ResultCalculator::calculate(const QString& key, const PageInputs& inputs) const
 {
     const RowInput row = inputs.value(key);
     const CalculationKind kind = TestCatalogue::calculationOn(key, m_page);

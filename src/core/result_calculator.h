@@ -1,6 +1,6 @@
 #pragma once
 // From a row's dilution factor and reading to its result text: the rule behind the entry
-// pages' _updateAusgabe. It reads the settings and a table, and hands back what the page shows
+// pages' recalculation. It reads the settings and a table, and hands back what the page shows
 // and stores; it writes nothing itself.
 
 #include "core/test_catalogue.h"
@@ -46,7 +46,7 @@ public:
 
     // Recalculates the row `key` of the page from `inputs`. When a table cannot be loaded, the
     // debug log gets "Fehler beim Laden der Datei: " with the path and the error.
-    CalculationOutcome _updateAusgabe(const QString& key, const PageInputs& inputs) const;
+    CalculationOutcome calculate(const QString& key, const PageInputs& inputs) const;
 
     // The text of a numeric result: two decimals, or "Fehler" when the value is not finite.
     static QString resultText(double value);

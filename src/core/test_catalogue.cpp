@@ -127,7 +127,7 @@ CalculationKind TestCatalogue::calculationOn(const QString& key, WaterType water
     return row ? row->calculation : CalculationKind::Table;
 }
 
-QString TestCatalogue::_getEinheit(const QString& key, UnitKind kind)
+QString TestCatalogue::unitOf(const QString& key, UnitKind kind)
 {
     const auto* test = find(key);
     if (kind == UnitKind::Reading)

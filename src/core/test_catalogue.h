@@ -64,7 +64,7 @@ public:
 
     // "mV"/"Tropfen" for readings; "mg/l", "pH", "°dKH", "°dGH" or "" for results. An unknown
     // key reads in "mV" and results in "mg/l".
-    static QString _getEinheit(const QString& key, UnitKind kind);
+    static QString unitOf(const QString& key, UnitKind kind);
     // The range outside which an entry page shows "zu niedrig" / "zu hoch"; none for unknown keys.
     static std::optional<EntryRange> entryRange(const QString& key);
 

@@ -86,7 +86,7 @@ int runCalc(const QStringList& args)
     AssetStore tables(AssetStore::userTablesDirIn(appData));
     const ResultCalculator calculator(page, prefs, tables);
     for (const QString& key : keys) {
-        const CalculationOutcome outcome = calculator._updateAusgabe(key, inputs);
+        const CalculationOutcome outcome = calculator.calculate(key, inputs);
         out << key << '=' << outcome.resultFor(key).value_or(QString()) << '\n';
     }
     return 0;

@@ -133,7 +133,7 @@ Value recordFor(const AquariumPlan& plan, const QByteArray& picture)
     record.set(AquariumRecord::kGlasstaerke, Value::fromDouble(plan.glasstaerke));
     record.set(AquariumRecord::kWasserkante, Value::fromDouble(plan.wasserkante));
     record.set(AquariumRecord::kHardscape, Value::fromDouble(plan.hardscape));
-    const double net = NetVolume::berechneVolumen(NetVolume::Measures {
+    const double net = NetVolume::netVolume(NetVolume::Measures {
         plan.breite, plan.hoehe, plan.tiefe, plan.glasstaerke, plan.wasserkante, plan.hardscape });
     record.set(AquariumRecord::kNettovolumen, Value::fromDouble(net));
     record.set(AquariumRecord::kImageBytes, picture.isEmpty() ? Value::null() : Value::fromBytes(picture));
@@ -225,7 +225,7 @@ int runMakeDataset(const QStringList& args)
         const QString storedName = record.find(AquariumRecord::kName)->toText();
         (void)prefs.writeBool(prefkeys::suesswasserKey(storedName), aquarium.freshwater);
         (void)prefs.writeStringList(
-            MeasurementEntry::_prefsKeyForAquarium(id), historyFor(aquarium, plan.savesPerAquarium, rng));
+            MeasurementEntry::historyKey(id), historyFor(aquarium, plan.savesPerAquarium, rng));
         // The first aquarium's fertiliser capsules were given ten weeks ago: the reminder shows.
         if (index == 0)
             (void)prefs.writeString(prefkeys::duengekapselnDatumKey(id), QStringLiteral("22.09.2025"));

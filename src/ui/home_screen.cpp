@@ -4,7 +4,7 @@
 #include "core/preference_keys.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
-#include "ui/screens/onboarding_screen.h"
+#include "ui/screens/tour_screen.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/bottom_navigation.h"
 #include "ui/widgets/notice.h"
@@ -50,22 +50,22 @@ HomeScreen::HomeScreen(AppContext& context, QList<HomeTab> tabs, QWidget* parent
         entries.append({ tab.label, tab.iconName });
     }
     m_navigation = new BottomNavigation(entries, this);
-    connect(m_navigation, &BottomNavigation::tapped, this, &HomeScreen::_onItemTapped);
+    connect(m_navigation, &BottomNavigation::tapped, this, &HomeScreen::selectTab);
     layout->addWidget(m_navigation);
 
     // Keyboard: Ctrl+1 to Ctrl+6 pick a tab, F1 opens the tour.
     for (int i = 0; i < m_tabs.size() && i < 9; ++i) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
-        connect(shortcut, &QShortcut::activated, this, [this, i] { _onItemTapped(i); });
+        connect(shortcut, &QShortcut::activated, this, [this, i] { selectTab(i); });
     }
     auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
     connect(helpKey, &QShortcut::activated, this, &HomeScreen::openTour);
 
-    _loadPrefs();
+    loadPreferences();
     showSelectedPage();
 }
 
-void HomeScreen::_loadPrefs()
+void HomeScreen::loadPreferences()
 {
     m_prefs = &m_context.prefs;
     whenFinished(m_prefs->load(), this, [this](Status) {
@@ -77,7 +77,7 @@ void HomeScreen::_loadPrefs()
     });
 }
 
-void HomeScreen::_onItemTapped(int index)
+void HomeScreen::selectTab(int index)
 {
     if (index < 0 || index >= m_tabs.size() || index == m_selectedIndex) {
         m_navigation->setCurrentIndex(m_selectedIndex);
@@ -109,7 +109,7 @@ void HomeScreen::openTour()
 {
     // The completion action closes the tour's own page, whose address exists only once it is made.
     auto tourPage = std::make_shared<QPointer<QWidget>>();
-    auto* tour = new OnboardingScreen(m_context, [tourPage] {
+    auto* tour = new TourScreen(m_context, [tourPage] {
         if (*tourPage) {
             PageStack::close(*tourPage);
         }

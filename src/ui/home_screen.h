@@ -29,7 +29,7 @@ public:
     BottomNavigation* navigation() const { return m_navigation; }
     QToolButton* helpButton() const { return m_help; }
 
-    void _onItemTapped(int index);
+    void selectTab(int index);
     // "Hilfe": the tour as a page on top; finishing it closes that page and nothing else.
     void openTour();
 
@@ -37,7 +37,7 @@ signals:
     void pageChanged(int index);
 
 private:
-    void _loadPrefs();
+    void loadPreferences();
     void showSelectedPage();
 
     AppContext& m_context;

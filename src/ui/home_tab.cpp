@@ -1,20 +1,20 @@
 #include "ui/home_tab.h"
 
-#include "ui/screens/fragment_five.h"
-#include "ui/screens/fragment_four.h"
-#include "ui/screens/fragment_one.h"
-#include "ui/screens/fragment_three.h"
+#include "ui/screens/start_page.h"
+#include "ui/screens/seawater_page.h"
+#include "ui/screens/freshwater_page.h"
+#include "ui/screens/aquarium_list_page.h"
 
 namespace qm {
 
 QList<HomeTab> homeTabs()
 {
-    // A page that is built later replaces its empty factory here: &makePage<FragmentThree> and so on.
+    // A page that is built later replaces its empty factory here: &makePage<AquariumListPage> and so on.
     return {
-        { QStringLiteral("Start"), QStringLiteral("home"), &makePage<FragmentFive> },
-        { QStringLiteral("Aquarien"), QStringLiteral("waves"), &makePage<FragmentThree> },
-        { QStringLiteral("Süß"), QStringLiteral("flask"), &makePage<FragmentOne> },
-        { QStringLiteral("Meer"), QStringLiteral("flask"), &makePage<FragmentFour> },
+        { QStringLiteral("Start"), QStringLiteral("home"), &makePage<StartPage> },
+        { QStringLiteral("Aquarien"), QStringLiteral("waves"), &makePage<AquariumListPage> },
+        { QStringLiteral("Süß"), QStringLiteral("flask"), &makePage<FreshwaterPage> },
+        { QStringLiteral("Meer"), QStringLiteral("flask"), &makePage<SeawaterPage> },
         { QStringLiteral("Messwerte"), QStringLiteral("table"), {} },
         { QStringLiteral("Einstellungen"), QStringLiteral("sliders"), {} },
     };

@@ -43,7 +43,7 @@ class TestMeasurementEntry : public QObject {
 private slots:
     void listKeyIsPrefixAndId()
     {
-        QCOMPARE(MeasurementEntry::_prefsKeyForAquarium("3f2b9c1e-0d4a-4e8b-9a51-7c2d6e8f1a00"),
+        QCOMPARE(MeasurementEntry::historyKey("3f2b9c1e-0d4a-4e8b-9a51-7c2d6e8f1a00"),
             QString("messungen_3f2b9c1e-0d4a-4e8b-9a51-7c2d6e8f1a00"));
     }
 

@@ -31,7 +31,7 @@ private slots:
         QFETCH(QStringList, fields);
         QFETCH(QString, shown);
         const double volume
-            = NetVolume::berechneVolumen(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+            = NetVolume::netVolume(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
         QCOMPARE(NetVolume::formatNumber(volume), shown);
     }
 
@@ -39,8 +39,8 @@ private slots:
     {
         // What the report computes from a stored record.
         const NetVolume::Measures m { 100, 50, 40, 8, 2, 10 };
-        QCOMPARE(NetVolume::berechneVolumen(m), 178.348032 - 10);
-        QCOMPARE(NetVolume::berechneVolumen(NetVolume::Measures {}), 0.0);
+        QCOMPARE(NetVolume::netVolume(m), 178.348032 - 10);
+        QCOMPARE(NetVolume::netVolume(NetVolume::Measures {}), 0.0);
     }
 
     void readingAField_data()

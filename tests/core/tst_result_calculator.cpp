@@ -49,7 +49,7 @@ class TestResultCalculator : public QObject {
 
     CalculationOutcome run(WaterType page, const QString& key, const PageInputs& inputs)
     {
-        return ResultCalculator(page, m_prefs, m_tables)._updateAusgabe(key, inputs);
+        return ResultCalculator(page, m_prefs, m_tables).calculate(key, inputs);
     }
 
 private slots:

@@ -127,8 +127,8 @@ private slots:
         QCOMPARE(row.readingUnit, readingUnit);
         QCOMPARE(row.resultUnit, resultUnit);
         QCOMPARE(row.calculation, kind);
-        QCOMPARE(TestCatalogue::_getEinheit(key, UnitKind::Reading), readingUnit);
-        QCOMPARE(TestCatalogue::_getEinheit(key, UnitKind::Result), resultUnit);
+        QCOMPARE(TestCatalogue::unitOf(key, UnitKind::Reading), readingUnit);
+        QCOMPARE(TestCatalogue::unitOf(key, UnitKind::Result), resultUnit);
         QCOMPARE(TestCatalogue::calculationOn(key, water), kind);
         if (std::isnan(low)) {
             QVERIFY(!row.entryRange);
@@ -152,8 +152,8 @@ private slots:
     {
         const QString key = QStringLiteral("Unbekannt");
         QVERIFY(!TestCatalogue::find(key));
-        QCOMPARE(TestCatalogue::_getEinheit(key, UnitKind::Reading), QStringLiteral("mV"));
-        QCOMPARE(TestCatalogue::_getEinheit(key, UnitKind::Result), QStringLiteral("mg/l"));
+        QCOMPARE(TestCatalogue::unitOf(key, UnitKind::Reading), QStringLiteral("mV"));
+        QCOMPARE(TestCatalogue::unitOf(key, UnitKind::Result), QStringLiteral("mg/l"));
         QVERIFY(!TestCatalogue::entryRange(key));
         QCOMPARE(TestCatalogue::calculationOn(key, WaterType::Freshwater), CalculationKind::Table);
         QCOMPARE(TestCatalogue::label(key, CataloguePage::Chart), key);

@@ -205,12 +205,12 @@ private slots:
         const auto entries = CalibrationTable::parse(store.loadTable(nitrat()).value()).entries();
         const CalibrationEntry middle = entries[entries.size() / 2];
         const PageInputs inputs = { { "Nitrat", { "1", QString::number(middle.reading) } } };
-        QCOMPARE(calculator._updateAusgabe(QStringLiteral("Nitrat"), inputs).resultFor(QStringLiteral("Nitrat")),
+        QCOMPARE(calculator.calculate(QStringLiteral("Nitrat"), inputs).resultFor(QStringLiteral("Nitrat")),
             formatTwoDecimals(middle.value));
         // The user's own table for another photometer.
         prefs.texts.insert(QStringLiteral("fotometer"), QStringLiteral("245"));
         writeFile(tablesDir() + QStringLiteral("/Serie19/R513/245/Nitrat.txt"), "412 3.75\n");
-        QCOMPARE(calculator._updateAusgabe(QStringLiteral("Nitrat"), { { "Nitrat", { "1", "412" } } })
+        QCOMPARE(calculator.calculate(QStringLiteral("Nitrat"), { { "Nitrat", { "1", "412" } } })
                      .resultFor(QStringLiteral("Nitrat")),
             QStringLiteral("3.75"));
     }

@@ -1,8 +1,8 @@
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
-#include "ui/screens/fragment_five.h"
-#include "ui/screens/onboarding_screen.h"
+#include "ui/screens/start_page.h"
+#include "ui/screens/tour_screen.h"
 #include "ui/theme.h"
 #include "ui/widgets/bottom_navigation.h"
 #include "ui/widgets/page_stack.h"
@@ -27,7 +27,7 @@ private slots:
         home.resize(900, 700);
         home.show();
         QCOMPARE(home.selectedIndex(), 0);
-        QVERIFY(qobject_cast<FragmentFive*>(home.currentPage()));
+        QVERIFY(qobject_cast<StartPage*>(home.currentPage()));
 
         const QStringList labels { QStringLiteral("Start"), QStringLiteral("Aquarien"), QStringLiteral("Süß"),
             QStringLiteral("Meer"), QStringLiteral("Messwerte"), QStringLiteral("Einstellungen") };
@@ -93,7 +93,7 @@ private slots:
 
         // tabs without a page yet show an empty one
         HomeScreen plain(context.context());
-        plain._onItemTapped(5);
+        plain.selectTab(5);
         QVERIFY(plain.currentPage());
         QCOMPARE(plain.currentPage()->accessibleName(), QStringLiteral("Einstellungen"));
     }
@@ -121,7 +121,7 @@ private slots:
         QPointer<QWidget> page = home->currentPage();
         clickOn(home->helpButton());
         QCOMPARE(stack.depth(), 2);
-        auto* tour = qobject_cast<OnboardingScreen*>(stack.top());
+        auto* tour = qobject_cast<TourScreen*>(stack.top());
         QVERIFY(tour);
         QCOMPARE(tour->currentIndex(), 0);
 

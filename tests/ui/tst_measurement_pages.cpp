@@ -4,8 +4,8 @@
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
-#include "ui/screens/fragment_four.h"
-#include "ui/screens/fragment_one.h"
+#include "ui/screens/seawater_page.h"
+#include "ui/screens/freshwater_page.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/rich_text.h"
@@ -60,8 +60,8 @@ private:
     {
         m_window = std::make_unique<QWidget>();
         m_window->resize(width, 800);
-        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(new FragmentOne(m_ctx->context()))
-                                           : static_cast<MeasurementPage*>(new FragmentFour(m_ctx->context()));
+        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(new FreshwaterPage(m_ctx->context()))
+                                           : static_cast<MeasurementPage*>(new SeawaterPage(m_ctx->context()));
         page->setParent(m_window.get());
         page->resize(m_window->size());
         m_window->show();
@@ -341,19 +341,19 @@ private slots:
         HomeScreen home(m_ctx->context());
         home.resize(700, 800);
         home.show();
-        home._onItemTapped(2);
-        auto* fresh = qobject_cast<FragmentOne*>(home.currentPage());
+        home.selectTab(2);
+        auto* fresh = qobject_cast<FreshwaterPage*>(home.currentPage());
         QVERIFY(fresh);
         QTest::keyClicks(fresh->readingField("GH"), "7");
         fresh->factorField("GH")->selectAll();
         QTest::keyClicks(fresh->factorField("GH"), "2");
         QCOMPARE(fresh->resultCell("GH")->text(), QStringLiteral("14.00 °dGH"));
         QPointer<QWidget> old(fresh);
-        home._onItemTapped(3);
+        home.selectTab(3);
         QTRY_VERIFY(!old);
-        QVERIFY(qobject_cast<FragmentFour*>(home.currentPage()));
-        home._onItemTapped(2);
-        fresh = qobject_cast<FragmentOne*>(home.currentPage());
+        QVERIFY(qobject_cast<SeawaterPage*>(home.currentPage()));
+        home.selectTab(2);
+        fresh = qobject_cast<FreshwaterPage*>(home.currentPage());
         QVERIFY(fresh);
         QCOMPARE(fresh->readingField("GH")->text(), QStringLiteral("7"));
         QCOMPARE(fresh->factorField("GH")->text(), QStringLiteral("2"));
@@ -475,7 +475,7 @@ private slots:
             { "x** y", false } };
         QCOMPARE(runs, expected);
         MeasurementPage* page = open(true);
-        std::unique_ptr<QLabel> label(page->_buildRichText(QStringLiteral("**1:5:**\nText")));
+        std::unique_ptr<QLabel> label(page->buildRichText(QStringLiteral("**1:5:**\nText")));
         QVERIFY(label->text().contains(QStringLiteral("font-weight:bold; font-size:18px\">1:5:</span>")));
         QVERIFY(!label->text().contains(QStringLiteral("**")));
     }

@@ -4,8 +4,8 @@
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
-#include "ui/screens/fragment_four.h"
-#include "ui/screens/fragment_one.h"
+#include "ui/screens/seawater_page.h"
+#include "ui/screens/freshwater_page.h"
 #include "ui/widgets/choice_dialog.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/notice.h"
@@ -56,8 +56,8 @@ private:
     {
         m_window = std::make_unique<QWidget>();
         m_window->resize(420, 800);
-        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(new FragmentOne(m_ctx->context()))
-                                           : static_cast<MeasurementPage*>(new FragmentFour(m_ctx->context()));
+        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(new FreshwaterPage(m_ctx->context()))
+                                           : static_cast<MeasurementPage*>(new SeawaterPage(m_ctx->context()));
         page->setParent(m_window.get());
         page->resize(m_window->size());
         m_window->show();

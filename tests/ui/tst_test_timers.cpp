@@ -1,8 +1,8 @@
 // The timer dialogs of the entry pages: choice, countdown driven by tick(), custom timer.
 #include "core/step_timer.h"
 #include "test_context.h"
-#include "ui/screens/fragment_four.h"
-#include "ui/screens/fragment_one.h"
+#include "ui/screens/seawater_page.h"
+#include "ui/screens/freshwater_page.h"
 #include "ui/widgets/choice_dialog.h"
 #include "ui/widgets/custom_timer_dialog.h"
 #include "ui/widgets/digit_field.h"
@@ -111,8 +111,8 @@ private slots:
     {
         QFETCH(bool, freshwater);
         QFETCH(QStringList, names);
-        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(openPage<FragmentOne>())
-                                           : static_cast<MeasurementPage*>(openPage<FragmentFour>());
+        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(openPage<FreshwaterPage>())
+                                           : static_cast<MeasurementPage*>(openPage<SeawaterPage>());
         QStringList offered;
         StepTimerDialog* countdown = startFromPage(page, QStringLiteral("Nitrat/Nitrit"), &offered);
         QCOMPARE(offered, names);
@@ -123,7 +123,7 @@ private slots:
 
     void dismissingTheChoiceStartsNothing()
     {
-        auto* page = openPage<FragmentOne>();
+        auto* page = openPage<FreshwaterPage>();
         whenDialogOpens(this, [](ModalDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         clickOn(page->timerButton());
         QVERIFY(!activeDialog());
@@ -141,8 +141,8 @@ private slots:
     void phosphatCalciumAdvancesByItself()
     {
         QFETCH(bool, freshwater);
-        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(openPage<FragmentOne>())
-                                           : static_cast<MeasurementPage*>(openPage<FragmentFour>());
+        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(openPage<FreshwaterPage>())
+                                           : static_cast<MeasurementPage*>(openPage<SeawaterPage>());
         QPointer<StepTimerDialog> countdown = startFromPage(page, QStringLiteral("Phosphat/Calcium"));
         QVERIFY(countdown);
         QCOMPARE(countdown->title(), QStringLiteral("Mess-Timer Phosphat/Calcium – Schritt 1 von 2"));
@@ -183,7 +183,7 @@ private slots:
 
     void eisenKomplettWaitsBeforeTheNextStep()
     {
-        auto* page = openPage<FragmentOne>();
+        auto* page = openPage<FreshwaterPage>();
         StepTimerDialog* countdown = startFromPage(page, QStringLiteral("Eisen komplett"));
         QVERIFY(countdown);
         countdown->startCountdown();
@@ -202,7 +202,7 @@ private slots:
 
     void startingTwiceStartsOneCountdown()
     {
-        auto* page = openPage<FragmentOne>();
+        auto* page = openPage<FreshwaterPage>();
         StepTimerDialog* countdown = startFromPage(page, QStringLiteral("Silikat"));
         QVERIFY(countdown);
         QCOMPARE(countdown->shownRemaining(), QStringLiteral("03:00"));
@@ -214,7 +214,7 @@ private slots:
 
     void clickBesideTheCountdownDoesNotCloseIt()
     {
-        auto* page = openPage<FragmentOne>();
+        auto* page = openPage<FreshwaterPage>();
         QPointer<StepTimerDialog> countdown = startFromPage(page, QStringLiteral("Ammoniak"));
         QVERIFY(countdown);
         countdown->startCountdown();
@@ -230,8 +230,8 @@ private slots:
 
     void customStepCountIsAtMostFive()
     {
-        auto* page = openPage<FragmentOne>();
-        CustomTimerDialog* dialog = page->_showCustomTestDialog();
+        auto* page = openPage<FreshwaterPage>();
+        CustomTimerDialog* dialog = page->showCustomTimerDialog();
         QCOMPARE(dialog->title(), QStringLiteral("Eigenen Test konfigurieren"));
         QVERIFY(!dialog->automaticAdvanceBox()->isChecked());
         QCOMPARE(dialog->automaticAdvanceBox()->text(), QStringLiteral("Automatisch weiterschalten"));
@@ -264,8 +264,8 @@ private slots:
     {
         QFETCH(QString, count);
         QFETCH(QStringList, durations);
-        auto* page = openPage<FragmentOne>();
-        QPointer<CustomTimerDialog> dialog = page->_showCustomTestDialog();
+        auto* page = openPage<FreshwaterPage>();
+        QPointer<CustomTimerDialog> dialog = page->showCustomTimerDialog();
         QTest::keyClicks(dialog->countField(), count);
         for (int i = 0; i < durations.size(); ++i) {
             QTest::keyClicks(dialog->durationFields().at(i), durations.at(i));
@@ -293,8 +293,8 @@ private slots:
         QFETCH(QStringList, durations);
         QFETCH(bool, automatic);
         QFETCH(QString, firstShown);
-        auto* page = openPage<FragmentOne>();
-        QPointer<CustomTimerDialog> dialog = page->_showCustomTestDialog();
+        auto* page = openPage<FreshwaterPage>();
+        QPointer<CustomTimerDialog> dialog = page->showCustomTimerDialog();
         QTest::keyClicks(dialog->countField(), QString::number(durations.size()));
         for (int i = 0; i < durations.size(); ++i) {
             QTest::keyClicks(dialog->durationFields().at(i), durations.at(i));
@@ -318,8 +318,8 @@ private slots:
 
     void zeroSecondStepEndsAtTheFirstTickWithoutAlarm()
     {
-        auto* page = openPage<FragmentFour>();
-        QPointer<CustomTimerDialog> dialog = page->_showCustomTestDialog();
+        auto* page = openPage<SeawaterPage>();
+        QPointer<CustomTimerDialog> dialog = page->showCustomTimerDialog();
         QTest::keyClicks(dialog->countField(), QStringLiteral("1"));
         QTest::keyClicks(dialog->durationFields().at(0), QStringLiteral("0"));
         clickOn(dialog->button(QStringLiteral("Okay")));
@@ -337,8 +337,8 @@ private slots:
 
     void customDialogIsDismissedByAClickBesideIt()
     {
-        auto* page = openPage<FragmentOne>();
-        QPointer<CustomTimerDialog> dialog = page->_showCustomTestDialog();
+        auto* page = openPage<FreshwaterPage>();
+        QPointer<CustomTimerDialog> dialog = page->showCustomTimerDialog();
         QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
         QTRY_VERIFY(!dialog);
         QVERIFY(!activeDialog());
@@ -346,8 +346,8 @@ private slots:
 
     void enterInAFieldOnlyEndsTyping()
     {
-        auto* page = openPage<FragmentOne>();
-        QPointer<CustomTimerDialog> dialog = page->_showCustomTestDialog();
+        auto* page = openPage<FreshwaterPage>();
+        QPointer<CustomTimerDialog> dialog = page->showCustomTimerDialog();
         QTest::keyClicks(dialog->countField(), QStringLiteral("1"));
         dialog->durationFields().at(0)->setFocus();
         QTest::keyClicks(dialog->durationFields().at(0), QStringLiteral("9"));

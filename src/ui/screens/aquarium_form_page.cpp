@@ -124,7 +124,7 @@ AquariumFormPage::AquariumFormPage(
     auto* pictureRow = new QVBoxLayout;
     pictureRow->setContentsMargins(16, 8, 16, 8);
     m_picture = new AquariumPictureArea(this);
-    connect(m_picture, &AquariumPictureArea::clicked, this, &AquariumFormPage::_pickImage);
+    connect(m_picture, &AquariumPictureArea::clicked, this, &AquariumFormPage::pickPicture);
     pictureRow->addWidget(m_picture);
     layout->insertLayout(layout->indexOf(frame.scroll), pictureRow);
 
@@ -180,7 +180,7 @@ AquariumFormPage::AquariumFormPage(
     buttons->setContentsMargins(16, 8, 16, 8);
     buttons->setSpacing(16);
     m_saveButton = bottomButton(QStringLiteral("Speichern"), bottom);
-    connect(m_saveButton, &QPushButton::clicked, this, &AquariumFormPage::_save);
+    connect(m_saveButton, &QPushButton::clicked, this, &AquariumFormPage::save);
     QPushButton* cancelButton = bottomButton(QStringLiteral("Abbrechen"), bottom);
     cancelButton->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: %1; color: #000000; } QPushButton:hover { background-color: %2; }")
@@ -213,9 +213,9 @@ AquariumFormPage::AquariumFormPage(
         m_datumMayBeRemoved = date.has_value();
     }
 
-    berechneVolumen();
+    updateNetVolume();
     for (QLineEdit* field : QList<QLineEdit*> { m_nameController } + m_measures) {
-        connect(field, &QLineEdit::textChanged, this, &AquariumFormPage::berechneVolumen);
+        connect(field, &QLineEdit::textChanged, this, &AquariumFormPage::updateNetVolume);
     }
 }
 
@@ -249,15 +249,15 @@ void AquariumFormPage::setSuesswasser(bool suesswasser)
     m_switch->setAccessibleDescription(m_waterType->text());
 }
 
-void AquariumFormPage::berechneVolumen()
+void AquariumFormPage::updateNetVolume()
 {
-    m_netVolume = NetVolume::berechneVolumen(m_measures[0]->text(), m_measures[1]->text(), m_measures[2]->text(),
+    m_netVolume = NetVolume::netVolume(m_measures[0]->text(), m_measures[1]->text(), m_measures[2]->text(),
         m_measures[3]->text(), m_measures[4]->text(), m_measures[5]->text());
     m_volumeLabel->setText(
         QStringLiteral("Netto-Volumen: ") + NetVolume::formatNumber(m_netVolume) + QStringLiteral(" L"));
 }
 
-void AquariumFormPage::_pickImage()
+void AquariumFormPage::pickPicture()
 {
     const std::optional<QString> path = m_context.fileDialogs.pickImage(this);
     if (!path) {
@@ -306,7 +306,7 @@ Value AquariumFormPage::buildRecord(const QString& name, double breite, double h
     return record;
 }
 
-void AquariumFormPage::_save()
+void AquariumFormPage::save()
 {
     if (m_saving || m_closed) {
         return; // a second click while the flag is being written would save the aquarium twice

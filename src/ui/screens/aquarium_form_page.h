@@ -37,9 +37,9 @@ public:
     bool isSuesswasser() const { return m_suesswasser; }
     QByteArray pictureBytes() const { return m_pictureBytes; }
 
-    void berechneVolumen();
-    void _pickImage();
-    void _save();
+    void updateNetVolume();
+    void pickPicture();
+    void save();
     // Leaves without a result, as "Abbrechen" and the back arrow do.
     void cancel();
 

@@ -231,23 +231,23 @@ MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* 
     };
     m_timerButton = wideButton(QStringLiteral("Mess-Timer starten"));
     m_saveButton = wideButton(QStringLiteral("Daten speichern"));
-    connect(m_timerButton, &QPushButton::clicked, this, &MeasurementPage::_showTimerDialog);
-    connect(m_saveButton, &QPushButton::clicked, this, &MeasurementPage::_showAquariumSelectionAndSave);
+    connect(m_timerButton, &QPushButton::clicked, this, &MeasurementPage::showTimerChoice);
+    connect(m_saveButton, &QPushButton::clicked, this, &MeasurementPage::chooseAquariumAndSave);
     column->addWidget(m_timerButton);
     column->addSpacing(12);
     column->addWidget(m_saveButton);
     column->addStretch(1);
 
     // Only a shutdown clears the readings; switching pages keeps them.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &MeasurementPage::_clearMesswerte);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MeasurementPage::clearReadings);
 
     applyBaseTextSize(10);
-    _loadSavedData();
+    loadSavedInputs();
 }
 
 MeasurementPage::~MeasurementPage()
 {
-    _saveCurrentInputs();
+    saveCurrentInputs();
     m_context.screenAwake.release();
 }
 
@@ -368,7 +368,7 @@ QWidget* MeasurementPage::buildHeader(const QString& header, QWidget* parent)
     const QString shownHeader = QString(header).remove(QLatin1Char('\n'));
     info->setAccessibleName(QStringLiteral("Info: ") + shownHeader);
     info->setToolTip(info->accessibleName());
-    connect(info, &QToolButton::clicked, this, [this, header] { _showInfoDialog(header); });
+    connect(info, &QToolButton::clicked, this, [this, header] { showInfoDialog(header); });
     m_infoButtons.insert(header, info);
     layout->addStretch(1);
     layout->addWidget(text);
@@ -515,7 +515,7 @@ bool MeasurementPage::isWarning(const QString& result) const
     return lower.contains(QLatin1String("zu")) || lower.contains(QLatin1String("falsch"));
 }
 
-void MeasurementPage::_loadSavedData()
+void MeasurementPage::loadSavedInputs()
 {
     m_prefs.ensureLoaded();
 
@@ -539,7 +539,7 @@ void MeasurementPage::_loadSavedData()
     m_comment->setText(prefkeys::letzterKommentar(m_prefs));
 
     for (const TestDescriptor& test : std::as_const(m_tests)) {
-        _updateAusgabe(test.key);
+        recalculate(test.key);
     }
 }
 
@@ -548,18 +548,18 @@ void MeasurementPage::attachRowListeners(const QString& key)
     if (m_factorFields.value(key)->property("qm_listening").toBool()) {
         return;
     }
-    const auto recalculate = [this, key] {
+    const auto onEdited = [this, key] {
         if (!m_listening) {
             return;
         }
-        _updateAusgabe(key);
+        recalculate(key);
         // The manganese results come from both readings together.
         if (key == kManganB) {
-            _updateAusgabe(kManganA);
+            recalculate(kManganA);
         }
     };
     for (DigitField* field : { m_factorFields.value(key), m_readingFields.value(key) }) {
-        connect(field, &QLineEdit::textChanged, this, recalculate);
+        connect(field, &QLineEdit::textChanged, this, onEdited);
         field->setProperty("qm_listening", true);
     }
 }
@@ -575,9 +575,9 @@ PageInputs MeasurementPage::currentInputs() const
     return inputs;
 }
 
-void MeasurementPage::_updateAusgabe(const QString& key)
+void MeasurementPage::recalculate(const QString& key)
 {
-    const CalculationOutcome outcome = m_calculator->_updateAusgabe(key, currentInputs());
+    const CalculationOutcome outcome = m_calculator->calculate(key, currentInputs());
     for (const auto& [preference, text] : outcome.inputsToStore) {
         storeIfChanged(preference, text);
     }
@@ -616,7 +616,7 @@ void MeasurementPage::showResult(const QString& key)
     cell->setPalette(palette);
 }
 
-void MeasurementPage::_saveCurrentInputs()
+void MeasurementPage::saveCurrentInputs()
 {
     for (const TestDescriptor& test : std::as_const(m_tests)) {
         const DigitField* factor = m_factorFields.value(test.key);
@@ -629,7 +629,7 @@ void MeasurementPage::_saveCurrentInputs()
     }
 }
 
-void MeasurementPage::_clearMesswerte()
+void MeasurementPage::clearReadings()
 {
     m_detached = true;
     for (const TestDescriptor& test : std::as_const(m_tests)) {
@@ -637,12 +637,12 @@ void MeasurementPage::_clearMesswerte()
     }
 }
 
-QLabel* MeasurementPage::_buildRichText(const QString& text) const
+QLabel* MeasurementPage::buildRichText(const QString& text) const
 {
     return makeRichTextLabel(text, quellmolchTheme.bodyLargePx, 18);
 }
 
-void MeasurementPage::_showInfoDialog(const QString& header)
+void MeasurementPage::showInfoDialog(const QString& header)
 {
     const QString title = header == kHeaderFactor ? QStringLiteral("Verdünnungs-Faktor") : header;
     auto* dialog = new ModalDialog(this, title);
@@ -651,7 +651,7 @@ void MeasurementPage::_showInfoDialog(const QString& header)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QLabel* body = _buildRichText(infoText(header));
+    QLabel* body = buildRichText(infoText(header));
     body->setAccessibleName(title);
     scroll->setWidget(body);
     scroll->setMinimumHeight(qMin(360, body->heightForWidth(480) + 4));
@@ -660,29 +660,29 @@ void MeasurementPage::_showInfoDialog(const QString& header)
     dialog->open();
 }
 
-void MeasurementPage::_showTimerDialog()
+void MeasurementPage::showTimerChoice()
 {
     const QStringList names = StepTimer::timerNames(m_water == WaterType::Freshwater);
     QPointer<MeasurementPage> self(this);
     const std::optional<int> chosen = ChoiceDialog::choose(this, QStringLiteral("Welchen Timer starten?"), names);
     if (self && chosen) {
-        _startTimer(names.at(*chosen));
+        startTestTimer(names.at(*chosen));
     }
 }
 
-void MeasurementPage::_startTimer(const QString& name)
+void MeasurementPage::startTestTimer(const QString& name)
 {
     if (name == StepTimer::kCustomTimerName) {
-        _showCustomTestDialog();
+        showCustomTimerDialog();
         return;
     }
     // A name without steps of its own runs one minute.
     const StepTimerDefinition timer = StepTimer::predefinedTimer(m_water == WaterType::Freshwater, name)
                                           .value_or(StepTimerDefinition { name, { 60 }, false });
-    _showStepTimerDialog(timer.name, timer.steps, 0, timer.automaticAdvance);
+    showCountdown(timer.name, timer.steps, 0, timer.automaticAdvance);
 }
 
-StepTimerDialog* MeasurementPage::_showStepTimerDialog(
+StepTimerDialog* MeasurementPage::showCountdown(
     const QString& name, const QList<qint64>& steps, int firstStep, bool automaticAdvance)
 {
     // Every caller starts at the first step; the state machine has no other start.
@@ -698,12 +698,12 @@ StepTimerDialog* MeasurementPage::_showStepTimerDialog(
     return dialog;
 }
 
-CustomTimerDialog* MeasurementPage::_showCustomTestDialog()
+CustomTimerDialog* MeasurementPage::showCustomTimerDialog()
 {
     auto* dialog = new CustomTimerDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &CustomTimerDialog::timerConfigured, this, [this](const StepTimerDefinition& timer) {
-        _showStepTimerDialog(timer.name, timer.steps, 0, timer.automaticAdvance);
+        showCountdown(timer.name, timer.steps, 0, timer.automaticAdvance);
     });
     dialog->open();
     return dialog;
@@ -738,7 +738,7 @@ QString MeasurementPage::nameOfAquarium(const QString& id) const
     return QStringLiteral("Unbekannt");
 }
 
-void MeasurementPage::_showAquariumSelectionAndSave()
+void MeasurementPage::chooseAquariumAndSave()
 {
     if (m_saving) {
         return;
@@ -768,7 +768,7 @@ void MeasurementPage::_showAquariumSelectionAndSave()
             break;
         }
     }
-    const bool confirmed = _showConfirmationDialog(name);
+    const bool confirmed = confirmSave(name);
     if (!self) {
         return;
     }
@@ -776,17 +776,17 @@ void MeasurementPage::_showAquariumSelectionAndSave()
         Notice::show(this, QStringLiteral("Speichern abgebrochen."));
         return;
     }
-    _saveResultsWithTimestamp(id);
+    saveResults(id);
 }
 
-bool MeasurementPage::_showConfirmationDialog(const QString& aquariumName)
+bool MeasurementPage::confirmSave(const QString& aquariumName)
 {
     return ModalDialog::confirm(this, QStringLiteral("Daten Speichern"),
         QStringLiteral("Möchtest du die Messwerte für das Aquarium ") + aquariumName + QStringLiteral(" speichern?"),
         QStringLiteral("Ja"), QStringLiteral("Nein"));
 }
 
-void MeasurementPage::_saveResultsWithTimestamp(const QString& aquariumId)
+void MeasurementPage::saveResults(const QString& aquariumId)
 {
     if (m_saving) {
         return;
@@ -800,7 +800,7 @@ void MeasurementPage::_saveResultsWithTimestamp(const QString& aquariumId)
     for (const TestDescriptor& test : std::as_const(m_tests)) {
         results.append({ test.key, m_results.value(test.key) });
     }
-    const QString key = MeasurementEntry::_prefsKeyForAquarium(aquariumId);
+    const QString key = MeasurementEntry::historyKey(aquariumId);
     const QStringList previous = prefkeys::messungen(m_prefs, aquariumId);
     QStringList written = previous;
     written.append(MeasurementEntry::encode(stamp, results, m_comment->text()));
@@ -848,7 +848,7 @@ void MeasurementPage::resetAfterSave(const QString& aquariumId)
     m_listening = true;
     // What the row listeners do after such a change: every row finds no reading now.
     for (const TestDescriptor& test : std::as_const(m_tests)) {
-        _updateAusgabe(test.key);
+        recalculate(test.key);
     }
     m_comment->clear();
 

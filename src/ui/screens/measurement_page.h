@@ -1,7 +1,7 @@
 #pragma once
 // The entry page of one water type: a row per test with dilution factor, reading and result,
-// a comment, the test timers and saving the results into an aquarium's history. FragmentOne
-// (freshwater) and FragmentFour (seawater) are this page with their water type.
+// a comment, the test timers and saving the results into an aquarium's history. FreshwaterPage
+// (freshwater) and SeawaterPage (seawater) are this page with their water type.
 
 #include "core/result.h"
 #include "core/result_calculator.h"
@@ -68,28 +68,28 @@ public:
     // Whether a result text is drawn in red on this page.
     bool isWarning(const QString& result) const;
 
-    void _loadSavedData();
+    void loadSavedInputs();
     // Recalculates the row and stores its inputs as the calculation says.
-    void _updateAusgabe(const QString& key);
-    void _saveCurrentInputs();
-    void _clearMesswerte();
-    void _showInfoDialog(const QString& header);
-    QLabel* _buildRichText(const QString& text) const;
+    void recalculate(const QString& key);
+    void saveCurrentInputs();
+    void clearReadings();
+    void showInfoDialog(const QString& header);
+    QLabel* buildRichText(const QString& text) const;
 
-    void _showTimerDialog();
-    void _startTimer(const QString& name);
-    StepTimerDialog* _showStepTimerDialog(
+    void showTimerChoice();
+    void startTestTimer(const QString& name);
+    StepTimerDialog* showCountdown(
         const QString& name, const QList<qint64>& steps, int firstStep, bool automaticAdvance);
-    CustomTimerDialog* _showCustomTestDialog();
+    CustomTimerDialog* showCustomTimerDialog();
 
-    void _showAquariumSelectionAndSave();
-    bool _showConfirmationDialog(const QString& aquariumName);
+    void chooseAquariumAndSave();
+    bool confirmSave(const QString& aquariumName);
     // Appends the entry and, once it is on disk, resets the page; saveFinished tells the outcome.
-    void _saveResultsWithTimestamp(const QString& aquariumId);
+    void saveResults(const QString& aquariumId);
     bool isSaving() const { return m_saving; }
 
 signals:
-    // After _saveResultsWithTimestamp: whether the history reached the disk.
+    // After saveResults: whether the history reached the disk.
     void saveFinished(bool ok);
 
 protected:

@@ -8,7 +8,7 @@
 #include "ui/home_tab.h"
 #include "ui/screens/aquarium_card.h"
 #include "ui/screens/aquarium_form_page.h"
-#include "ui/screens/fragment_three.h"
+#include "ui/screens/aquarium_list_page.h"
 #include "ui/widgets/drag_handle.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
@@ -56,17 +56,17 @@ Value record(const QString& name, const QString& id = QString())
 
 } // namespace
 
-class TestFragmentThree : public QObject {
+class TestAquariumListPage : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestContext> m_ctx;
     std::unique_ptr<PageStack> m_stack;
-    FragmentThree* m_page = nullptr;
+    AquariumListPage* m_page = nullptr;
 
     void showPage()
     {
         m_stack = std::make_unique<PageStack>();
-        m_page = new FragmentThree(m_ctx->context());
+        m_page = new AquariumListPage(m_ctx->context());
         m_stack->push(m_page);
         m_stack->resize(600, 700);
         m_stack->show();
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(tabs[1].label, QStringLiteral("Aquarien"));
         QVERIFY(tabs[1].create);
         std::unique_ptr<QWidget> page(tabs[1].create(m_ctx->context(), nullptr));
-        QVERIFY(qobject_cast<FragmentThree*>(page.get()));
+        QVERIFY(qobject_cast<AquariumListPage*>(page.get()));
     }
 
     void emptyStoreShowsOnlyTheHintAndTheButton()
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(store().append(record(QStringLiteral("Becken"))).ok());
         AppContext context = m_ctx->context();
         context.aquarienBox.reset();
-        FragmentThree page(context);
+        AquariumListPage page(context);
         QCOMPARE(page.rowCount(), 1);
         QCOMPARE(page.card(0)->shownName(), QStringLiteral("Becken"));
     }
@@ -189,7 +189,7 @@ private slots:
             context.fileDialogs, context.alarmPlayer, context.clipboard, context.clock };
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Aquarien nicht geöffnet: ")));
         PageStack stack;
-        auto* page = new FragmentThree(broken);
+        auto* page = new AquariumListPage(broken);
         stack.push(page);
         stack.resize(600, 700);
         stack.show();
@@ -445,5 +445,5 @@ private slots:
 #endif
 };
 
-QTEST_MAIN(TestFragmentThree)
-#include "tst_fragment_three.moc"
+QTEST_MAIN(TestAquariumListPage)
+#include "tst_aquarium_list_page.moc"

@@ -1,6 +1,6 @@
-#include "ui/my_app.h"
+#include "ui/main_window.h"
 
-#include "ui/my_app_wrapper.h"
+#include "ui/startup_gate.h"
 #include "ui/theme.h"
 #include "ui/widgets/page_stack.h"
 
@@ -13,7 +13,7 @@
 
 namespace qm {
 
-MyApp::MyApp(AppContext& context, QWidget* parent)
+MainWindow::MainWindow(AppContext& context, QWidget* parent)
     : QWidget(parent)
 {
     installLookAndLanguage();
@@ -25,17 +25,17 @@ MyApp::MyApp(AppContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_pages = new PageStack(this);
-    m_gate = new MyAppWrapper(context);
+    m_gate = new StartupGate(context);
     m_pages->push(m_gate);
     layout->addWidget(m_pages);
 }
 
-MyApp::~MyApp()
+MainWindow::~MainWindow()
 {
     QCoreApplication::removeTranslator(&m_qtTranslator);
 }
 
-void MyApp::installLookAndLanguage()
+void MainWindow::installLookAndLanguage()
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     QLocale::setDefault(german);

@@ -2,9 +2,9 @@
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
-#include "ui/my_app.h"
-#include "ui/my_app_wrapper.h"
-#include "ui/screens/onboarding_screen.h"
+#include "ui/main_window.h"
+#include "ui/startup_gate.h"
+#include "ui/screens/tour_screen.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/progress_indicator.h"
 #include "widget_lookup.h"
@@ -38,18 +38,18 @@ struct NextStart {
     AppContext context;
 };
 
-QList<MyAppWrapper::State> statesOf(const QSignalSpy& spy)
+QList<StartupGate::State> statesOf(const QSignalSpy& spy)
 {
-    QList<MyAppWrapper::State> states;
+    QList<StartupGate::State> states;
     for (const QList<QVariant>& args : spy) {
-        states << args.at(0).value<MyAppWrapper::State>();
+        states << args.at(0).value<StartupGate::State>();
     }
     return states;
 }
 
 }  // namespace
 
-class TestMyAppWrapper : public QObject {
+class TestStartupGate : public QObject {
     Q_OBJECT
 
 private slots:
@@ -57,43 +57,43 @@ private slots:
     {
         TestContext first;
         {
-            MyAppWrapper gate(first.context());
-            QSignalSpy states(&gate, &MyAppWrapper::stateChanged);
+            StartupGate gate(first.context());
+            QSignalSpy states(&gate, &StartupGate::stateChanged);
             gate.resize(900, 700);
             gate.show();
-            QCOMPARE(gate.state(), MyAppWrapper::State::Loading);
+            QCOMPARE(gate.state(), StartupGate::State::Loading);
             QVERIFY(gate.findChild<ProgressIndicator*>());
             QVERIFY(shownTexts(&gate).isEmpty()); // nothing but the indicator
 
-            QTRY_COMPARE(gate.state(), MyAppWrapper::State::Tour);
-            auto* tour = qobject_cast<OnboardingScreen*>(gate.shownPage());
+            QTRY_COMPARE(gate.state(), StartupGate::State::Tour);
+            auto* tour = qobject_cast<TourScreen*>(gate.shownPage());
             QVERIFY(tour);
             clickOn(findByName<QPushButton>(tour, QStringLiteral("Überspringen")));
-            QTRY_COMPARE(gate.state(), MyAppWrapper::State::Home);
+            QTRY_COMPARE(gate.state(), StartupGate::State::Home);
             QVERIFY(qobject_cast<HomeScreen*>(gate.shownPage()));
             QCOMPARE(statesOf(states),
-                (QList<MyAppWrapper::State> { MyAppWrapper::State::Tour, MyAppWrapper::State::Home }));
+                (QList<StartupGate::State> { StartupGate::State::Tour, StartupGate::State::Home }));
         }
         NextStart next(first);
-        MyAppWrapper gate(next.context);
-        QSignalSpy states(&gate, &MyAppWrapper::stateChanged);
-        QTRY_COMPARE(gate.state(), MyAppWrapper::State::Home);
-        QCOMPARE(statesOf(states), QList<MyAppWrapper::State> { MyAppWrapper::State::Home });
+        StartupGate gate(next.context);
+        QSignalSpy states(&gate, &StartupGate::stateChanged);
+        QTRY_COMPARE(gate.state(), StartupGate::State::Home);
+        QCOMPARE(statesOf(states), QList<StartupGate::State> { StartupGate::State::Home });
     }
 
     void storedFlagDecides_data()
     {
         QTest::addColumn<int>("seen"); // -1 absent, 0 false, 1 true
-        QTest::addColumn<MyAppWrapper::State>("expected");
-        QTest::newRow("absent") << -1 << MyAppWrapper::State::Tour;
-        QTest::newRow("false (from a backup)") << 0 << MyAppWrapper::State::Tour;
-        QTest::newRow("true") << 1 << MyAppWrapper::State::Home;
+        QTest::addColumn<StartupGate::State>("expected");
+        QTest::newRow("absent") << -1 << StartupGate::State::Tour;
+        QTest::newRow("false (from a backup)") << 0 << StartupGate::State::Tour;
+        QTest::newRow("true") << 1 << StartupGate::State::Home;
     }
 
     void storedFlagDecides()
     {
         QFETCH(int, seen);
-        QFETCH(MyAppWrapper::State, expected);
+        QFETCH(StartupGate::State, expected);
         TestContext first;
         if (seen >= 0) {
             (void)first.prefs().writeBool(QStringLiteral("seenOnboarding"), seen == 1);
@@ -101,9 +101,9 @@ private slots:
         }
         NextStart next(first);
         QVERIFY(!next.prefs.isLoaded()); // the gate is what reads the file
-        MyAppWrapper gate(next.context);
-        QCOMPARE(gate.state(), MyAppWrapper::State::Loading);
-        QTRY_VERIFY(gate.state() != MyAppWrapper::State::Loading);
+        StartupGate gate(next.context);
+        QCOMPARE(gate.state(), StartupGate::State::Loading);
+        QTRY_VERIFY(gate.state() != StartupGate::State::Loading);
         QCOMPARE(gate.state(), expected);
     }
 
@@ -112,8 +112,8 @@ private slots:
         TestContext first;
         QVERIFY(QDir().mkpath(first.prefsPath())); // a folder where the file should be
         NextStart next(first);
-        MyAppWrapper gate(next.context);
-        QTRY_COMPARE(gate.state(), MyAppWrapper::State::Tour);
+        StartupGate gate(next.context);
+        QTRY_COMPARE(gate.state(), StartupGate::State::Tour);
     }
 
     void dueCapsulesAreShownOnceOverWhateverIsShown()
@@ -125,8 +125,8 @@ private slots:
         (void)context.prefs().writeString(QStringLiteral("duengekapseln_datum_a"), QStringLiteral("1.1.2025"));
         (void)context.prefs().writeString(QStringLiteral("duengekapseln_datum_b"), QStringLiteral("24.12.2024"));
 
-        MyApp app(context.context());
-        QSignalSpy done(app.gate(), &MyAppWrapper::reminderDone);
+        MainWindow app(context.context());
+        QSignalSpy done(app.gate(), &StartupGate::reminderDone);
         app.show();
         QTRY_VERIFY(activeDialog());
         ModalDialog* dialog = activeDialog();
@@ -139,12 +139,12 @@ private slots:
         QTRY_VERIFY(!activeDialog());
 
         // finishing the tour and changing pages do not bring it back
-        QTRY_COMPARE(app.gate()->state(), MyAppWrapper::State::Tour);
+        QTRY_COMPARE(app.gate()->state(), StartupGate::State::Tour);
         clickOn(findByName<QPushButton>(app.gate()->shownPage(), QStringLiteral("Überspringen")));
-        QTRY_COMPARE(app.gate()->state(), MyAppWrapper::State::Home);
+        QTRY_COMPARE(app.gate()->state(), StartupGate::State::Home);
         auto* home = qobject_cast<HomeScreen*>(app.gate()->shownPage());
-        home->_onItemTapped(2);
-        home->_onItemTapped(0);
+        home->selectTab(2);
+        home->selectTab(0);
         QCoreApplication::processEvents();
         QVERIFY(!activeDialog());
         QCOMPARE(done.size(), 1);
@@ -155,8 +155,8 @@ private slots:
         TestContext context;
         QVERIFY(context.aquarien().append(aquarium(QStringLiteral("a"), QStringLiteral("Becken"))).ok());
         (void)context.prefs().writeString(QStringLiteral("duengekapseln_datum_a"), QStringLiteral("2.1.2025"));
-        MyApp app(context.context());
-        QSignalSpy done(app.gate(), &MyAppWrapper::reminderDone);
+        MainWindow app(context.context());
+        QSignalSpy done(app.gate(), &StartupGate::reminderDone);
         app.show();
         QTRY_COMPARE(done.size(), 1);
         QCOMPARE(done.at(0).at(0).toBool(), false);
@@ -166,7 +166,7 @@ private slots:
     void windowIsGermanAndTitled()
     {
         TestContext context;
-        MyApp app(context.context());
+        MainWindow app(context.context());
         QCOMPARE(app.windowTitle(), QStringLiteral("Quellmolch"));
         QCOMPARE(QLocale().language(), QLocale::German);
         QCOMPARE(QLocale().territory(), QLocale::Germany);
@@ -175,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMyAppWrapper)
-#include "tst_my_app_wrapper.moc"
+QTEST_MAIN(TestStartupGate)
+#include "tst_startup_gate.moc"

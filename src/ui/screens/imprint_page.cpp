@@ -1,4 +1,4 @@
-#include "ui/screens/impressum_page.h"
+#include "ui/screens/imprint_page.h"
 
 #include "ui/maker_info.h"
 #include "ui/theme.h"
@@ -67,7 +67,7 @@ QLabel* selectableText(int pixelSize, QWidget* parent)
 
 }  // namespace
 
-QString ImpressumPage::privacyStatementHtml()
+QString ImprintPage::privacyStatementHtml()
 {
     // pre-wrap: the rich-text reader would otherwise turn the narrow no-break space of "z. B."
     // into an ordinary space, and the line could break between the two letters.
@@ -85,7 +85,7 @@ QString ImpressumPage::privacyStatementHtml()
     return html + QStringLiteral("</div>");
 }
 
-ImpressumPage::ImpressumPage(QWidget* parent)
+ImprintPage::ImprintPage(QWidget* parent)
     : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Impressum & Datenschutz"));

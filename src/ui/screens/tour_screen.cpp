@@ -1,4 +1,4 @@
-#include "ui/screens/onboarding_screen.h"
+#include "ui/screens/tour_screen.h"
 #include "ui/when_finished.h"
 
 #include "core/preference_keys.h"
@@ -49,7 +49,7 @@ QPixmap tourPicture(const QString& name, int height, qreal devicePixelRatio)
 
 }  // namespace
 
-const QList<OnboardingScreen::TourPage>& OnboardingScreen::tourPages()
+const QList<TourScreen::TourPage>& TourScreen::tourPages()
 {
     static const QList<TourPage> pages {
         { QStringLiteral("Willkommen!"),
@@ -110,7 +110,7 @@ const QList<OnboardingScreen::TourPage>& OnboardingScreen::tourPages()
     return pages;
 }
 
-OnboardingScreen::OnboardingScreen(AppContext& context, std::function<void()> onComplete, QWidget* parent)
+TourScreen::TourScreen(AppContext& context, std::function<void()> onComplete, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_onComplete(std::move(onComplete))
@@ -124,9 +124,9 @@ OnboardingScreen::OnboardingScreen(AppContext& context, std::function<void()> on
     auto* top = new QHBoxLayout;
     top->setContentsMargins(16, 0, 16, 0);
     top->addStretch(1);
-    QPushButton* skip = makeTextButton(QStringLiteral("Überspringen"), this);
-    connect(skip, &QPushButton::clicked, this, &OnboardingScreen::_skip);
-    top->addWidget(skip);
+    QPushButton* skipButton = makeTextButton(QStringLiteral("Überspringen"), this);
+    connect(skipButton, &QPushButton::clicked, this, &TourScreen::skip);
+    top->addWidget(skipButton);
     layout->addLayout(top);
 
     m_view = new SwipeView(this);
@@ -134,13 +134,13 @@ OnboardingScreen::OnboardingScreen(AppContext& context, std::function<void()> on
     for (const TourPage& page : tourPages()) {
         m_view->addPage(buildPage(page));
     }
-    connect(m_view, &SwipeView::currentChanged, this, &OnboardingScreen::onPageShown);
+    connect(m_view, &SwipeView::currentChanged, this, &TourScreen::onPageShown);
     layout->addWidget(m_view, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(16, 8, 16, 0);
     m_back = makeTextButton(QStringLiteral("Zurück"), this);
-    connect(m_back, &QPushButton::clicked, this, &OnboardingScreen::_previousPage);
+    connect(m_back, &QPushButton::clicked, this, &TourScreen::previousPage);
     m_backPlaceholder = new QWidget(this);
     m_backPlaceholder->setFixedWidth(kBackPlaceholderWidth);
     bottom->addWidget(m_back);
@@ -151,7 +151,7 @@ OnboardingScreen::OnboardingScreen(AppContext& context, std::function<void()> on
     bottom->addStretch(1);
     m_next = makeElevatedButton(QStringLiteral("Weiter"), this);
     m_next->setMinimumWidth(110);
-    connect(m_next, &QPushButton::clicked, this, &OnboardingScreen::_nextPage);
+    connect(m_next, &QPushButton::clicked, this, &TourScreen::nextPage);
     bottom->addWidget(m_next);
     layout->addLayout(bottom);
 
@@ -159,7 +159,7 @@ OnboardingScreen::OnboardingScreen(AppContext& context, std::function<void()> on
     onPageShown(0);
 }
 
-QWidget* OnboardingScreen::buildPage(const TourPage& page)
+QWidget* TourScreen::buildPage(const TourPage& page)
 {
     auto* scroll = new ScrollColumn(QMargins(24, 24, 24, 24), nullptr, 720);
     QVBoxLayout* column = scroll->column();
@@ -187,7 +187,7 @@ QWidget* OnboardingScreen::buildPage(const TourPage& page)
     return scroll;
 }
 
-void OnboardingScreen::onPageShown(int index)
+void TourScreen::onPageShown(int index)
 {
     m_currentIndex = index;
     const bool first = index == 0;
@@ -200,26 +200,26 @@ void OnboardingScreen::onPageShown(int index)
     m_indicator->setCurrentIndex(index);
 }
 
-void OnboardingScreen::_nextPage()
+void TourScreen::nextPage()
 {
     if (m_currentIndex < m_view->count() - 1) {
         m_view->animateTo(m_currentIndex + 1);
     } else {
-        _finishOnboarding();
+        finishTour();
     }
 }
 
-void OnboardingScreen::_previousPage()
+void TourScreen::previousPage()
 {
     m_view->animateTo(m_currentIndex - 1);
 }
 
-void OnboardingScreen::_skip()
+void TourScreen::skip()
 {
-    _finishOnboarding();
+    finishTour();
 }
 
-void OnboardingScreen::_finishOnboarding()
+void TourScreen::finishTour()
 {
     if (m_finishing) {
         return; // a second click while the first one's write is under way

@@ -1,4 +1,4 @@
-#include "ui/my_app_wrapper.h"
+#include "ui/startup_gate.h"
 #include "ui/when_finished.h"
 
 #include "core/duengekapseln_reminder.h"
@@ -7,7 +7,7 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/home_screen.h"
-#include "ui/screens/onboarding_screen.h"
+#include "ui/screens/tour_screen.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/progress_indicator.h"
 
@@ -20,7 +20,7 @@
 
 namespace qm {
 
-MyAppWrapper::MyAppWrapper(AppContext& context, QWidget* parent)
+StartupGate::StartupGate(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -28,10 +28,10 @@ MyAppWrapper::MyAppWrapper(AppContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_shown = buildLoadingPage();
     layout->addWidget(m_shown);
-    _checkOnboarding();
+    checkTourSeen();
 }
 
-QWidget* MyAppWrapper::buildLoadingPage()
+QWidget* StartupGate::buildLoadingPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
@@ -41,10 +41,10 @@ QWidget* MyAppWrapper::buildLoadingPage()
     return page;
 }
 
-void MyAppWrapper::_checkOnboarding()
+void StartupGate::checkTourSeen()
 {
     auto goOn = [this] {
-        m_seenOnboarding = prefkeys::seenOnboarding(m_context.prefs);
+        m_tourSeen = prefkeys::seenOnboarding(m_context.prefs);
         m_loading = false;
         redraw();
     };
@@ -57,20 +57,20 @@ void MyAppWrapper::_checkOnboarding()
     });
 }
 
-void MyAppWrapper::_completeOnboarding()
+void StartupGate::completeTour()
 {
     whenFinished(m_context.prefs.writeBool(prefkeys::kSeenOnboarding, true), this, [this](Status written) {
         if (!written.ok()) {
             qWarning().noquote() << "Tour als gesehen speichern fehlgeschlagen:" << written.error();
         }
-        m_seenOnboarding = true;
+        m_tourSeen = true;
         redraw();
     });
 }
 
-void MyAppWrapper::redraw()
+void StartupGate::redraw()
 {
-    const State wanted = m_loading ? State::Loading : (m_seenOnboarding ? State::Home : State::Tour);
+    const State wanted = m_loading ? State::Loading : (m_tourSeen ? State::Home : State::Tour);
     if (wanted == m_shownState && m_shown) {
         return;
     }
@@ -80,8 +80,8 @@ void MyAppWrapper::redraw()
         next = buildLoadingPage();
         break;
     case State::Tour:
-        next = new OnboardingScreen(
-            m_context, [this] { _completeOnboarding(); }, this);
+        next = new TourScreen(
+            m_context, [this] { completeTour(); }, this);
         break;
     case State::Home:
         next = new HomeScreen(m_context, this);
@@ -103,7 +103,7 @@ void MyAppWrapper::redraw()
     emit stateChanged(wanted);
 }
 
-void MyAppWrapper::showEvent(QShowEvent* event)
+void StartupGate::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_reminderScheduled) {
@@ -118,21 +118,21 @@ void MyAppWrapper::showEvent(QShowEvent* event)
         m_exposeWatch = handle;
         handle->installEventFilter(this);
     } else {
-        QTimer::singleShot(0, this, &MyAppWrapper::showDuengekapselnReminder);
+        QTimer::singleShot(0, this, &StartupGate::showDuengekapselnReminder);
     }
 }
 
-bool MyAppWrapper::eventFilter(QObject* watched, QEvent* event)
+bool StartupGate::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_exposeWatch && event->type() == QEvent::Expose && m_exposeWatch->isExposed()) {
         m_exposeWatch->removeEventFilter(this);
         m_exposeWatch = nullptr;
-        QTimer::singleShot(0, this, &MyAppWrapper::showDuengekapselnReminder);
+        QTimer::singleShot(0, this, &StartupGate::showDuengekapselnReminder);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void MyAppWrapper::showDuengekapselnReminder()
+void StartupGate::showDuengekapselnReminder()
 {
     whenFinished(m_context.prefs.load(), this, [this](Status) {
         const QList<Value> aquariums = m_context.aquarienBox ? m_context.aquarienBox->values() : QList<Value>();

@@ -8,19 +8,19 @@
 namespace qm {
 
 struct AppContext;
-class MyAppWrapper;
+class StartupGate;
 class PageStack;
 
-class MyApp final : public QWidget {
+class MainWindow final : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "Quellmolch";
 
-    explicit MyApp(AppContext& context, QWidget* parent = nullptr);
-    ~MyApp() override;
+    explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     PageStack* pages() const { return m_pages; }
-    MyAppWrapper* gate() const { return m_gate; }
+    StartupGate* gate() const { return m_gate; }
 
     // German locale, Qt's own German texts, the theme: for the whole application.
     void installLookAndLanguage();
@@ -28,7 +28,7 @@ public:
 private:
     QTranslator m_qtTranslator;
     PageStack* m_pages = nullptr;
-    MyAppWrapper* m_gate = nullptr;
+    StartupGate* m_gate = nullptr;
 };
 
 }  // namespace qm

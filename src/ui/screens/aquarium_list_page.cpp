@@ -1,4 +1,4 @@
-#include "ui/screens/fragment_three.h"
+#include "ui/screens/aquarium_list_page.h"
 
 #include "core/aquarium_record.h"
 #include "platform/known_folders.h"
@@ -87,7 +87,7 @@ const Value* presentField(const Value& row, QLatin1String field)
 
 } // namespace
 
-FragmentThree::FragmentThree(AppContext& context, QWidget* parent)
+AquariumListPage::AquariumListPage(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -113,7 +113,7 @@ FragmentThree::FragmentThree(AppContext& context, QWidget* parent)
     m_createButton->setMinimumHeight(44);
     m_createButton->setMaximumWidth(ScrollColumn::kReadableWidth - 32);
     m_createButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_createButton, &QPushButton::clicked, this, [this] { _openAquariumForm(); });
+    connect(m_createButton, &QPushButton::clicked, this, [this] { openAquariumForm(); });
     bottom->addWidget(m_createButton);
     layout->addLayout(bottom);
 
@@ -124,14 +124,14 @@ FragmentThree::FragmentThree(AppContext& context, QWidget* parent)
     m_dropLine->hide();
     m_autoScroll = new QTimer(this);
     m_autoScroll->setInterval(30);
-    connect(m_autoScroll, &QTimer::timeout, this, &FragmentThree::autoScroll);
+    connect(m_autoScroll, &QTimer::timeout, this, &AquariumListPage::autoScroll);
 
-    _initializeStore();
+    openStore();
 }
 
-FragmentThree::~FragmentThree() = default;
+AquariumListPage::~AquariumListPage() = default;
 
-void FragmentThree::_initializeStore()
+void AquariumListPage::openStore()
 {
     m_store = m_context.aquarienBox;
     if (!m_store) {
@@ -150,13 +150,13 @@ void FragmentThree::_initializeStore()
     redraw();
 }
 
-void FragmentThree::redraw()
+void AquariumListPage::redraw()
 {
     m_rows = m_store ? m_store->values() : QList<Value>();
     rebuildCards();
 }
 
-void FragmentThree::rebuildCards()
+void AquariumListPage::rebuildCards()
 {
     // The new cards take the old ones' places: the list stays where the user had scrolled it.
     const int scrolled = m_scroll->verticalScrollBar()->value();
@@ -176,10 +176,10 @@ void FragmentThree::rebuildCards()
             usedPictures.insert(m_rows[i].find(AquariumRecord::kImageBytes)->toBytes(), picture);
         }
         auto* card = new AquariumCard(i, rowName(i), picture, content);
-        connect(card, &AquariumCard::tapped, this, &FragmentThree::showOptions);
+        connect(card, &AquariumCard::tapped, this, &AquariumListPage::showOptions);
         DragHandle* handle = card->handle();
         connect(handle, &DragHandle::dragStarted, this, [this, i](QPoint pos) { startDrag(i, pos); });
-        connect(handle, &DragHandle::dragMoved, this, &FragmentThree::moveDrag);
+        connect(handle, &DragHandle::dragMoved, this, &AquariumListPage::moveDrag);
         connect(handle, &DragHandle::dropped, this, [this](QPoint pos) {
             moveDrag(pos);
             finishDrag(true);
@@ -212,7 +212,7 @@ void FragmentThree::rebuildCards()
     }
 }
 
-QImage FragmentThree::pictureOf(const Value& row)
+QImage AquariumListPage::pictureOf(const Value& row)
 {
     const Value* bytes = presentField(row, AquariumRecord::kImageBytes);
     if (!bytes || !bytes->isBytes() || bytes->toBytes().isEmpty()) {
@@ -229,7 +229,7 @@ QImage FragmentThree::pictureOf(const Value& row)
     return picture;
 }
 
-QString FragmentThree::rowName(int position) const
+QString AquariumListPage::rowName(int position) const
 {
     const Value& row = m_rows.at(position);
     if (!presentField(row, AquariumRecord::kName)) {
@@ -240,12 +240,12 @@ QString FragmentThree::rowName(int position) const
     return AquariumRecord::shownName(copy.find(AquariumRecord::kName)->toText());
 }
 
-AquariumCard* FragmentThree::card(int position) const
+AquariumCard* AquariumListPage::card(int position) const
 {
     return position >= 0 && position < m_cards.size() ? m_cards[position] : nullptr;
 }
 
-void FragmentThree::showOptions(int position)
+void AquariumListPage::showOptions(int position)
 {
     if (position < 0 || position >= m_rows.size()) {
         return;
@@ -264,14 +264,14 @@ void FragmentThree::showOptions(int position)
     }
     choices << Choice { QStringLiteral("Löschen"), kRed } << Choice { QStringLiteral("Abbrechen"), kGrey };
     meaning << Loeschen << Abbrechen;
-    QPointer<FragmentThree> self(this);
+    QPointer<AquariumListPage> self(this);
     const int answer = askChoice(
         this, title, QStringLiteral("Möchtest du das Aquarium bearbeiten oder löschen?"), choices, Qt::Vertical);
     if (!self || answer < 0) {
         return;
     }
     if (meaning[answer] == Bearbeiten) {
-        _openAquariumForm(row, position);
+        openAquariumForm(row, position);
     } else if (meaning[answer] == Loeschen) {
         const QString shown = named ? rowName(position) : QStringLiteral("Aquarium");
         const int confirm = askChoice(this, QStringLiteral("Aquarium löschen?"),
@@ -284,13 +284,13 @@ void FragmentThree::showOptions(int position)
     }
 }
 
-void FragmentThree::deleteRow(int position)
+void AquariumListPage::deleteRow(int position)
 {
     report(m_store ? m_store->deleteAt(position) : Status::failure(m_storeError));
     redraw();
 }
 
-void FragmentThree::_openAquariumForm(std::optional<Value> existingData, std::optional<int> index)
+void AquariumListPage::openAquariumForm(std::optional<Value> existingData, std::optional<int> index)
 {
     std::optional<Value> copy;
     if (existingData) {
@@ -313,7 +313,7 @@ void FragmentThree::_openAquariumForm(std::optional<Value> existingData, std::op
     PageStack::open(this, form);
 }
 
-void FragmentThree::reorder(int oldPosition, int newPosition)
+void AquariumListPage::reorder(int oldPosition, int newPosition)
 {
     if (oldPosition < 0 || oldPosition >= m_rows.size() || newPosition < 0 || newPosition > m_rows.size()) {
         return;
@@ -333,7 +333,7 @@ void FragmentThree::reorder(int oldPosition, int newPosition)
     redraw();
 }
 
-void FragmentThree::report(const Status& status)
+void AquariumListPage::report(const Status& status)
 {
     if (status.ok()) {
         return;
@@ -345,7 +345,7 @@ void FragmentThree::report(const Status& status)
 // Dragging: the card stays in its place, faded; a picture of it follows the pointer and a line
 // shows the gap where it will land.
 
-void FragmentThree::startDrag(int position, QPoint globalPos)
+void AquariumListPage::startDrag(int position, QPoint globalPos)
 {
     AquariumCard* dragged = card(position);
     if (!dragged || m_drag) {
@@ -366,7 +366,7 @@ void FragmentThree::startDrag(int position, QPoint globalPos)
     m_autoScroll->start();
 }
 
-void FragmentThree::moveDrag(QPoint globalPos)
+void AquariumListPage::moveDrag(QPoint globalPos)
 {
     if (!m_drag) {
         return;
@@ -387,7 +387,7 @@ void FragmentThree::moveDrag(QPoint globalPos)
     }
 }
 
-void FragmentThree::finishDrag(bool drop)
+void AquariumListPage::finishDrag(bool drop)
 {
     if (!m_drag) {
         return;
@@ -410,7 +410,7 @@ void FragmentThree::finishDrag(bool drop)
     }
 }
 
-void FragmentThree::autoScroll()
+void AquariumListPage::autoScroll()
 {
     if (!m_drag) {
         return;
@@ -431,7 +431,7 @@ void FragmentThree::autoScroll()
     }
 }
 
-int FragmentThree::gapAt(int contentY) const
+int AquariumListPage::gapAt(int contentY) const
 {
     // Before every card whose middle lies below the pointer.
     int gap = 0;
@@ -443,7 +443,7 @@ int FragmentThree::gapAt(int contentY) const
     return gap;
 }
 
-int FragmentThree::gapY(int gap) const
+int AquariumListPage::gapY(int gap) const
 {
     if (gap <= 0) {
         return m_cards.first()->geometry().top() - kCardGap / 2;

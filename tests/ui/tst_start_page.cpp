@@ -2,9 +2,9 @@
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/maker_info.h"
-#include "ui/screens/duengeanleitung_page.h"
-#include "ui/screens/fragment_five.h"
-#include "ui/screens/impressum_page.h"
+#include "ui/screens/fertiliser_guide_page.h"
+#include "ui/screens/start_page.h"
+#include "ui/screens/imprint_page.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/page_stack.h"
 #include "widget_lookup.h"
@@ -17,7 +17,7 @@
 
 using namespace qm;
 
-class TestFragmentFive : public QObject {
+class TestStartPage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -26,7 +26,7 @@ private slots:
         TestContext context;
         QVERIFY(!context.prefs().contains(QStringLiteral("Version")));
         {
-            FragmentFive page(context.context());
+            StartPage page(context.context());
             QCOMPARE(
                 context.prefs().readString(QStringLiteral("Version")), std::optional<QString>(QStringLiteral("1.0.1")));
         }
@@ -35,7 +35,7 @@ private slots:
         // after a reset the next start page writes it again
         (void)context.prefs().clear();
         QVERIFY(!context.prefs().contains(QStringLiteral("Version")));
-        FragmentFive again(context.context());
+        StartPage again(context.context());
         QCOMPARE(
             context.prefs().readString(QStringLiteral("Version")), std::optional<QString>(QStringLiteral("1.0.1")));
     }
@@ -52,7 +52,7 @@ private slots:
         QFETCH(bool, canOpen);
         TestContext context;
         context.urlOpener.canOpenAnswer = canOpen;
-        FragmentFive page(context.context());
+        StartPage page(context.context());
         page.resize(800, 900);
         page.show();
         clickOn(findByName<QPushButton>(&page, QStringLiteral("Unsere Produkte")));
@@ -64,7 +64,7 @@ private slots:
     void contactLinksGoToTheSystemHandler()
     {
         TestContext context;
-        FragmentFive page(context.context());
+        StartPage page(context.context());
         page.resize(800, 1000);
         page.show();
         QList<QUrl> expected;
@@ -88,7 +88,7 @@ private slots:
     void pageTexts()
     {
         TestContext context;
-        FragmentFive page(context.context());
+        StartPage page(context.context());
         page.resize(800, 1000);
         page.show();
         const QStringList texts = shownTexts(&page);
@@ -104,7 +104,7 @@ private slots:
     {
         TestContext context;
         PageStack stack;
-        auto* start = new FragmentFive(context.context());
+        auto* start = new StartPage(context.context());
         stack.push(start);
         stack.resize(800, 900);
         stack.show();
@@ -112,13 +112,13 @@ private slots:
 
         clickOn(findByName<QPushButton>(start, QStringLiteral("Weitere Hinweise zur App und zur Messung")));
         QCOMPARE(stack.depth(), 2);
-        QVERIFY(qobject_cast<DuengeanleitungPage*>(stack.top()));
+        QVERIFY(qobject_cast<FertiliserGuidePage*>(stack.top()));
         clickOn(findByName<QToolButton>(stack.top(), QStringLiteral("Zurück")));
         QCOMPARE(stack.depth(), 1);
         QCOMPARE(stack.top(), start);
 
         clickOn(findByName<QPushButton>(start, QStringLiteral("Impressum und Datenschutz")));
-        QVERIFY(qobject_cast<ImpressumPage*>(stack.top()));
+        QVERIFY(qobject_cast<ImprintPage*>(stack.top()));
         QVERIFY(shownTexts(stack.top()).contains(QStringLiteral("Impressum & Datenschutz")));
         QTest::keyClick(stack.top(), Qt::Key_Escape);
         QCOMPARE(stack.depth(), 1);
@@ -126,7 +126,7 @@ private slots:
 
     void helpPageTexts()
     {
-        DuengeanleitungPage page;
+        FertiliserGuidePage page;
         page.resize(800, 900);
         page.show();
         const QStringList texts = shownTexts(&page);
@@ -153,7 +153,7 @@ private slots:
 
     void imprintTexts()
     {
-        ImpressumPage page;
+        ImprintPage page;
         page.resize(800, 900);
         page.show();
         auto* imprint = page.findChild<QLabel*>(QStringLiteral("imprint"));
@@ -183,9 +183,9 @@ private slots:
         QVERIFY(statement.contains(QStringLiteral("\n\n5. Ihre Rechte\nDa die App selbst keine personenbezogenen "
                                                   "Daten erhebt oder speichert, ergeben sich im Rahmen der Nutzung "
                                                   "keine spezifischen Betroffenenrechte nach DSGVO.")));
-        QVERIFY(ImpressumPage::privacyStatementHtml().contains(QStringLiteral("<b>4. Externe Dienste</b><br>")));
+        QVERIFY(ImprintPage::privacyStatementHtml().contains(QStringLiteral("<b>4. Externe Dienste</b><br>")));
     }
 };
 
-QTEST_MAIN(TestFragmentFive)
-#include "tst_fragment_five.moc"
+QTEST_MAIN(TestStartPage)
+#include "tst_start_page.moc"

@@ -16,7 +16,7 @@ struct AppContext;
 class PageIndicator;
 class SwipeView;
 
-class OnboardingScreen final : public QWidget {
+class TourScreen final : public QWidget {
     Q_OBJECT
 public:
     struct TourPage {
@@ -28,16 +28,16 @@ public:
     };
     static const QList<TourPage>& tourPages();
 
-    OnboardingScreen(AppContext& context, std::function<void()> onComplete, QWidget* parent = nullptr);
+    TourScreen(AppContext& context, std::function<void()> onComplete, QWidget* parent = nullptr);
 
     int currentIndex() const { return m_currentIndex; }
     SwipeView* pageView() const { return m_view; }
     PageIndicator* indicator() const { return m_indicator; }
 
-    void _nextPage();
-    void _previousPage();
-    void _skip();
-    void _finishOnboarding();
+    void nextPage();
+    void previousPage();
+    void skip();
+    void finishTour();
 
 private:
     QWidget* buildPage(const TourPage& page);

@@ -27,15 +27,15 @@ class AquariumCard;
 class AquariumStore;
 class ScrollColumn;
 
-class FragmentThree final : public QWidget {
+class AquariumListPage final : public QWidget {
     Q_OBJECT
 public:
-    explicit FragmentThree(AppContext& context, QWidget* parent = nullptr);
-    ~FragmentThree() override;
+    explicit AquariumListPage(AppContext& context, QWidget* parent = nullptr);
+    ~AquariumListPage() override;
 
-    void _initializeStore();
+    void openStore();
     // Without arguments: a new aquarium. Otherwise the row's record and its position.
-    void _openAquariumForm(std::optional<Value> existingData = std::nullopt, std::optional<int> index = std::nullopt);
+    void openAquariumForm(std::optional<Value> existingData = std::nullopt, std::optional<int> index = std::nullopt);
     // The dialog that a click on a card opens.
     void showOptions(int position);
     // Moves the row at oldPosition to the gap newPosition (0 = before the first row, rowCount() =

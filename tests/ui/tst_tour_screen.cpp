@@ -1,6 +1,6 @@
 #include "storage/preference_store.h"
 #include "test_context.h"
-#include "ui/screens/onboarding_screen.h"
+#include "ui/screens/tour_screen.h"
 #include "ui/theme.h"
 #include "ui/widgets/page_indicator.h"
 #include "ui/widgets/swipe_view.h"
@@ -20,11 +20,11 @@ struct Completions {
 
 }  // namespace
 
-class TestOnboardingScreen : public QObject {
+class TestTourScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestContext> m_context;
-    std::unique_ptr<OnboardingScreen> m_tour;
+    std::unique_ptr<TourScreen> m_tour;
     Completions m_done;
 
     QPushButton* button(const QString& name) { return findByName<QPushButton>(m_tour.get(), name); }
@@ -55,7 +55,7 @@ private slots:
     {
         m_context = std::make_unique<TestContext>();
         m_done = {};
-        m_tour = std::make_unique<OnboardingScreen>(m_context->context(), [this] {
+        m_tour = std::make_unique<TourScreen>(m_context->context(), [this] {
             ++m_done.count;
             // what the next start would read
             PreferenceStore next(m_context->prefsPath());
@@ -201,7 +201,7 @@ private slots:
 
     void everyTourPageHasAPicture()
     {
-        const auto& pages = OnboardingScreen::tourPages();
+        const auto& pages = TourScreen::tourPages();
         QCOMPARE(pages.size(), 9);
         for (int i = 0; i < pages.size(); ++i) {
             m_tour->pageView()->jumpTo(i);
@@ -214,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOnboardingScreen)
-#include "tst_onboarding_screen.moc"
+QTEST_MAIN(TestTourScreen)
+#include "tst_tour_screen.moc"

@@ -1,4 +1,4 @@
-#include "ui/screens/duengeanleitung_page.h"
+#include "ui/screens/fertiliser_guide_page.h"
 
 #include "ui/maker_info.h"
 #include "ui/theme.h"
@@ -61,7 +61,7 @@ QWidget* bulletRow(const QString& text, QWidget* parent)
 
 }  // namespace
 
-QList<DuengeanleitungPage::Section> DuengeanleitungPage::sections()
+QList<FertiliserGuidePage::Section> FertiliserGuidePage::sections()
 {
     return {
         { QStringLiteral("1. Bevor Sie erstmalig loslegen"),
@@ -105,7 +105,7 @@ QList<DuengeanleitungPage::Section> DuengeanleitungPage::sections()
     };
 }
 
-DuengeanleitungPage::DuengeanleitungPage(QWidget* parent)
+FertiliserGuidePage::FertiliserGuidePage(QWidget* parent)
     : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Weitere Hinweise zur App und zur Messung"));

@@ -9,17 +9,17 @@ namespace qm {
 
 struct AppContext;
 
-class FragmentFive final : public QWidget {
+class StartPage final : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kAppVersion = "1.0.1";
 
-    explicit FragmentFive(AppContext& context, QWidget* parent = nullptr);
+    explicit StartPage(AppContext& context, QWidget* parent = nullptr);
 
     void setVersion();
-    void _openWebsite();
+    void openWebsite();
     void openHelp();
-    void openImpressum();
+    void openImprint();
 
 private:
     void buildKontaktSection(QVBoxLayout* column);

@@ -1,11 +1,11 @@
-#include "ui/screens/fragment_five.h"
+#include "ui/screens/start_page.h"
 
 #include "core/preference_keys.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/maker_info.h"
-#include "ui/screens/duengeanleitung_page.h"
-#include "ui/screens/impressum_page.h"
+#include "ui/screens/fertiliser_guide_page.h"
+#include "ui/screens/imprint_page.h"
 #include "ui/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/icons.h"
@@ -50,7 +50,7 @@ QLabel* bulletLine(const QString& text, QWidget* parent)
 
 }  // namespace
 
-FragmentFive::FragmentFive(AppContext& context, QWidget* parent)
+StartPage::StartPage(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -89,7 +89,7 @@ FragmentFive::FragmentFive(AppContext& context, QWidget* parent)
     productsRow->addWidget(productsIcon);
     products->setMinimumSize(productsRow->sizeHint());
     products->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(products, &QPushButton::clicked, this, &FragmentFive::_openWebsite);
+    connect(products, &QPushButton::clicked, this, &StartPage::openWebsite);
     column->addWidget(products, 0, Qt::AlignLeft);
     column->addSpacing(8);
     for (const QString& range : maker::kProductRanges) {
@@ -99,7 +99,7 @@ FragmentFive::FragmentFive(AppContext& context, QWidget* parent)
     column->addSpacing(24);
 
     QPushButton* help = wideButton(QStringLiteral("Weitere Hinweise zur App und zur Messung"), content);
-    connect(help, &QPushButton::clicked, this, &FragmentFive::openHelp);
+    connect(help, &QPushButton::clicked, this, &StartPage::openHelp);
     column->addWidget(help);
     column->addSpacing(32);
 
@@ -107,20 +107,20 @@ FragmentFive::FragmentFive(AppContext& context, QWidget* parent)
     column->addSpacing(32);
 
     QPushButton* imprint = wideButton(QStringLiteral("Impressum und Datenschutz"), content);
-    connect(imprint, &QPushButton::clicked, this, &FragmentFive::openImpressum);
+    connect(imprint, &QPushButton::clicked, this, &StartPage::openImprint);
     column->addWidget(imprint);
     column->addStretch(1);
 
     setVersion();
 }
 
-void FragmentFive::setVersion()
+void StartPage::setVersion()
 {
     // Not waited for: a failed write is logged by the store, and the page has nothing to redo.
     (void)m_context.prefs.writeString(prefkeys::kVersion, QString::fromLatin1(kAppVersion));
 }
 
-void FragmentFive::buildKontaktSection(QVBoxLayout* column)
+void StartPage::buildKontaktSection(QVBoxLayout* column)
 {
     const Theme& theme = quellmolchTheme;
     QWidget* content = column->parentWidget();
@@ -150,7 +150,7 @@ void FragmentFive::buildKontaktSection(QVBoxLayout* column)
     }
 }
 
-void FragmentFive::_openWebsite()
+void StartPage::openWebsite()
 {
     const QUrl site(maker::kWebsite);
     if (!m_context.urlOpener.canOpen(site)) {
@@ -162,21 +162,21 @@ void FragmentFive::_openWebsite()
     }
 }
 
-void FragmentFive::openLink(const QString& address)
+void StartPage::openLink(const QString& address)
 {
     if (!m_context.urlOpener.openUrl(QUrl(address))) {
         qWarning().noquote() << "Kein Programm für" << address;
     }
 }
 
-void FragmentFive::openHelp()
+void StartPage::openHelp()
 {
-    PageStack::open(this, new DuengeanleitungPage);
+    PageStack::open(this, new FertiliserGuidePage);
 }
 
-void FragmentFive::openImpressum()
+void StartPage::openImprint()
 {
-    PageStack::open(this, new ImpressumPage);
+    PageStack::open(this, new ImprintPage);
 }
 
 }  // namespace qm

@@ -7,7 +7,7 @@
 
 namespace qm {
 
-class DuengeanleitungPage final : public QWidget {
+class FertiliserGuidePage final : public QWidget {
     Q_OBJECT
 public:
     struct Section {
@@ -16,7 +16,7 @@ public:
     };
     static QList<Section> sections();
 
-    explicit DuengeanleitungPage(QWidget* parent = nullptr);
+    explicit FertiliserGuidePage(QWidget* parent = nullptr);
 };
 
 }  // namespace qm

@@ -11,23 +11,23 @@ namespace qm {
 
 struct AppContext;
 
-class MyAppWrapper final : public QWidget {
+class StartupGate final : public QWidget {
     Q_OBJECT
 public:
     enum class State { Loading, Tour, Home };
     Q_ENUM(State)
 
-    explicit MyAppWrapper(AppContext& context, QWidget* parent = nullptr);
+    explicit StartupGate(AppContext& context, QWidget* parent = nullptr);
 
     State state() const { return m_shownState; }
     QWidget* shownPage() const { return m_shown; }
 
-    void _checkOnboarding();
-    void _completeOnboarding();
+    void checkTourSeen();
+    void completeTour();
     void showDuengekapselnReminder();
 
 signals:
-    void stateChanged(qm::MyAppWrapper::State state);
+    void stateChanged(qm::StartupGate::State state);
     // The reminder has been worked out; dialogShown says whether it had anything to show.
     void reminderDone(bool dialogShown);
 
@@ -41,7 +41,7 @@ private:
 
     AppContext& m_context;
     bool m_loading = true;
-    bool m_seenOnboarding = false;
+    bool m_tourSeen = false;
     State m_shownState = State::Loading;
     QPointer<QWidget> m_shown;
     bool m_reminderScheduled = false;

@@ -5,10 +5,10 @@
 
 namespace qm {
 
-class FragmentFour final : public MeasurementPage {
+class SeawaterPage final : public MeasurementPage {
     Q_OBJECT
 public:
-    explicit FragmentFour(AppContext& context, QWidget* parent = nullptr);
+    explicit SeawaterPage(AppContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace qm

@@ -5,10 +5,10 @@
 
 namespace qm {
 
-class ImpressumPage final : public QWidget {
+class ImprintPage final : public QWidget {
     Q_OBJECT
 public:
-    explicit ImpressumPage(QWidget* parent = nullptr);
+    explicit ImprintPage(QWidget* parent = nullptr);
 
     // The privacy statement as shown, headings in bold (rich text).
     static QString privacyStatementHtml();

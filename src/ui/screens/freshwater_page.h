@@ -5,10 +5,10 @@
 
 namespace qm {
 
-class FragmentOne final : public MeasurementPage {
+class FreshwaterPage final : public MeasurementPage {
     Q_OBJECT
 public:
-    explicit FragmentOne(AppContext& context, QWidget* parent = nullptr);
+    explicit FreshwaterPage(AppContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace qm
