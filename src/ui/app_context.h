@@ -2,6 +2,8 @@
 // Everything a page needs from outside itself, built once in main and handed to every page by
 // reference. Tests build their own on a temporary folder with test doubles.
 
+#include <QString>
+
 #include <memory>
 
 namespace qm {
@@ -26,6 +28,15 @@ struct AppContext {
     AlarmPlayer& alarmPlayer;
     Clipboard& clipboard;
     Clock& clock;
+
+    // What the user typed on an entry page and has not saved yet, kept for the program's run so
+    // that switching tabs (which discards the page) does not lose it. An import or a reset
+    // replaces the stored data and clears these with it.
+    struct Drafts {
+        QString freshwaterComment;
+        QString seawaterComment;
+    };
+    Drafts drafts {};
 };
 
 }  // namespace qm
