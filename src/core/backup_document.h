@@ -1,0 +1,65 @@
+#pragma once
+// What a backup file carries, in the order the file holds it: the preference entries, then the
+// record stores ("boxes") with their entries. The export fills it from the stores, the reader
+// from a file; applying it to the stores is storage's business.
+
+#include "core/pref_value.h"
+#include "core/value.h"
+
+#include <QLatin1String>
+#include <QList>
+#include <QString>
+
+namespace qm {
+
+struct BackupPreference {
+    QString key;
+    PrefValue value;
+    friend bool operator==(const BackupPreference&, const BackupPreference&) = default;
+};
+
+// key: a whole-number store key as decimal text, a text key unchanged.
+struct BackupEntry {
+    QString key;
+    Value value;
+    friend bool operator==(const BackupEntry&, const BackupEntry&) = default;
+};
+
+struct BackupBox {
+    QString name;
+    QList<BackupEntry> entries;
+    friend bool operator==(const BackupBox&, const BackupBox&) = default;
+};
+
+struct BackupDocument {
+    QList<BackupPreference> preferences;
+    QList<BackupBox> boxes;
+    friend bool operator==(const BackupDocument&, const BackupDocument&) = default;
+};
+
+namespace backupxml {
+inline constexpr QLatin1String kRoot { "AppBackup" };
+inline constexpr QLatin1String kStoredValues { "StoredValues" };
+inline constexpr QLatin1String kPrefEntry { "entry" };
+inline constexpr QLatin1String kDepotBoxes { "DepotBoxes" };
+inline constexpr QLatin1String kBox { "Box" };
+inline constexpr QLatin1String kBoxEntry { "Entry" };
+inline constexpr QLatin1String kKey { "key" };
+inline constexpr QLatin1String kType { "type" };
+inline constexpr QLatin1String kItems { "items" };
+inline constexpr QLatin1String kName { "name" };
+
+inline constexpr QLatin1String kTypeString { "String" };
+inline constexpr QLatin1String kTypeBool { "bool" };
+inline constexpr QLatin1String kTypeList { "List<String>" };
+// A writer that escaped the ">" as well leaves this after the reader resolved one level.
+inline constexpr QLatin1String kTypeListEscaped { "List&lt;String>" };
+inline constexpr QLatin1String kTypeInt { "int" };
+inline constexpr QLatin1String kTypeDouble { "double" };
+inline constexpr QLatin1String kTypeJson { "json" };
+
+// In a record, the picture travels as Base64 text under this field, always the last one.
+inline constexpr QLatin1String kImageBytesBase64 { "imageBytes_base64" };
+} // namespace backupxml
+
+} // namespace qm

@@ -1,0 +1,611 @@
+#include "core/backup_reader.h"
+
+#include "core/aquarium_record.h"
+#include "core/decimal_text.h"
+#include "core/record_json.h"
+
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <bitset>
+#include <charconv>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+using namespace backupxml;
+
+// XML 1.0 refuses character references to most control characters, yet the export writes them
+// that way ("&#x1;"), and an XML parser turns every raw carriage return in text into a line
+// feed. Before parsing, both are swapped for private-use characters of a block the file does
+// not use; after parsing they are swapped back. References inside comments and CDATA sections
+// are no references and stay as they are.
+class ControlShield {
+public:
+    static constexpr char32_t kAreaStart = 0xE000;
+    static constexpr int kBlocks = 32; // U+E000..U+E3FF, 32 code points each
+
+    Status prepare(const QByteArray& in)
+    {
+        markRawBlocks(in);
+        markReferencedBlocks(in);
+        for (int b = 0; b < kBlocks; ++b) {
+            if (!m_used.test(b)) {
+                m_base = kAreaStart + 32 * b;
+                return Status::success();
+            }
+        }
+        return Status::failure(QStringLiteral("Die Datei enthält Steuerzeichen, die sich nicht lesen lassen."));
+    }
+
+    QByteArray shield(const QByteArray& in)
+    {
+        QByteArray out;
+        const qsizetype n = in.size();
+        const char* p = in.constData();
+        qsizetype i = 0;
+        qsizetype copied = 0;
+        int depth = 0;
+        auto flush = [&](qsizetype upTo) {
+            if (!out.isNull() || upTo != n)
+                out.append(p + copied, upTo - copied);
+            copied = upTo;
+        };
+        auto startsWith = [&](qsizetype at, const char* s) {
+            const QByteArrayView v(s);
+            return at + v.size() <= n && QByteArrayView(p + at, v.size()) == v;
+        };
+        auto skipTo = [&](qsizetype from, const char* end) {
+            const qsizetype at = in.indexOf(end, from);
+            return at < 0 ? n : at + qsizetype(qstrlen(end));
+        };
+        // Replaces the byte range [from, to) by the marker of code point c.
+        auto substitute = [&](qsizetype from, qsizetype to, char32_t c) {
+            if (out.isNull())
+                out.reserve(n);
+            flush(from);
+            out.append(QString(QChar(char16_t(m_base + c))).toUtf8());
+            copied = to;
+            m_used_any = true;
+        };
+        auto reference = [&](qsizetype at) -> qsizetype { // at: '&'; returns the index after it
+            char32_t c = 0;
+            qsizetype end = 0;
+            if (parseReference(p, n, at, c, end) && isShielded(c)) {
+                substitute(at, end, c);
+                return end;
+            }
+            return at + 1;
+        };
+        while (i < n) {
+            const char b = p[i];
+            if (b == '<') {
+                if (startsWith(i, "<!--")) {
+                    i = skipTo(i + 4, "-->");
+                } else if (startsWith(i, "<![CDATA[")) {
+                    const qsizetype end = skipTo(i + 9, "]]>");
+                    for (qsizetype k = i; k < end; ++k) {
+                        if (p[k] == '\r' && depth > 0)
+                            substitute(k, k + 1, U'\r');
+                    }
+                    i = end;
+                } else if (startsWith(i, "<?")) {
+                    i = skipTo(i + 2, "?>");
+                } else if (startsWith(i, "<!")) {
+                    i = skipDeclaration(p, n, i);
+                } else {
+                    const bool closing = startsWith(i, "</");
+                    char quote = 0;
+                    qsizetype k = i + 1;
+                    for (; k < n; ++k) {
+                        if (quote) {
+                            if (p[k] == quote)
+                                quote = 0;
+                            else if (p[k] == '&')
+                                k = reference(k) - 1;
+                        } else if (p[k] == '"' || p[k] == '\'') {
+                            quote = p[k];
+                        } else if (p[k] == '>') {
+                            break;
+                        }
+                    }
+                    if (closing)
+                        --depth;
+                    else if (!(k < n && k > i && p[k - 1] == '/'))
+                        ++depth;
+                    i = k + 1;
+                }
+            } else if (b == '&') {
+                i = reference(i);
+            } else if (b == '\r' && depth > 0) {
+                substitute(i, i + 1, U'\r');
+                ++i;
+            } else {
+                ++i;
+            }
+        }
+        if (out.isNull())
+            return in;
+        flush(n);
+        return out;
+    }
+
+    bool active() const { return m_used_any; }
+
+    void restore(QString& text) const
+    {
+        if (!m_used_any)
+            return;
+        for (QChar& c : text) {
+            const char16_t u = c.unicode();
+            if (u >= m_base && u < m_base + 32)
+                c = QChar(char16_t(u - m_base));
+        }
+    }
+
+private:
+    static bool isShielded(char32_t c) { return c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r'; }
+
+    static bool parseReference(const char* p, qsizetype n, qsizetype at, char32_t& c, qsizetype& end)
+    {
+        if (at + 3 >= n || p[at + 1] != '#')
+            return false;
+        qsizetype k = at + 2;
+        int base = 10;
+        if (p[k] == 'x') {
+            base = 16;
+            ++k;
+        }
+        quint64 v = 0;
+        const qsizetype digitsStart = k;
+        for (; k < n && p[k] != ';'; ++k) {
+            const char d = p[k];
+            int digit = -1;
+            if (d >= '0' && d <= '9')
+                digit = d - '0';
+            else if (base == 16 && d >= 'a' && d <= 'f')
+                digit = d - 'a' + 10;
+            else if (base == 16 && d >= 'A' && d <= 'F')
+                digit = d - 'A' + 10;
+            if (digit < 0 || k - digitsStart > 8)
+                return false;
+            v = v * base + digit;
+        }
+        if (k >= n || k == digitsStart)
+            return false;
+        c = char32_t(v);
+        end = k + 1;
+        return true;
+    }
+
+    static qsizetype skipDeclaration(const char* p, qsizetype n, qsizetype i)
+    {
+        int brackets = 0;
+        char quote = 0;
+        for (qsizetype k = i + 2; k < n; ++k) {
+            if (quote) {
+                if (p[k] == quote)
+                    quote = 0;
+            } else if (p[k] == '"' || p[k] == '\'') {
+                quote = p[k];
+            } else if (p[k] == '[') {
+                ++brackets;
+            } else if (p[k] == ']') {
+                --brackets;
+            } else if (p[k] == '>' && brackets <= 0) {
+                return k + 1;
+            }
+        }
+        return n;
+    }
+
+    void mark(char32_t c)
+    {
+        if (c >= kAreaStart && c < kAreaStart + 32 * kBlocks)
+            m_used.set((c - kAreaStart) / 32);
+    }
+
+    void markRawBlocks(const QByteArray& in)
+    {
+        // U+E000..U+E3FF is EE 80..8F xx in UTF-8.
+        const char* p = in.constData();
+        for (qsizetype i = in.indexOf('\xEE'); i >= 0 && i + 2 < in.size(); i = in.indexOf('\xEE', i + 1)) {
+            const auto b1 = static_cast<unsigned char>(p[i + 1]);
+            const auto b2 = static_cast<unsigned char>(p[i + 2]);
+            mark(0xE000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+        }
+    }
+
+    void markReferencedBlocks(const QByteArray& in)
+    {
+        const char* p = in.constData();
+        for (qsizetype i = in.indexOf("&#"); i >= 0; i = in.indexOf("&#", i + 1)) {
+            char32_t c = 0;
+            qsizetype end = 0;
+            if (parseReference(p, in.size(), i, c, end))
+                mark(c);
+        }
+    }
+
+    std::bitset<kBlocks> m_used;
+    char32_t m_base = kAreaStart;
+    bool m_used_any = false;
+};
+
+Status checkUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    constexpr qsizetype kChunk = 1 << 20;
+    for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
+        // Chunks may split a sequence; the decoder carries it over to the next one.
+        const QString part = decoder.decode(QByteArrayView(bytes).sliced(at, std::min(kChunk, bytes.size() - at)));
+        (void)part;
+        if (decoder.hasError())
+            break;
+    }
+    if (decoder.hasError())
+        return Status::failure(QStringLiteral("Die Datei ist kein UTF-8-Text."));
+    return Status::success();
+}
+
+// One element whose text is being gathered: a preference entry or a box entry.
+struct Gathering {
+    bool isPreference = true;
+    int boxIndex = -1;
+    qsizetype slot = -1;
+    std::optional<QString> key;
+    std::optional<QString> type;
+    std::optional<QString> items;
+    QString text;
+};
+
+struct Frame {
+    QString name;
+    int gathering = -1; // index into the gatherings vector, or -1
+    int boxIndex = -1; // a Box that is read (named, below DepotBoxes)
+};
+
+class Reader {
+public:
+    explicit Reader(const ControlShield& shield)
+        : m_shield(shield)
+    { }
+
+    Result<BackupDocument> run(const QByteArray& xml)
+    {
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd()) {
+            switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (Status s = startElement(reader); !s)
+                    return Result<BackupDocument>::fromStatus(s);
+                break;
+            case QXmlStreamReader::EndElement:
+                if (Status s = endElement(); !s)
+                    return Result<BackupDocument>::fromStatus(s);
+                break;
+            case QXmlStreamReader::Characters:
+                for (const int g : m_active)
+                    m_gatherings[g]->text += reader.text();
+                break;
+            case QXmlStreamReader::EntityReference:
+                return failure(reader,
+                               QStringLiteral("Die Datei verweist auf eine Entität, die sie nicht selbst enthält (%1).")
+                                   .arg(reader.name()));
+            default:
+                break;
+            }
+        }
+        if (reader.hasError())
+            return failure(reader, reader.errorString());
+        BackupDocument document;
+        document.preferences.reserve(m_preferences.size());
+        for (auto& pref : m_preferences) {
+            if (pref)
+                document.preferences.append(std::move(*pref));
+        }
+        for (auto& box : m_boxes) {
+            BackupBox out { box.name, {} };
+            for (auto& entry : box.entries) {
+                if (entry)
+                    out.entries.append(std::move(*entry));
+            }
+            document.boxes.append(std::move(out));
+        }
+        return document;
+    }
+
+private:
+    struct PendingBox {
+        QString name;
+        std::vector<std::optional<BackupEntry>> entries;
+    };
+
+    static Result<BackupDocument> failure(const QXmlStreamReader& reader, const QString& why)
+    {
+        return Result<BackupDocument>::failure(QStringLiteral("Die Datei ist kein gültiges Backup (Zeile %1, Spalte %2): %3")
+                                                   .arg(reader.lineNumber())
+                                                   .arg(reader.columnNumber())
+                                                   .arg(why));
+    }
+
+    std::optional<QString> attribute(const QXmlStreamReader& reader, QLatin1String name) const
+    {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (!attributes.hasAttribute(name))
+            return std::nullopt;
+        QString value = attributes.value(name).toString();
+        m_shield.restore(value);
+        return value;
+    }
+
+    QStringView parentName(qsizetype up = 1) const
+    {
+        const qsizetype at = m_stack.size() - up;
+        return at >= 0 ? QStringView(m_stack[at].name) : QStringView();
+    }
+
+    Status startElement(const QXmlStreamReader& reader)
+    {
+        Frame frame;
+        frame.name = reader.name().toString();
+        if (frame.name == kPrefEntry && parentName() == kStoredValues) {
+            auto g = std::make_unique<Gathering>();
+            g->key = attribute(reader, kKey);
+            g->type = attribute(reader, kType);
+            g->items = attribute(reader, kItems);
+            g->slot = qsizetype(m_preferences.size());
+            m_preferences.emplace_back();
+            frame.gathering = begin(std::move(g));
+        } else if (frame.name == kBox && parentName() == kDepotBoxes) {
+            const std::optional<QString> name = attribute(reader, kName);
+            if (name) {
+                if (!BackupReader::isValidBoxName(*name))
+                    return Status::failure(QStringLiteral("Der Name „%1“ eines Box-Elements ist nicht erlaubt: nur 1 bis "
+                                                          "64 Buchstaben, Ziffern, „_“ oder „-“.")
+                                               .arg(*name));
+                frame.boxIndex = int(m_boxes.size());
+                m_boxes.push_back({ *name, {} });
+            }
+        } else if (frame.name == kBoxEntry && parentName() == kBox && parentName(2) == kDepotBoxes
+                   && m_stack.back().boxIndex >= 0) {
+            auto g = std::make_unique<Gathering>();
+            g->isPreference = false;
+            g->boxIndex = m_stack.back().boxIndex;
+            g->key = attribute(reader, kKey);
+            g->type = attribute(reader, kType);
+            PendingBox& box = m_boxes[size_t(g->boxIndex)];
+            g->slot = qsizetype(box.entries.size());
+            box.entries.emplace_back();
+            frame.gathering = begin(std::move(g));
+        }
+        m_stack.append(std::move(frame));
+        return Status::success();
+    }
+
+    int begin(std::unique_ptr<Gathering> g)
+    {
+        const int index = int(m_gatherings.size());
+        m_gatherings.push_back(std::move(g));
+        m_active.push_back(index);
+        return index;
+    }
+
+    Status endElement()
+    {
+        if (m_stack.isEmpty())
+            return Status::success();
+        const Frame frame = m_stack.takeLast();
+        if (frame.gathering < 0)
+            return Status::success();
+        m_active.erase(std::find(m_active.begin(), m_active.end(), frame.gathering));
+        std::unique_ptr<Gathering> g = std::move(m_gatherings[size_t(frame.gathering)]);
+        m_shield.restore(g->text);
+        if (!g->key || !g->type)
+            return Status::success(); // skipped
+        if (g->isPreference)
+            return convertPreference(*g);
+        return convertBoxEntry(*g);
+    }
+
+    Status convertPreference(Gathering& g)
+    {
+        const QString& type = *g.type;
+        PrefValue value;
+        if (type == kTypeString) {
+            value = std::move(g.text);
+        } else if (type == kTypeDouble) {
+            value = BackupReader::decimalNumber(g.text);
+        } else if (type == kTypeInt) {
+            const std::optional<qint64> v = BackupReader::wholeNumber(g.text);
+            if (!v)
+                return tooLarge(*g.key, g.text);
+            value = *v;
+        } else if (type == kTypeBool) {
+            value = BackupReader::truthValue(g.text);
+        } else if (type == kTypeList || type == kTypeListEscaped) {
+            if (g.items) {
+                Result<QStringList> items = RecordJson::parseStringArray(*g.items);
+                if (!items)
+                    return Status::failure(
+                        QStringLiteral("Die Liste unter „%1“ ist beschädigt: %2").arg(*g.key, items.error()));
+                value = std::move(items).value();
+            } else {
+                value = BackupReader::splitList(g.text);
+            }
+        } else {
+            return Status::success(); // an unknown type is skipped
+        }
+        m_preferences[size_t(g.slot)] = BackupPreference { *g.key, std::move(value) };
+        return Status::success();
+    }
+
+    Status convertBoxEntry(Gathering& g)
+    {
+        const QString& type = *g.type;
+        Value value;
+        if (type == kTypeJson) {
+            Result<Value> record = RecordJson::parse(g.text);
+            if (!record)
+                return Status::failure(QStringLiteral("Der Eintrag „%1“ ist kein gültiges JSON: %2").arg(*g.key, record.error()));
+            if (!record->isMap())
+                return Status::failure(QStringLiteral("Der Eintrag „%1“ ist kein JSON-Objekt.").arg(*g.key));
+            value = std::move(record).value();
+            if (Status s = restoreRecordFields(*g.key, value); !s)
+                return s;
+        } else if (type == kTypeString) {
+            value = Value::fromText(std::move(g.text));
+        } else if (type == kTypeInt) {
+            const std::optional<qint64> v = BackupReader::wholeNumber(g.text);
+            if (!v)
+                return tooLarge(*g.key, g.text);
+            value = Value::fromInt(*v);
+        } else if (type == kTypeDouble) {
+            value = Value::fromDouble(BackupReader::decimalNumber(g.text));
+        } else if (type == kTypeBool) {
+            value = Value::fromBool(BackupReader::truthValue(g.text));
+        } else {
+            return Status::success();
+        }
+        m_boxes[size_t(g.boxIndex)].entries[size_t(g.slot)] = BackupEntry { *g.key, std::move(value) };
+        return Status::success();
+    }
+
+    static Status restoreRecordFields(const QString& key, Value& record)
+    {
+        ValueMap map = record.toMap();
+        const Value base64Name = Value::fromText(kImageBytesBase64);
+        const Value imageName = Value::fromText(AquariumRecord::kImageBytes);
+        const Value waterName = Value::fromText(AquariumRecord::kSuesswasser);
+        const bool hasImageField = std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.first == imageName; });
+        for (qsizetype i = 0; i < map.size(); ++i) {
+            auto& [name, v] = map[i];
+            if (name == base64Name) {
+                if (!v.isText())
+                    return Status::failure(QStringLiteral("Das Bild des Eintrags „%1“ ist kein Base64-Text.").arg(key));
+                auto decoded = QByteArray::fromBase64Encoding(v.toText().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                if (!decoded)
+                    return Status::failure(QStringLiteral("Das Bild des Eintrags „%1“ ist kein gültiger Base64-Text.").arg(key));
+                if (hasImageField) {
+                    record = Value::fromMap(map);
+                    record.remove(kImageBytesBase64);
+                    record.set(AquariumRecord::kImageBytes, Value::fromBytes(std::move(*decoded)));
+                    map = record.toMap();
+                    --i;
+                } else {
+                    name = imageName;
+                    v = Value::fromBytes(std::move(*decoded));
+                }
+            } else if (name == waterName) {
+                v = Value::fromBool(BackupReader::truthValue(textOf(v)));
+            }
+        }
+        record = Value::fromMap(std::move(map));
+        return Status::success();
+    }
+
+    static QString textOf(const Value& v)
+    {
+        switch (v.type()) {
+        case Value::Type::Text: return v.toText();
+        case Value::Type::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case Value::Type::Int: return QString::number(v.toInt());
+        case Value::Type::Double: return RecordJson::formatDouble(v.toDouble());
+        case Value::Type::Null: return QStringLiteral("null");
+        default: return {};
+        }
+    }
+
+    static Status tooLarge(const QString& key, const QString& text)
+    {
+        return Status::failure(QStringLiteral("Die ganze Zahl „%1“ unter „%2“ ist größer als 2^53 und kann nicht genau "
+                                              "gespeichert werden.")
+                                   .arg(text.trimmed(), key));
+    }
+
+    const ControlShield& m_shield;
+    QList<Frame> m_stack;
+    std::vector<std::unique_ptr<Gathering>> m_gatherings;
+    std::vector<int> m_active;
+    std::vector<std::optional<BackupPreference>> m_preferences;
+    std::vector<PendingBox> m_boxes;
+};
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+bool BackupReader::isValidBoxName(QStringView name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (const QChar c : name) {
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || isAsciiDigit(c) || c == QLatin1Char('_') || c == QLatin1Char('-');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::optional<qint64> BackupReader::wholeNumber(QStringView text)
+{
+    QStringView t = text.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative || t.startsWith(QLatin1Char('+')))
+        t = t.mid(1);
+    if (t.isEmpty() || !std::all_of(t.begin(), t.end(), isAsciiDigit))
+        return 0;
+    const QByteArray digits = t.toLatin1();
+    quint64 magnitude = 0;
+    const auto [end, ec] = std::from_chars(digits.constData(), digits.constData() + digits.size(), magnitude);
+    if (ec != std::errc() || magnitude > quint64(RecordJson::kMaxExactWhole))
+        return std::nullopt;
+    const auto v = qint64(magnitude);
+    return negative ? -v : v;
+}
+
+double BackupReader::decimalNumber(QStringView text)
+{
+    return parseDecimal(text.trimmed()).value_or(0.0);
+}
+
+bool BackupReader::truthValue(QStringView text)
+{
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList BackupReader::splitList(QStringView text)
+{
+    if (text.startsWith(QLatin1Char('[')))
+        text = text.mid(1);
+    if (text.endsWith(QLatin1Char(']')))
+        text = text.chopped(1);
+    QStringList items;
+    for (QStringView piece : text.split(QLatin1Char(','))) {
+        piece = piece.trimmed();
+        if (!piece.isEmpty())
+            items.append(piece.toString());
+    }
+    return items;
+}
+
+Result<BackupDocument> BackupReader::read(const QByteArray& utf8)
+{
+    if (Status s = checkUtf8(utf8); !s)
+        return Result<BackupDocument>::fromStatus(s);
+    ControlShield shield;
+    if (Status s = shield.prepare(utf8); !s)
+        return Result<BackupDocument>::fromStatus(s);
+    const QByteArray shielded = shield.shield(utf8);
+    return Reader(shield).run(shielded);
+}
+
+} // namespace qm

@@ -1,0 +1,287 @@
+#include "core/backup_writer.h"
+
+#include "core/aquarium_record.h"
+#include "core/record_json.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+using namespace backupxml;
+
+// Code points written as character references in both attributes and text. U+0000 is not
+// one the layout names, but XML cannot hold it raw; as a reference our reader restores it.
+bool isEscapedControl(char32_t c)
+{
+    return c == 0 || (c >= 0x01 && c <= 0x08) || c == 0x0B || c == 0x0C || (c >= 0x0E && c <= 0x1F)
+        || (c >= 0x7F && c <= 0x84) || (c >= 0x86 && c <= 0x9F);
+}
+
+void appendReference(QByteArray& out, char32_t c)
+{
+    out.append("&#x");
+    out.append(QByteArray::number(static_cast<uint>(c), 16).toUpper());
+    out.append(';');
+}
+
+// Walks UTF-8 and hands every byte run that needs no escape to out unchanged. C1 controls are
+// the two-byte sequences C2 80..C2 9F; everything else that matters is ASCII.
+template <class Special> void escapeInto(QByteArray& out, QByteArrayView in, Special special)
+{
+    const char* p = in.data();
+    const qsizetype n = in.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        char32_t code = b;
+        qsizetype width = 1;
+        if (b == 0xC2 && i + 1 < n) {
+            code = (static_cast<unsigned char>(p[i + 1]) & 0x3F) | 0x80;
+            width = 2;
+        } else if (b >= 0x80) {
+            continue;
+        }
+        QByteArray replacement;
+        if (!special(in, i, code, replacement))
+            continue;
+        out.append(p + runStart, i - runStart);
+        out.append(replacement);
+        i += width - 1;
+        runStart = i + 1;
+    }
+    out.append(p + runStart, n - runStart);
+}
+
+void appendIndent(QByteArray& out, int level)
+{
+    out.append(2 * level, ' ');
+}
+
+void appendAttribute(QByteArray& out, QLatin1String name, const QString& value)
+{
+    out.append(' ');
+    out.append(name.data(), name.size());
+    out.append("=\"");
+    BackupWriter::appendAttributeEscaped(out, value.toUtf8());
+    out.append('"');
+}
+
+// <name attrs>text</name>, or <name attrs></name> for an empty text.
+void appendTextElement(
+    QByteArray& out, int level, QLatin1String name, const QList<std::pair<QLatin1String, QString>>& attributes,
+    const QByteArray& utf8Text)
+{
+    appendIndent(out, level);
+    out.append('<');
+    out.append(name.data(), name.size());
+    for (const auto& [attribute, value] : attributes)
+        appendAttribute(out, attribute, value);
+    out.append('>');
+    BackupWriter::appendTextEscaped(out, utf8Text);
+    out.append("</");
+    out.append(name.data(), name.size());
+    out.append(">\n");
+}
+
+QString prefTypeName(const PrefValue& value)
+{
+    switch (value.index()) {
+    case 0: return kTypeString;
+    case 1: return kTypeBool;
+    case 2: return kTypeList;
+    case 3: return kTypeInt;
+    default: return kTypeDouble;
+    }
+}
+
+QString boolText(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+Status finiteOrFailure(double v, const QString& key)
+{
+    if (std::isfinite(v))
+        return Status::success();
+    return Status::failure(
+        QStringLiteral("Der Wert unter „%1“ ist keine endliche Zahl und kann nicht gesichert werden.").arg(key));
+}
+
+Status appendPreference(QByteArray& out, const BackupPreference& pref)
+{
+    QList<std::pair<QLatin1String, QString>> attributes { { kKey, pref.key },
+                                                          { kType, prefTypeName(pref.value) } };
+    QString text;
+    if (const auto* s = std::get_if<QString>(&pref.value)) {
+        text = *s;
+    } else if (const auto* b = std::get_if<bool>(&pref.value)) {
+        text = boolText(*b);
+    } else if (const auto* list = std::get_if<QStringList>(&pref.value)) {
+        text = BackupWriter::listText(*list);
+        if (BackupWriter::listNeedsItems(*list))
+            attributes.append({ kItems, RecordJson::writeStringArray(*list) });
+    } else if (const auto* i = std::get_if<qint64>(&pref.value)) {
+        text = QString::number(*i);
+    } else if (const auto* d = std::get_if<double>(&pref.value)) {
+        if (Status s = finiteOrFailure(*d, pref.key); !s)
+            return s;
+        text = RecordJson::formatDouble(*d);
+    }
+    appendTextElement(out, 2, kPrefEntry, attributes, text.toUtf8());
+    return Status::success();
+}
+
+// The record as the file carries it: picture bytes leave their place and come back last as Base64.
+Result<QString> recordJson(const Value& record)
+{
+    const Value* picture = record.find(AquariumRecord::kImageBytes);
+    if (!picture || !picture->isBytes())
+        return RecordJson::write(record);
+    Value copy = record;
+    copy.remove(AquariumRecord::kImageBytes);
+    copy.set(kImageBytesBase64, Value::fromText(QString::fromLatin1(picture->toBytes().toBase64())));
+    return RecordJson::write(copy);
+}
+
+Status appendBoxEntry(QByteArray& out, const BackupEntry& entry)
+{
+    QString type;
+    QString text;
+    const Value& v = entry.value;
+    switch (v.type()) {
+    case Value::Type::Map: {
+        Result<QString> json = recordJson(v);
+        if (!json)
+            return Status::failure(QStringLiteral("Eintrag „%1“: %2").arg(entry.key, json.error()));
+        type = kTypeJson;
+        text = std::move(json).value();
+        break;
+    }
+    case Value::Type::Text:
+        type = kTypeString;
+        text = v.toText();
+        break;
+    case Value::Type::Int:
+        type = kTypeInt;
+        text = QString::number(v.toInt());
+        break;
+    case Value::Type::Double:
+        if (Status s = finiteOrFailure(v.toDouble(), entry.key); !s)
+            return s;
+        type = kTypeDouble;
+        text = RecordJson::formatDouble(v.toDouble());
+        break;
+    case Value::Type::Bool:
+        type = kTypeBool;
+        text = boolText(v.toBool());
+        break;
+    case Value::Type::Bytes:
+        return Status::success(); // bytes on their own have no place in the file
+    case Value::Type::Null:
+    case Value::Type::List:
+        // No type name exists for these; only a foreign writer can have put them there.
+        qWarning().noquote() << "Backup: Eintrag" << entry.key << "ohne sicherbare Art ausgelassen:" << debugText(v);
+        return Status::success();
+    }
+    appendTextElement(out, 3, kBoxEntry, { { kKey, entry.key }, { kType, type } }, text.toUtf8());
+    return Status::success();
+}
+
+} // namespace
+
+void BackupWriter::appendAttributeEscaped(QByteArray& out, QByteArrayView utf8)
+{
+    escapeInto(out, utf8, [](QByteArrayView, qsizetype, char32_t c, QByteArray& replacement) {
+        if (c == '"')
+            replacement = "&quot;";
+        else if (c == '&')
+            replacement = "&amp;";
+        else if (c == '<')
+            replacement = "&lt;";
+        else if (c == '\n' || c == '\r' || c == '\t' || isEscapedControl(c))
+            appendReference(replacement, c);
+        else
+            return false;
+        return true;
+    });
+}
+
+void BackupWriter::appendTextEscaped(QByteArray& out, QByteArrayView utf8)
+{
+    escapeInto(out, utf8, [](QByteArrayView in, qsizetype i, char32_t c, QByteArray& replacement) {
+        if (c == '&')
+            replacement = "&amp;";
+        else if (c == '<')
+            replacement = "&lt;";
+        else if (c == '>' && i >= 2 && in[i - 1] == ']' && in[i - 2] == ']')
+            replacement = "&gt;";
+        else if (isEscapedControl(c))
+            appendReference(replacement, c);
+        else
+            return false;
+        return true;
+    });
+}
+
+QString BackupWriter::listText(const QStringList& items)
+{
+    return QLatin1Char('[') + items.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+bool BackupWriter::listNeedsItems(const QStringList& items)
+{
+    for (const QString& item : items) {
+        if (item.isEmpty() || item.contains(QLatin1Char(',')) || item.trimmed() != item)
+            return true;
+    }
+    return false;
+}
+
+Result<QByteArray> BackupWriter::write(const BackupDocument& document)
+{
+    QByteArray out;
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    out.append("<AppBackup>\n");
+    if (document.preferences.isEmpty()) {
+        out.append("  <StoredValues/>\n");
+    } else {
+        out.append("  <StoredValues>\n");
+        for (const BackupPreference& pref : document.preferences) {
+            if (Status s = appendPreference(out, pref); !s)
+                return Result<QByteArray>::fromStatus(s);
+        }
+        out.append("  </StoredValues>\n");
+    }
+    if (document.boxes.isEmpty()) {
+        out.append("  <DepotBoxes/>\n");
+    } else {
+        out.append("  <DepotBoxes>\n");
+        for (const BackupBox& box : document.boxes) {
+            appendIndent(out, 2);
+            out.append("<Box");
+            appendAttribute(out, kName, box.name);
+            const qsizetype openEnd = out.size();
+            out.append(">\n");
+            for (const BackupEntry& entry : box.entries) {
+                if (Status s = appendBoxEntry(out, entry); !s)
+                    return Result<QByteArray>::fromStatus(s);
+            }
+            if (out.size() == openEnd + 2) {
+                // Every entry was skipped (or there was none): an empty-element tag.
+                out.chop(2);
+                out.append("/>\n");
+            } else {
+                out.append("    </Box>\n");
+            }
+        }
+        out.append("  </DepotBoxes>\n");
+    }
+    out.append("</AppBackup>");
+    return out;
+}
+
+} // namespace qm

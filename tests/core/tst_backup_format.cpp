@@ -1,0 +1,418 @@
+// The backup file's exact bytes against files written by hand from the layout, and the reader's
+// conversions, refusals and what it keeps exactly.
+#include "core/backup_reader.h"
+#include "core/backup_writer.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace qm;
+
+Q_DECLARE_METATYPE(qm::BackupDocument)
+Q_DECLARE_METATYPE(qm::PrefValue)
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/backup/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixture %s missing", qPrintable(name));
+    return file.readAll();
+}
+
+Value map(std::initializer_list<std::pair<const char*, Value>> fields)
+{
+    ValueMap m;
+    for (const auto& [name, value] : fields)
+        m.append({ Value::fromText(QString::fromUtf8(name)), value });
+    return Value::fromMap(m);
+}
+
+Value text(const char* s)
+{
+    return Value::fromText(QString::fromUtf8(s));
+}
+
+// What the export takes from the stores.
+BackupDocument everyKind(bool asRead)
+{
+    BackupDocument d;
+    d.preferences = {
+        { "fotometer", QStringLiteral("112") },
+        { "suesswasser", true },
+        { "seenOnboarding", false },
+        { "messungen_0b1c",
+          QStringList { "01.03.2025-10:00:00|Nitrat=3.75;kommentar=frisch",
+                        "02.03.2025-11:30:00|Nitrat=zu hoch;kommentar=" } },
+        { "leer", QStringList {} },
+        { "letzterKommentar", QString() },
+        { "zaehler", qint64(-42) },
+        { "volumen", 60.0 },
+        { "anteil", 0.1 },
+        { "riesig", 1e21 },
+    };
+    const Value picture = Value::fromBytes(QByteArray("\x89PNG"));
+    Value withPicture = map({ { "id", text("9f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f") },
+                              { "name", text("Mein_Becken") },
+                              { "breite", Value::fromDouble(60) },
+                              { "hoehe", Value::fromDouble(40) },
+                              { "tiefe", Value::fromDouble(30) },
+                              { "glasstaerke", Value::fromDouble(5) },
+                              { "wasserkante", Value::fromDouble(2.5) },
+                              { "hardscape", Value::fromDouble(3) },
+                              { "nettovolumen", Value::fromDouble(55.35) },
+                              { "imageBytes", picture },
+                              { "suesswasser", Value::fromBool(true) } });
+    if (asRead) {
+        // The picture comes back where the file carries it: last.
+        withPicture.remove(QStringLiteral("imageBytes"));
+        withPicture.set(QStringLiteral("imageBytes"), picture);
+    }
+    const Value withoutPicture = map({ { "id", text("1e2d3c4b-5a69-4877-9a6b-5c4d3e2f1a0b") },
+                                       { "name", text("Riff") },
+                                       { "breite", Value::fromDouble(100.5) },
+                                       { "hoehe", Value::fromDouble(50) },
+                                       { "tiefe", Value::fromDouble(50) },
+                                       { "glasstaerke", Value::fromDouble(8) },
+                                       { "wasserkante", Value::fromDouble(0) },
+                                       { "hardscape", Value::fromDouble(0) },
+                                       { "nettovolumen", Value::fromDouble(-1.25) },
+                                       { "imageBytes", Value::null() },
+                                       { "suesswasser", Value::fromBool(false) } });
+    BackupBox box { QStringLiteral("aquarien"), {} };
+    box.entries = { { "0", withPicture }, { "1", withoutPicture } };
+    if (!asRead)
+        box.entries.append({ "2", Value::fromBytes("nur Bytes") });
+    box.entries += QList<BackupEntry> {
+        { "7", text("lose") },
+        { "8", Value::fromInt(7) },
+        { "9", Value::fromDouble(0.5) },
+        { "10", Value::fromBool(false) },
+        { "Becken A",
+          map({ { "name", text("A") },
+                { "tage",
+                  Value::fromList({ Value::fromInt(1), Value::fromDouble(2.5), text("drei"), Value::null(),
+                                    map({ { "x", Value::fromBool(true) } }) }) },
+                { "leer", Value::fromMap({}) } }) },
+        { "Leer", text("") },
+    };
+    d.boxes = { box };
+    return d;
+}
+
+BackupDocument escapes()
+{
+    BackupDocument d;
+    const QChar c[] = { QChar(0x00), QChar(0x01), QChar(0x08), QChar(0x0B), QChar(0x0C), QChar(0x0E), QChar(0x1F) };
+    QString controls(c, std::size(c));
+    controls += QStringLiteral(" ") + QChar(0x7F) + QChar(0x80) + QChar(0x84) + QChar(0x85) + QChar(0x86) + QChar(0x9F)
+        + QChar(0xA0);
+    d.preferences = {
+        { QStringLiteral("a<b&c>d\"e'f"), QStringLiteral("x < y & z > w ]]> v ]]]> u ]] > t") },
+        { QStringLiteral("tab\tlf\ncr\reins") + QChar(0x01), QStringLiteral("tab\tlf\ncr\r\nende") },
+        { QStringLiteral("steuer"), controls },
+        { QString(QChar(0x7F)) + QChar(0x85), QStringLiteral("über ") + QChar(0x10) + QLatin1Char(' ') },
+    };
+    BackupBox box { QStringLiteral("aquarien"), {} };
+    box.entries = { { QStringLiteral("<&>\""),
+                      map({ { "name", Value::fromText(QStringLiteral("<b>&\"\\\b\f\n\r\t") + QChar(0x01) + QChar(0x1F)
+                                                      + QChar(0x7F) + QStringLiteral("ä€🐟")) },
+                            { "a]]>b", text("]]>") } }) } };
+    d.boxes = { box };
+    return d;
+}
+
+BackupDocument listItems()
+{
+    BackupDocument d;
+    d.preferences = {
+        { "messungen_x", QStringList { "01.03.2025-10:00:00|Nitrat=3.75;kommentar=Wasser, trüb", "b" } },
+        { "leerer", QStringList { "" } },
+        { "blanks", QStringList { " a", "b\t", "c<&d" } },
+        { "plain", QStringList { "a b", "c<&d" } },
+    };
+    d.boxes = { { QStringLiteral("aquarien"), {} } };
+    return d;
+}
+
+BackupDocument empty()
+{
+    BackupDocument d;
+    d.boxes = { { QStringLiteral("aquarien"), {} } };
+    return d;
+}
+
+QByteArray wrap(const QByteArray& storedValues, const QByteArray& boxes = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>" + storedValues
+        + "</StoredValues><DepotBoxes>" + boxes + "</DepotBoxes></AppBackup>";
+}
+
+} // namespace
+
+class TestBackupFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTheLayoutExactly_data()
+    {
+        QTest::addColumn<BackupDocument>("document");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("empty stores") << empty() << "empty.xml";
+        QTest::newRow("every kind, pictures, text keys") << everyKind(false) << "every_kind.xml";
+        QTest::newRow("escapes and control characters") << escapes() << "escapes.xml";
+        QTest::newRow("lists the plain form cannot carry") << listItems() << "list_items.xml";
+    }
+    void writesTheLayoutExactly()
+    {
+        QFETCH(BackupDocument, document);
+        QFETCH(QString, file);
+        const Result<QByteArray> written = BackupWriter::write(document);
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        QCOMPARE(*written, fixture(file));
+    }
+
+    void readsTheFilesBack_data()
+    {
+        QTest::addColumn<BackupDocument>("document");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("empty stores") << empty() << "empty.xml";
+        QTest::newRow("every kind, pictures, text keys") << everyKind(true) << "every_kind.xml";
+        QTest::newRow("escapes and control characters") << escapes() << "escapes.xml";
+        QTest::newRow("lists the plain form cannot carry") << listItems() << "list_items.xml";
+    }
+    void readsTheFilesBack()
+    {
+        QFETCH(BackupDocument, document);
+        QFETCH(QString, file);
+        const Result<BackupDocument> read = BackupReader::read(fixture(file));
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->preferences.size(), document.preferences.size());
+        for (qsizetype i = 0; i < document.preferences.size(); ++i) {
+            QCOMPARE(read->preferences[i].key, document.preferences[i].key);
+            QVERIFY2(read->preferences[i].value == document.preferences[i].value,
+                     qPrintable(read->preferences[i].key));
+        }
+        QCOMPARE(read->boxes.size(), document.boxes.size());
+        for (qsizetype b = 0; b < document.boxes.size(); ++b) {
+            QCOMPARE(read->boxes[b].name, document.boxes[b].name);
+            QCOMPARE(read->boxes[b].entries.size(), document.boxes[b].entries.size());
+            for (qsizetype i = 0; i < document.boxes[b].entries.size(); ++i) {
+                QCOMPARE(read->boxes[b].entries[i].key, document.boxes[b].entries[i].key);
+                QCOMPARE(debugText(read->boxes[b].entries[i].value), debugText(document.boxes[b].entries[i].value));
+                QVERIFY(read->boxes[b].entries[i].value == document.boxes[b].entries[i].value);
+            }
+        }
+    }
+
+    void aPartOnlyListIsReadFromItsText()
+    {
+        // A reader that knows nothing of "items" splits the text; ours prefers the items.
+        const QByteArray file = fixture(QStringLiteral("list_items.xml"));
+        QByteArray withoutItems = file;
+        withoutItems.replace(QByteArray(" items=\"[&quot;01.03.2025-10:00:00|Nitrat=3.75;kommentar=Wasser, trüb&quot;,&quot;b&quot;]\""), "");
+        QVERIFY(withoutItems != file);
+        const Result<BackupDocument> read = BackupReader::read(withoutItems);
+        QVERIFY(read.ok());
+        QCOMPARE(std::get<QStringList>(read->preferences[0].value),
+                 (QStringList { "01.03.2025-10:00:00|Nitrat=3.75;kommentar=Wasser", "trüb", "b" }));
+    }
+
+    void aNonFiniteDecimalFailsTheExport()
+    {
+        BackupDocument d = empty();
+        d.boxes[0].entries = { { "0", map({ { "x", Value::fromDouble(std::numeric_limits<double>::infinity()) } }) } };
+        QVERIFY(!BackupWriter::write(d).ok());
+        d.boxes[0].entries = {};
+        d.preferences = { { "nan", std::numeric_limits<double>::quiet_NaN() } };
+        QVERIFY(!BackupWriter::write(d).ok());
+    }
+
+    void convertsPreferenceTexts_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<PrefValue>("expected");
+        QTest::newRow("bool upper case") << QByteArray("<entry key=\"k\" type=\"bool\">TRUE</entry>") << PrefValue(true);
+        QTest::newRow("bool mixed case") << QByteArray("<entry key=\"k\" type=\"bool\">tRuE</entry>") << PrefValue(true);
+        QTest::newRow("bool blank before") << QByteArray("<entry key=\"k\" type=\"bool\"> true</entry>") << PrefValue(false);
+        QTest::newRow("bool yes") << QByteArray("<entry key=\"k\" type=\"bool\">1</entry>") << PrefValue(false);
+        QTest::newRow("int with blanks and sign") << QByteArray("<entry key=\"k\" type=\"int\"> +7 </entry>") << PrefValue(qint64(7));
+        QTest::newRow("int 2^53") << QByteArray("<entry key=\"k\" type=\"int\">-9007199254740992</entry>")
+                                  << PrefValue(qint64(-9007199254740992));
+        QTest::newRow("int not a number") << QByteArray("<entry key=\"k\" type=\"int\">1.5</entry>") << PrefValue(qint64(0));
+        QTest::newRow("double with blanks") << QByteArray("<entry key=\"k\" type=\"double\"> 2.5 </entry>") << PrefValue(2.5);
+        QTest::newRow("double not a number") << QByteArray("<entry key=\"k\" type=\"double\">2,5</entry>") << PrefValue(0.0);
+        QTest::newRow("double out of range") << QByteArray("<entry key=\"k\" type=\"double\">1e999</entry>") << PrefValue(0.0);
+        QTest::newRow("list trims and drops empty pieces")
+            << QByteArray("<entry key=\"k\" type=\"List&lt;String>\">[ a ,, ,b c ]</entry>") << PrefValue(QStringList { "a", "b c" });
+        QTest::newRow("list without brackets") << QByteArray("<entry key=\"k\" type=\"List&lt;String>\">a,b</entry>")
+                                               << PrefValue(QStringList { "a", "b" });
+        QTest::newRow("list removes one bracket each side")
+            << QByteArray("<entry key=\"k\" type=\"List&lt;String>\">[[x]]</entry>") << PrefValue(QStringList { "[x]" });
+        QTest::newRow("list type escaped twice")
+            << QByteArray("<entry key=\"k\" type=\"List&amp;lt;String>\">[a]</entry>") << PrefValue(QStringList { "a" });
+        QTest::newRow("text of CDATA and children")
+            << QByteArray("<entry key=\"k\" type=\"String\">a<![CDATA[<b>&#x1;\r]]><i>c</i>d</entry>")
+            << PrefValue(QStringLiteral("a<b>&#x1;\rcd"));
+        QTest::newRow("raw line breaks and blanks kept")
+            << QByteArray("<entry key=\"k\" type=\"String\">  zwei\r\n  Zeilen\r \t</entry>")
+            << PrefValue(QStringLiteral("  zwei\r\n  Zeilen\r \t"));
+        QTest::newRow("decimal reference to a control character")
+            << QByteArray("<entry key=\"k\" type=\"String\">&#2;&#x0002;</entry>") << PrefValue(QString(2, QChar(2)));
+        QTest::newRow("private-use characters of the file stay")
+            << QByteArray("<entry key=\"k\" type=\"String\">\xEE\x80\x81&#xE002;&#x1;</entry>")
+            << PrefValue(QString(QChar(0xE001)) + QChar(0xE002) + QChar(1));
+    }
+    void convertsPreferenceTexts()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(PrefValue, expected);
+        const Result<BackupDocument> read = BackupReader::read(wrap(entry));
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->preferences.size(), 1);
+        QVERIFY(read->preferences[0].value == expected);
+    }
+
+    void skipsWhatItDoesNotKnow_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("capitalised types") << wrap("<entry key=\"a\" type=\"Double\">1.5</entry><entry key=\"b\" type=\"Int\">1</entry>"
+                                                   "<entry key=\"c\" type=\"Bool\">true</entry><entry key=\"d\" type=\"string\">x</entry>");
+        QTest::newRow("missing key or type") << wrap("<entry type=\"String\">x</entry><entry key=\"b\">x</entry>");
+        QTest::newRow("entry not directly below StoredValues") << wrap("<g><entry key=\"a\" type=\"String\">x</entry></g>");
+        QTest::newRow("Entry in lower case") << wrap({}, "<Box name=\"aquarien\"><entry key=\"0\" type=\"String\">x</entry></Box>");
+        QTest::newRow("box without name") << wrap({}, "<Box><Entry key=\"0\" type=\"String\">x</Entry></Box>");
+        QTest::newRow("Entry outside a Box") << wrap({}, "<Entry key=\"0\" type=\"String\">x</Entry>");
+        QTest::newRow("unknown box entry type") << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"Json\">{}</Entry></Box>");
+    }
+    void skipsWhatItDoesNotKnow()
+    {
+        QFETCH(QByteArray, xml);
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QVERIFY(read->preferences.isEmpty());
+        for (const BackupBox& box : read->boxes)
+            QVERIFY(box.entries.isEmpty());
+    }
+
+    void findsTheSectionsAtAnyDepth()
+    {
+        const QByteArray xml = "<?xml version=\"1.0\"?><x><y><StoredValues><entry key=\"a\" type=\"String\">1</entry></StoredValues></y>"
+                               "<StoredValues><entry key=\"b\" type=\"String\">2</entry></StoredValues>"
+                               "<z><DepotBoxes><Box name=\"other-box_2\"><Entry key=\"k\" type=\"int\">3</Entry></Box></DepotBoxes></z></x>";
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->preferences.size(), 2);
+        QCOMPARE(read->preferences[0].key, "a");
+        QCOMPARE(read->preferences[1].key, "b");
+        QCOMPARE(read->boxes.size(), 1);
+        QCOMPARE(read->boxes[0].name, "other-box_2");
+        QCOMPARE(read->boxes[0].entries[0].value, Value::fromInt(3));
+
+        const Result<BackupDocument> onlyBoxes = BackupReader::read("<AppBackup><DepotBoxes/></AppBackup>");
+        QVERIFY(onlyBoxes.ok());
+        QVERIFY(onlyBoxes->preferences.isEmpty());
+    }
+
+    void restoresRecordFields()
+    {
+        const QByteArray xml = wrap({}, "<Box name=\"aquarien\">"
+                                        "<Entry key=\"0\" type=\"json\">{\"suesswasser\":\"TRUE\",\"a\":\"\\/\"}</Entry>"
+                                        "<Entry key=\"1\" type=\"json\">{\"suesswasser\":1}</Entry>"
+                                        "<Entry key=\"2\" type=\"json\">{\"imageBytes\":null,\"x\":1,\"imageBytes_base64\":\"AAE=\"}</Entry>"
+                                        "</Box>");
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        const auto& e = read->boxes[0].entries;
+        QCOMPARE(e[0].value, map({ { "suesswasser", Value::fromBool(true) }, { "a", text("/") } }));
+        QCOMPARE(e[1].value, map({ { "suesswasser", Value::fromBool(false) } }));
+        QCOMPARE(e[2].value, map({ { "imageBytes", Value::fromBytes(QByteArray("\0\1", 2)) }, { "x", Value::fromInt(1) } }));
+    }
+
+    void refusesBrokenFiles_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not well-formed") << QByteArray("<AppBackup><StoredValues></AppBackup>") << "kein gültiges Backup (Zeile 1";
+        QTest::newRow("cut off") << fixture(QStringLiteral("every_kind.xml")).left(900) << "kein gültiges Backup";
+        QTest::newRow("not UTF-8") << wrap("<entry key=\"k\" type=\"String\">Gr\xFC\xDF" "e</entry>") << "Die Datei ist kein UTF-8-Text.";
+        QTest::newRow("json not an object") << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">[1]</Entry></Box>")
+                                            << "Der Eintrag „0“ ist kein JSON-Objekt.";
+        QTest::newRow("json broken") << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"a\":}</Entry></Box>")
+                                     << "Der Eintrag „0“ ist kein gültiges JSON";
+        QTest::newRow("invalid Base64") << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"imageBytes_base64\":\"AA=A\"}</Entry></Box>")
+                                        << "Das Bild des Eintrags „0“ ist kein gültiger Base64-Text.";
+        QTest::newRow("int beyond 2^53") << wrap("<entry key=\"k\" type=\"int\">9007199254740993</entry>") << "größer als 2^53";
+        QTest::newRow("int beyond 64 bits") << wrap("<entry key=\"k\" type=\"int\">-99999999999999999999</entry>") << "größer als 2^53";
+        QTest::newRow("box int beyond 2^53") << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"int\">9007199254740993</Entry></Box>")
+                                             << "größer als 2^53";
+        QTest::newRow("json whole number beyond 2^53")
+            << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"n\":-9007199254740993}</Entry></Box>") << "größer als 2^53";
+        QTest::newRow("broken items") << wrap("<entry key=\"k\" type=\"List&lt;String>\" items=\"[1]\">[1]</entry>")
+                                      << "Die Liste unter „k“ ist beschädigt";
+        QTest::newRow("box name with a path") << wrap({}, "<Box name=\"../x\"/>") << "Der Name „../x“ eines Box-Elements ist nicht erlaubt";
+        QTest::newRow("box name with a blank") << wrap({}, "<Box name=\"a b\"/>") << "nicht erlaubt";
+        QTest::newRow("box name of 65 characters") << wrap({}, "<Box name=\"" + QByteArray(65, 'a') + "\"/>") << "nicht erlaubt";
+        QTest::newRow("empty box name") << wrap({}, "<Box name=\"\"/>") << "nicht erlaubt";
+        QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
+        for (int level = 1; level <= 9; ++level) {
+            const QByteArray ref = "&" + QByteArray(1, char('a' + level - 1)) + ";";
+            bomb += "<!ENTITY " + QByteArray(1, char('a' + level)) + " \"" + ref.repeated(10) + "\">";
+        }
+        bomb += "]><AppBackup><StoredValues><entry key=\"k\" type=\"String\">&j;</entry></StoredValues></AppBackup>";
+        QTest::newRow("entity expansion bomb") << bomb << "kein gültiges Backup";
+    }
+    void refusesBrokenFiles()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, error);
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(error), qPrintable(read.error()));
+    }
+
+    void anExternalEntityIsNotRead()
+    {
+        const Result<BackupDocument> read = BackupReader::read(
+            "<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY e SYSTEM \"/etc/passwd\">]>"
+            "<AppBackup><StoredValues><entry key=\"k\" type=\"String\">[&e;]</entry></StoredValues></AppBackup>");
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(std::get<QString>(read->preferences[0].value), QStringLiteral("[]"));
+    }
+
+    void aLongestBoxNameIsAccepted()
+    {
+        const Result<BackupDocument> read = BackupReader::read(wrap({}, "<Box name=\"" + QByteArray(64, 'Z') + "\"/>"));
+        QVERIFY(read.ok());
+        QCOMPARE(read->boxes[0].name, QString(64, QLatin1Char('Z')));
+    }
+
+    void everyValueSurvivesWriteAndRead()
+    {
+        // Whatever a user can type: every code point below U+0100, surrogate pairs, runs of blanks.
+        QString all;
+        for (char16_t c = 0; c < 0x100; ++c)
+            all += QChar(c);
+        all += QStringLiteral("🐟  \t \r\n\n ]]> ]]]]>>");
+        BackupDocument d;
+        d.preferences = { { all, all }, { QStringLiteral("l"), QStringList { all, QString(), QStringLiteral(" , ") } } };
+        d.boxes = { { QStringLiteral("aquarien"), { { all, map({ { "c", Value::fromText(all) } }) }, { "1", Value::fromText(all) } } } };
+        const Result<QByteArray> written = BackupWriter::write(d);
+        QVERIFY(written.ok());
+        const Result<BackupDocument> read = BackupReader::read(*written);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QVERIFY(read->preferences == d.preferences);
+        QVERIFY(read->boxes == d.boxes);
+    }
+
+    void aFiftyMegabyteValueIsRead()
+    {
+        const QByteArray big(50 * 1024 * 1024, 'x');
+        const Result<BackupDocument> read = BackupReader::read(wrap("<entry key=\"k\" type=\"String\">" + big + "</entry>"));
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(std::get<QString>(read->preferences[0].value).size(), big.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupFormat)
+#include "tst_backup_format.moc"
