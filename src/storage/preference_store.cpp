@@ -134,6 +134,33 @@ public:
         return enqueueLocked(std::nullopt, std::move(replaced));
     }
 
+    QFuture<Status> writeAll(const QList<std::pair<QString, PrefValue>>& values)
+    {
+        ensureLoaded();
+        for (const auto& [key, value] : values) {
+            if (const double* d = std::get_if<double>(&value); d && !std::isfinite(*d)) {
+                qWarning().noquote() << "Einstellungen nicht gespeichert: JSON kennt keinen Wert" << *d << "für" << key;
+                return enqueue(Status::failure(
+                    QStringLiteral("Die Einstellung „%1“ hat keinen endlichen Zahlenwert; keine der Einstellungen wurde "
+                                   "gespeichert.")
+                        .arg(key)));
+            }
+        }
+        QMutexLocker lock(&m_mutex);
+        for (const auto& [key, value] : values) {
+            PreferenceMember member;
+            member.key = key;
+            member.value = value;
+            if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
+                m_members[*it] = std::move(member);
+            } else {
+                m_index.insert(key, m_members.size());
+                m_members.append(std::move(member));
+            }
+        }
+        return enqueueLocked(std::nullopt);
+    }
+
     QFuture<Status> remove(const QString& key)
     {
         ensureLoaded();
@@ -485,6 +512,11 @@ QFuture<Status> PreferenceStore::writeDouble(const QString& key, double value)
 QFuture<Status> PreferenceStore::write(const QString& key, const PrefValue& value)
 {
     return d->write(key, value);
+}
+
+QFuture<Status> PreferenceStore::writeAll(const QList<std::pair<QString, PrefValue>>& values)
+{
+    return d->writeAll(values);
 }
 
 QFuture<Status> PreferenceStore::remove(const QString& key)

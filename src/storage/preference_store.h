@@ -6,11 +6,13 @@
 #include "core/result.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <optional>
 
 namespace qm {
@@ -55,6 +57,10 @@ public:
     QFuture<Status> writeInt(const QString& key, qint64 value);
     QFuture<Status> writeDouble(const QString& key, double value);
     QFuture<Status> write(const QString& key, const PrefValue& value);
+    // Several values in one change: memory takes all of them at once and one rewrite puts them
+    // on disk together, so the file never holds only some. A non-finite decimal refuses the
+    // whole batch, leaving memory as it was.
+    QFuture<Status> writeAll(const QList<std::pair<QString, PrefValue>>& values);
     // Removes the key (also a member of ours the store cannot read); like a write, the future
     // completes when the file no longer holds it. Removing an absent key still completes in order.
     QFuture<Status> remove(const QString& key);

@@ -1,11 +1,16 @@
 #include "tool/commands.h"
 
+#include <QStandardPaths>
+#include <QTextStream>
+
 namespace qm::tool {
 
 // One line per subcommand; each lives in cmd_<name>.cpp.
 int runCheck(const QStringList& args);
 int runMakeDataset(const QStringList& args);
 int runCalc(const QStringList& args);
+int runExport(const QStringList& args);
+int runImport(const QStringList& args);
 
 const std::vector<Command>& commands()
 {
@@ -13,6 +18,8 @@ const std::vector<Command>& commands()
         {"check", "check [--documents DIR] [--name NAME]", runCheck},
         {"make-dataset", "make-dataset [--documents DIR] [--appdata DIR] small|large", runMakeDataset},
         {"calc", "calc [--appdata DIR] [--sea] KEY=READING[:DILUTION] ...", runCalc},
+        {"export", "export [--documents DIR] [--appdata DIR] OUT.xml", runExport},
+        {"import", "import [--documents DIR] [--appdata DIR] IN.xml", runImport},
     };
     return list;
 }
@@ -23,6 +30,31 @@ QString usage()
     for (const auto& c : commands())
         text += QStringLiteral("  ") + QLatin1String(c.synopsis) + QLatin1Char('\n');
     return text;
+}
+
+std::optional<BackupArguments> parseBackupArguments(const char* command, const QStringList& args)
+{
+    BackupArguments parsed { QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), {} };
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--documents") && hasValue) {
+            parsed.documents = args[++i];
+        } else if (arg == QLatin1String("--appdata") && hasValue) {
+            parsed.appData = args[++i];
+        } else if (!arg.startsWith(QLatin1String("--")) && parsed.file.isEmpty()) {
+            parsed.file = arg;
+        } else {
+            QTextStream(stderr) << command << ": unexpected or incomplete argument: " << arg << "\n" << usage();
+            return std::nullopt;
+        }
+    }
+    if (parsed.file.isEmpty()) {
+        QTextStream(stderr) << command << ": name the backup file\n" << usage();
+        return std::nullopt;
+    }
+    return parsed;
 }
 
 }  // namespace qm::tool

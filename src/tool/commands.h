@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace qm::tool {
@@ -16,5 +17,14 @@ struct Command {
 // Every subcommand registers itself here (commands.cpp).
 const std::vector<Command>& commands();
 QString usage();
+
+// [--documents DIR] [--appdata DIR] FILE, with the program's own folders as defaults. Prints
+// the problem and the usage and gives nothing on a usage error.
+struct BackupArguments {
+    QString documents;
+    QString appData;
+    QString file;
+};
+std::optional<BackupArguments> parseBackupArguments(const char* command, const QStringList& args);
 
 }  // namespace qm::tool

@@ -1,0 +1,56 @@
+#include "storage/backup_export.h"
+
+#include "core/backup_writer.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+
+#include <QSaveFile>
+
+namespace qm {
+
+BackupDocument BackupExport::snapshot(const PreferenceStore& prefs, const AquariumStore& aquarien)
+{
+    BackupDocument document;
+    const QStringList keys = prefs.keys();
+    document.preferences.reserve(keys.size());
+    for (const QString& key : keys) {
+        if (std::optional<PrefValue> value = prefs.value(key))
+            document.preferences.append({ key, std::move(*value) });
+    }
+    BackupBox box { aquarien.name(), {} };
+    const QList<StoreKey> storeKeys = aquarien.keys();
+    box.entries.reserve(storeKeys.size());
+    for (const StoreKey& key : storeKeys) {
+        if (std::optional<Value> value = aquarien.value(key))
+            box.entries.append({ key.toDisplayString(), std::move(*value) });
+    }
+    document.boxes.append(std::move(box));
+    return document;
+}
+
+Status BackupExport::writeFile(const BackupDocument& document, const QString& path)
+{
+    const Result<QByteArray> bytes = BackupWriter::write(document);
+    if (!bytes)
+        return bytes.status();
+    QSaveFile file(path);
+    // Unbuffered, so that a short write (full disk) shows in write()'s count instead of being
+    // dropped by the buffer and committed as a cut-off file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, file.errorString()));
+    if (file.write(*bytes) != bytes->size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, why));
+    }
+    if (!file.commit())
+        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, file.errorString()));
+    return Status::success();
+}
+
+QString BackupExport::suggestedFileName(const QDate& today)
+{
+    return QStringLiteral("qm_export_%1.xml").arg(today.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+} // namespace qm
