@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(context.prefs().readBool(QStringLiteral("suesswasser")), false);
         QVERIFY(shownTexts(&page).contains(QStringLiteral("Meerwasser")));
         QCOMPARE(field(page, kFaktorK)->text(), QStringLiteral("0.80"));
+        QTRY_COMPARE(seriesSelectors(page).size(), 10);
         const QStringList selectors = seriesSelectors(page);
-        QCOMPARE(selectors.size(), 10);
         QVERIFY(selectors.contains(QStringLiteral("pH 7 - 9,6 Serie")));
         QCOMPARE(items(findByName<QComboBox>(&page, QStringLiteral("Calcium 25°C Serie"))),
                  (QStringList { "16", "17", "18", "19" }));
@@ -197,7 +197,7 @@ private slots:
         QTRY_VERIFY(page.isFreshwaterMode());
         QVERIFY(!field(page, kFaktorK));
         QCOMPARE(context.prefs().readString(QStringLiteral("faktor_K")), QStringLiteral("0.95"));
-        QCOMPARE(seriesSelectors(page).size(), 16);
+        QTRY_COMPARE(seriesSelectors(page).size(), 16);
         QCOMPARE(items(findByName<QComboBox>(&page, QStringLiteral("Calcium Serie"))), (QStringList { "18", "19" }));
     }
 
@@ -209,7 +209,12 @@ private slots:
         nitrat->setFocus();
         QTest::keyClick(nitrat, Qt::Key_Up); // 19 -> 18
         QCOMPARE(context.prefs().readString(QStringLiteral("serie_Nitrat")), QStringLiteral("18"));
-        QTRY_COMPARE(findByName<QComboBox>(&shown.page, QStringLiteral("Nitrat Serie"))->currentText(), QStringLiteral("18"));
+        // The table is rebuilt; its new selectors appear with the next event loop turn.
+        const auto shownSeries = [&] {
+            QComboBox* box = findByName<QComboBox>(&shown.page, QStringLiteral("Nitrat Serie"));
+            return box ? box->currentText() : QString();
+        };
+        QTRY_COMPARE(shownSeries(), QStringLiteral("18"));
     }
 
     void aSeriesTheRowDoesNotOfferIsShownAsInForce()
