@@ -8,7 +8,7 @@
 
 namespace qm {
 
-const QString StepTimerDialog::kAlarmAsset = QStringLiteral(":/assets/sounds/alarm.mp3");
+const QString StepTimerDialog::kAlarmAsset = QStringLiteral(":/assets/sounds/alarm.wav");
 
 StepTimerDialog::StepTimerDialog(QWidget* parent, StepTimerDefinition definition, AlarmPlayer& alarm)
     : ModalDialog(parent, QString())
@@ -43,6 +43,11 @@ StepTimerDialog::StepTimerDialog(QWidget* parent, StepTimerDefinition definition
 }
 
 StepTimerDialog::~StepTimerDialog() = default;
+
+void StepTimerDialog::setTickInterval(std::chrono::milliseconds period)
+{
+    m_ticker->setInterval(period);
+}
 
 QString StepTimerDialog::titleFor(const StepTimer& timer)
 {
