@@ -1,6 +1,7 @@
 #include "ui/widgets/step_timer_dialog.h"
 
 #include "platform/alarm_player.h"
+#include "ui/widgets/accessible_value.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -103,7 +104,7 @@ void StepTimerDialog::tick()
 void StepTimerDialog::redraw()
 {
     setTitle(titleFor(m_timer));
-    m_remaining->setText(m_timer.remainingText());
+    showValue(m_remaining, m_timer.remainingText());
     m_start->setVisible(!m_timer.isRunning() && !m_timer.isFinished());
 }
 
