@@ -192,8 +192,7 @@ MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* 
     , m_prefs(context.prefs)
     , m_water(water)
     , m_tests(TestCatalogue::entryTests(water))
-    , m_assets(std::make_unique<AssetStore>(AssetStore::userTablesDirIn(context.folders.appDataDir())))
-    , m_calculator(std::make_unique<ResultCalculator>(water, context.prefs, *m_assets))
+    , m_calculator(std::make_unique<ResultCalculator>(water, context.prefs, context.assets()))
 {
     // The user reads the photometer with wet hands: the screen must not go dark meanwhile.
     m_context.screenAwake.acquire();
