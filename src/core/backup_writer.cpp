@@ -56,6 +56,19 @@ template <class Special> void escapeInto(QByteArray& out, QByteArrayView in, Spe
     out.append(p + runStart, n - runStart);
 }
 
+// UTF-8 has no form for half a surrogate pair; JSON's \u escape keeps it.
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 void appendIndent(QByteArray& out, int level)
 {
     out.append(2 * level, ' ');
@@ -235,7 +248,7 @@ QString BackupWriter::listText(const QStringList& items)
 bool BackupWriter::listNeedsItems(const QStringList& items)
 {
     for (const QString& item : items) {
-        if (item.isEmpty() || item.contains(QLatin1Char(',')) || item.trimmed() != item)
+        if (item.isEmpty() || item.contains(QLatin1Char(',')) || item.trimmed() != item || hasLoneSurrogate(item))
             return true;
     }
     return false;

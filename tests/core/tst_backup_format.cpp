@@ -395,7 +395,10 @@ private slots:
             all += QChar(c);
         all += QStringLiteral("🐟  \t \r\n\n ]]> ]]]]>>");
         BackupDocument d;
-        d.preferences = { { all, all }, { QStringLiteral("l"), QStringList { all, QString(), QStringLiteral(" , ") } } };
+        // Half a surrogate pair cannot be UTF-8; in a list it travels in the exact items.
+        d.preferences = { { all, all },
+                          { QStringLiteral("l"), QStringList { all, QString(), QStringLiteral(" , ") } },
+                          { QStringLiteral("s"), QStringList { QString(QChar(0xD800)) } } };
         d.boxes = { { QStringLiteral("aquarien"), { { all, map({ { "c", Value::fromText(all) } }) }, { "1", Value::fromText(all) } } } };
         const Result<QByteArray> written = BackupWriter::write(d);
         QVERIFY(written.ok());
