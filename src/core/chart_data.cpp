@@ -136,8 +136,11 @@ QList<ChartPoint> ChartData::points(const MeasurementHistory& history, WaterType
     std::vector<Stamp> stamps;
     stamps.reserve(size_t(history.size()));
     for (const MeasurementHistory::Entry& entry : history) {
+        // Wall-clock order: the day and the time of day, without the cost of a time zone lookup.
         const QDateTime time = QDateTime::fromString(entry.stamp, kStampPattern);
-        stamps.push_back({ entry.stamp, time.isValid() ? std::optional(time.toMSecsSinceEpoch()) : std::nullopt });
+        stamps.push_back({ entry.stamp,
+            time.isValid() ? std::optional(time.date().toJulianDay() * 86400000 + time.time().msecsSinceStartOfDay())
+                           : std::nullopt });
     }
     std::vector<Stamp> scratch(stamps.size());
     mergeSort(stamps, scratch, 0, stamps.size());

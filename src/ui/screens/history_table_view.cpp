@@ -89,6 +89,11 @@ HistoryTableView::HistoryTableView(QWidget* parent)
     setWordWrap(false);
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
+    // Labels and the empty corner on white, like the cells, instead of the raised header look.
+    setStyleSheet(QStringLiteral("QHeaderView::section:vertical, QTableCornerButton::section {"
+                                 " background-color: white; border: none; border-right: 1px solid %1;"
+                                 " border-bottom: 1px solid %1; padding-left: 4px; }")
+                      .arg(cssColor(quellmolchTheme.divider)));
 
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);
