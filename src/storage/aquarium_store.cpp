@@ -619,6 +619,7 @@ Result<StoreFileReport> AquariumStore::inspectFile(const QString& depotPath)
     if (scan->formatError) {
         report.damagedOffset = scan->formatErrorFrame;
         report.damage = scan->formatError->english();
+        report.unreadableFrame = true;
     } else if (scan->damage) {
         report.damagedOffset = scan->damage->offset;
         report.damage = scan->damage->english();

@@ -49,6 +49,8 @@ struct StoreFileReport {
     qint64 fileSize = 0;
     std::optional<qint64> damagedOffset;  // first offset that is not an intact frame
     QString damage;                       // why, when damaged
+    // The damage is a frame with a valid checksum that cannot be read: nothing cuts or repairs it.
+    bool unreadableFrame = false;
     // Where the first intact frame after the damage starts. Without one the damage is a torn
     // tail, which opening cuts off; with one, the file needs a repair before it opens.
     std::optional<qint64> intactAfterDamage;
