@@ -1,5 +1,7 @@
 #include "tool/commands.h"
 
+#include "storage/aquarium_store.h"
+
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -11,17 +13,36 @@ int runMakeDataset(const QStringList& args);
 int runCalc(const QStringList& args);
 int runExport(const QStringList& args);
 int runImport(const QStringList& args);
+int runRepair(const QStringList& args);
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
         {"check", "check [--documents DIR] [--name NAME]", runCheck},
+        {"repair", "repair [--documents DIR] [--name NAME]", runRepair},
         {"make-dataset", "make-dataset [--documents DIR] [--appdata DIR] small|large", runMakeDataset},
         {"calc", "calc [--appdata DIR] [--sea] KEY=READING[:DILUTION] ...", runCalc},
         {"export", "export [--documents DIR] [--appdata DIR] OUT.xml", runExport},
         {"import", "import [--documents DIR] [--appdata DIR] IN.xml", runImport},
     };
     return list;
+}
+
+std::optional<QString> parseStoreArgs(const QStringList& args, StoreArgs& out)
+{
+    out.documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    out.name = QString::fromLatin1(AquariumStore::kAquarienName);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--documents") && hasValue)
+            out.documents = args[++i];
+        else if (arg == QLatin1String("--name") && hasValue)
+            out.name = args[++i];
+        else
+            return arg;
+    }
+    return std::nullopt;
 }
 
 QString usage()
