@@ -2,12 +2,14 @@
 // The page on which an aquarium is created or edited. It hands the finished record to whoever
 // opened it and writes only the water-type flag and the fertiliser date itself.
 
+#include "core/result.h"
 #include "core/value.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -32,6 +34,11 @@ public:
     AquariumFormPage(AppContext& context, std::optional<Value> existingData = std::nullopt,
         std::optional<int> index = std::nullopt, QWidget* parent = nullptr);
 
+    // Stores the finished record; whoever opened the page hands it over and stays the only
+    // writer. "Speichern" runs it and closes the page only when it succeeded.
+    using RecordWrite = std::function<Status(const Value& record)>;
+    void setRecordWrite(RecordWrite write) { m_write = std::move(write); }
+
     QString title() const;
     double netVolume() const { return m_netVolume; }
     bool isSuesswasser() const { return m_suesswasser; }
@@ -44,7 +51,8 @@ public:
     void cancel();
 
 signals:
-    // Once, when the page closes: the record after a successful "Speichern", else nothing.
+    // Once, when the page closes: the record after a successful "Speichern" (already written
+    // when a write was handed over), else nothing.
     void finished(const std::optional<qm::Value>& record);
 
 protected:
@@ -57,6 +65,7 @@ private:
     void finish(std::optional<Value> record);
 
     AppContext& m_context;
+    RecordWrite m_write;
     std::optional<Value> m_existing;
     std::optional<int> m_index;
 
