@@ -6,7 +6,8 @@
 #include "platform/desktop_known_folders.h"
 #include "platform/desktop_screen_awake.h"
 #include "platform/desktop_url_opener.h"
-#include "platform/media_alarm_player.h"
+#include "platform/sound_effect_alarm_player.h"
+#include "platform/termination_signals.h"
 #include "storage/aquarium_store.h"
 #include "storage/file_lock.h"
 #include "storage/preference_store.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
 
     qm::QuellmolchApplication app(argc, argv);
     qm::installErrorHandler();
+    // A termination signal ends app.exec() below like closing the window: the pages' quit steps
+    // run, and the stores flush and unlock as main returns.
+    qm::TerminationSignals terminationSignals;
 
     qm::DesktopKnownFolders folders;
     const QString documents = folders.documentsDir();
@@ -99,7 +103,7 @@ int main(int argc, char** argv)
     qm::DesktopUrlOpener urlOpener;
     qm::DesktopScreenAwake screenAwake;
     qm::DesktopFileDialogs fileDialogs;
-    qm::MediaAlarmPlayer alarmPlayer(folders);
+    qm::SoundEffectAlarmPlayer alarmPlayer;
     qm::DesktopClipboard clipboard;
     qm::SystemClock clock;
     qm::AppContext context { prefs, aquarienBox, folders, urlOpener, screenAwake, fileDialogs, alarmPlayer, clipboard,

@@ -7,6 +7,7 @@
 #include <windows.h>
 #else
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -19,6 +20,14 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
+
+// Nobody on the bus answers to the screen saver's name.
+bool isMissingService(QDBusError::ErrorType type)
+{
+    return type == QDBusError::ServiceUnknown
+        || type == QDBusError::UnknownObject || type == QDBusError::UnknownInterface
+        || type == QDBusError::UnknownMethod;
+}
 }  // namespace
 #endif
 
@@ -77,7 +86,7 @@ void DesktopScreenAwake::inhibit()
     if (!bus.isConnected()) {
         if (!m_warned) {
             m_warned = true;
-            qWarning() << "Bildschirm kann nicht wach gehalten werden: keine Verbindung zum Sitzungsbus";
+            qDebug() << "Bildschirm wird nicht wach gehalten: kein Sitzungsbus";
         }
         return;
     }
@@ -92,7 +101,12 @@ void DesktopScreenAwake::inhibit()
         if (reply.isError()) {
             if (!m_warned) {
                 m_warned = true;
-                qWarning().noquote() << "Bildschirm kann nicht wach gehalten werden:" << reply.error().message();
+                if (isMissingService(reply.error().type())) {
+                    qDebug().noquote() << "Bildschirm wird nicht wach gehalten: kein Bildschirmschoner-Dienst"
+                                       << kService;
+                } else {
+                    qWarning().noquote() << "Bildschirm kann nicht wach gehalten werden:" << reply.error().message();
+                }
             }
             return;
         }

@@ -7,8 +7,9 @@
 namespace qm {
 
 // Linux: the freedesktop screen saver's Inhibit call on the session bus (answered without
-// blocking the UI). Windows: SetThreadExecutionState. Where neither works, a warning is logged and
-// the screen simply may blank.
+// blocking the UI). Windows: SetThreadExecutionState. A desktop without a screen saver service
+// (or without a session bus) is normal and gets one debug line; any other failure a warning. Either
+// way the screen simply may blank.
 class DesktopScreenAwake final : public QObject, public ScreenAwake {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ private:
     bool m_inhibitPending = false; // an Inhibit call is on its way
     bool m_haveCookie = false;
     quint32 m_cookie = 0;
-    bool m_warned = false;
+    bool m_warned = false; // one line per run says that it does not work
 };
 
 }  // namespace qm

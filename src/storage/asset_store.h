@@ -26,7 +26,7 @@ public:
     // :/assets/<relative path>. A location that is not safe is refused without opening anything.
     Result<QString> loadTable(const TableLocation& where) override;
 
-    // A bundled asset by its path below the program ("assets/sounds/alarm.mp3").
+    // A bundled asset by its path below the program ("assets/sounds/alarm.wav").
     Result<QByteArray> loadBytes(const QString& assetPath);
     Result<QString> loadText(const QString& assetPath);
 

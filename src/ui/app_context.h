@@ -17,6 +17,7 @@ class FileDialogs;
 class AlarmPlayer;
 class Clipboard;
 class Clock;
+class AssetStore;
 
 struct AppContext {
     PreferenceStore& prefs;
@@ -37,6 +38,13 @@ struct AppContext {
         QString seawaterComment;
     };
     Drafts drafts {};
+
+    // The calibration tables, shared by both entry pages so that a table is read once per run.
+    // The store looks at the user's table file on every lookup, so a table the user adds,
+    // changes or removes counts at the next calculation. Made at first use, in the folder the
+    // context's known folders name.
+    AssetStore& assets();
+    std::shared_ptr<AssetStore> assetStore {};
 };
 
 }  // namespace qm

@@ -352,17 +352,17 @@ private slots:
         writeBytes(m_path, fixture(QStringLiteral("foreign_members.json")));
         PreferenceStore store(m_path);
         QCOMPARE(store.keys(), (QStringList { QStringLiteral("fotometer"), QStringLiteral("suesswasser") }));
-        QCOMPARE(store.readString(QStringLiteral("flutter.theme")), std::nullopt);
+        QCOMPARE(store.readString(QStringLiteral("kescher.theme")), std::nullopt);
 
         (void)store.writeString(QStringLiteral("fotometer"), QStringLiteral("012"));
         QVERIFY(waitFor(store.writeString(QStringLiteral("neu"), QStringLiteral("x"))).ok());
         QCOMPARE(readBytes(m_path),
-            QByteArray(R"({"flutter.theme":"dark","qm.fotometer":"012","other":{"deep": [1, 2.50, null]},)"
+            QByteArray(R"({"kescher.theme":"dark","qm.fotometer":"012","other":{"deep": [1, 2.50, null]},)"
                        R"("qm.suesswasser":false,"qm.neu":"x"})"));
 
         QVERIFY(waitFor(store.clear()).ok());
         QVERIFY(store.keys().isEmpty());
-        QCOMPARE(readBytes(m_path), QByteArray(R"({"flutter.theme":"dark","other":{"deep": [1, 2.50, null]}})"));
+        QCOMPARE(readBytes(m_path), QByteArray(R"({"kescher.theme":"dark","other":{"deep": [1, 2.50, null]}})"));
     }
 
     void removeTakesOutOneKeyAndKeepsTheRestInPlace()
@@ -375,7 +375,7 @@ private slots:
             QVERIFY(waitFor(store.remove(QStringLiteral("fotometer"))).ok());
             QCOMPARE(store.value(QStringLiteral("fotometer")), std::nullopt);
             QCOMPARE(readBytes(m_path),
-                QByteArray(R"({"flutter.theme":"dark","other":{"deep": [1, 2.50, null]},"qm.suesswasser":false,)"
+                QByteArray(R"({"kescher.theme":"dark","other":{"deep": [1, 2.50, null]},"qm.suesswasser":false,)"
                            R"("qm.duengekapseln_datum_a":"05.03.2025","qm.letzte":"x"})"));
 
             // The keys behind the removed one are still found, written and removed in place.
@@ -391,7 +391,7 @@ private slots:
             (QStringList { QStringLiteral("suesswasser"), QStringLiteral("letzte"), QStringLiteral("fotometer") }));
         QCOMPARE(reread.readString(QStringLiteral("letzte")), QStringLiteral("y"));
         QCOMPARE(readBytes(m_path),
-            QByteArray(R"({"flutter.theme":"dark","other":{"deep": [1, 2.50, null]},"qm.suesswasser":false,)"
+            QByteArray(R"({"kescher.theme":"dark","other":{"deep": [1, 2.50, null]},"qm.suesswasser":false,)"
                        R"("qm.letzte":"y","qm.fotometer":"012"})"));
     }
 

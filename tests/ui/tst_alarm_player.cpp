@@ -1,36 +1,19 @@
-// The alarm of the test timers: the bundled chime, its copy in the private temporary folder,
-// and a countdown that goes on whatever the sound device does.
+// The alarm of the test timers: the bundled chime is a WAV the sound device takes as it is, and
+// the countdown goes on whatever the sound device does.
 #include "core/step_timer.h"
-#include "platform/desktop_known_folders.h"
-#include "platform/media_alarm_player.h"
+#include "platform/sound_effect_alarm_player.h"
 #include "test_context.h"
 #include "ui/widgets/step_timer_dialog.h"
 
-#include <QDir>
+#include <QAudioDevice>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QMediaDevices>
 #include <QTest>
+#include <QtEndian>
 
 using namespace qm;
 
 namespace {
-
-// The permission bits as the file system holds them.
-int modeOf(const QString& path)
-{
-    const QFileDevice::Permissions p = QFileInfo(path).permissions();
-    int mode = 0;
-    const std::pair<QFileDevice::Permission, int> bits[] = { { QFile::ReadOwner, 0400 }, { QFile::WriteOwner, 0200 },
-        { QFile::ExeOwner, 0100 }, { QFile::ReadGroup, 040 }, { QFile::WriteGroup, 020 }, { QFile::ExeGroup, 010 },
-        { QFile::ReadOther, 04 }, { QFile::WriteOther, 02 }, { QFile::ExeOther, 01 } };
-    for (const auto& [flag, bit] : bits) {
-        if (p.testFlag(flag)) {
-            mode |= bit;
-        }
-    }
-    return mode;
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -38,84 +21,110 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+quint32 le32(const QByteArray& bytes, int at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+quint16 le16(const QByteArray& bytes, int at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+// Counts the warnings of this run that contain a text, and lets the others through.
+class WarningCounter {
+public:
+    explicit WarningCounter(QString part)
+    {
+        s_part = std::move(part);
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&WarningCounter::handle);
+    }
+    ~WarningCounter() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg && text.contains(s_part)) {
+            ++s_count;
+            return;
+        }
+        s_previous(type, context, text);
+    }
+    static inline QString s_part;
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
 class TestAlarmPlayer : public QObject {
     Q_OBJECT
 
 private slots:
-    void bundledChimeIsAnMp3()
+    // 16-bit PCM, which the sound device plays without a decoder; a few seconds long.
+    void bundledChimeIsAShortPcmWav()
     {
+        QCOMPARE(StepTimerDialog::kAlarmAsset, QStringLiteral(":/assets/sounds/alarm.wav"));
         const QByteArray bytes = readAll(StepTimerDialog::kAlarmAsset);
-        QVERIFY(bytes.size() > 4000);
-        // An ID3 tag or an MPEG audio frame right at the start.
-        const bool id3 = bytes.startsWith("ID3");
-        const bool frame = quint8(bytes.at(0)) == 0xFF && (quint8(bytes.at(1)) & 0xE0) == 0xE0;
-        QVERIFY(id3 || frame);
-    }
-
-    void privateFolderIsOnlyOurs()
-    {
-        QTemporaryDir root;
-        const QString folder = DesktopKnownFolders::ensurePrivateDir(root.path());
-        QVERIFY(!folder.isEmpty());
-        QCOMPARE(modeOf(folder), 0700);
-        // Opened up by someone: tightened again before use.
-        QFile::setPermissions(
-            folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-        QCOMPARE(DesktopKnownFolders::ensurePrivateDir(root.path()), folder);
-        QCOMPARE(modeOf(folder), 0700);
-        // A link planted under that name is refused.
-        QTemporaryDir other;
-        QVERIFY(QDir(folder).removeRecursively());
-        QVERIFY(QFile::link(other.path(), folder));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kein Ordner")));
-        QCOMPARE(DesktopKnownFolders::ensurePrivateDir(root.path()), QString());
-    }
-
-    void chimeIsCopiedToThePrivateFolderAndPlayed()
-    {
-        TestContext ctx;
-        MediaAlarmPlayer player(ctx.folders);
-        const QString copy = QDir(ctx.folders.privateTempDir()).filePath(QStringLiteral("alarm.mp3"));
-        QFile stale(copy);
-        QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write("an older chime");
-        stale.close();
-        player.play(StepTimerDialog::kAlarmAsset);
-        QCOMPARE(readAll(copy), readAll(StepTimerDialog::kAlarmAsset));
-        player.stop();
+        QVERIFY(bytes.size() > 44);
+        QCOMPARE(bytes.left(4), QByteArray("RIFF"));
+        QCOMPARE(le32(bytes, 4), quint32(bytes.size() - 8));
+        QCOMPARE(bytes.mid(8, 8), QByteArray("WAVEfmt "));
+        QCOMPARE(le16(bytes, 20), quint16(1)); // PCM
+        const quint16 channels = le16(bytes, 22);
+        const quint32 rate = le32(bytes, 24);
+        QCOMPARE(le16(bytes, 34), quint16(16));
+        QVERIFY(channels == 1 || channels == 2);
+        QVERIFY(rate >= 8000 && rate <= 48000);
+        const int dataAt = 20 + int(le32(bytes, 16));
+        QCOMPARE(bytes.mid(dataAt, 4), QByteArray("data"));
+        const double seconds = double(le32(bytes, dataAt + 4)) / (rate * channels * 2);
+        QVERIFY2(seconds > 1.0 && seconds < 5.0, qPrintable(QString::number(seconds)));
     }
 
     void missingChimeIsLoggedAndSilent()
     {
-        TestContext ctx;
-        MediaAlarmPlayer player(ctx.folders);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Alarmton nicht gefunden")));
+        SoundEffectAlarmPlayer player;
         QTest::ignoreMessage(QtWarningMsg, "Alarm-Datei existiert nicht!");
-        player.play(QStringLiteral(":/assets/sounds/missing.mp3"));
+        player.play(QStringLiteral(":/assets/sounds/missing.wav"));
+        player.stop();
+    }
+
+    // Without a sound device, one line says so for the whole run, however often the alarm sounds.
+    void missingSoundDeviceIsToldOnce()
+    {
+        WarningCounter told(QStringLiteral("Kein Audioausgabegerät gefunden"));
+        SoundEffectAlarmPlayer player;
+        for (int i = 0; i < 3; ++i) {
+            player.play(StepTimerDialog::kAlarmAsset);
+            QTest::qWait(20);
+        }
+        player.stop();
+        QCOMPARE(told.count(), QMediaDevices::defaultAudioOutput().isNull() ? 1 : 0);
     }
 
     // Whether or not this machine has a sound device, the alarm neither stops the countdown nor
-    // keeps it from reaching its end.
+    // keeps it from reaching its end, and a second alarm while the first sounds is fine.
     void countdownGoesOnAfterTheAlarm()
     {
-        TestContext ctx;
-        MediaAlarmPlayer player(ctx.folders);
+        SoundEffectAlarmPlayer player;
         QWidget window;
         window.resize(400, 600);
         window.show();
         QPointer<StepTimerDialog> dialog
             = new StepTimerDialog(&window, StepTimerDefinition { QStringLiteral("Kurz"), { 1, 2 }, true }, player);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setTickInterval(std::chrono::hours(1)); // the test gives the seconds
         dialog->open();
         dialog->startCountdown();
         dialog->tick(); // 00:00, the alarm sounds
-        QTest::qWait(50); // let the player start
+        QTest::qWait(50); // let the effect start
         QVERIFY(dialog->isTicking());
         dialog->tick();
         QCOMPARE(dialog->shownRemaining(), QStringLiteral("00:01"));
-        dialog->tick();
+        dialog->tick(); // 00:00, the alarm sounds again
         QTest::qWait(50);
         dialog->tick();
         QTRY_VERIFY(!dialog);

@@ -1,5 +1,6 @@
 // Saving the results of an entry page into an aquarium's history.
 #include "core/aquarium_record.h"
+#include "dialog_answerer.h"
 #include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -49,6 +49,7 @@ class TestMeasurementSave : public QObject {
 private:
     std::unique_ptr<TestContext> m_ctx;
     std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<DialogAnswerer> m_answerer;
     QStringList m_offered;
     QString m_confirmText;
 
@@ -70,35 +71,36 @@ private:
     void addAquarium(const Value& record) { QVERIFY(m_ctx->aquarien().append(record).ok()); }
 
     // Answers the selection with the option at `choose` (-1: a click beside it, -2: Escape),
-    // then the confirmation with `confirm` ("Ja", "Nein", "" for a click beside it).
+    // then the confirmation with `confirm` ("Ja", "Nein", "" for a click beside it). Each dialog
+    // is answered once it is up, however long the machine takes to show it.
     void answer(int choose, const QString& confirm)
     {
-        QTimer::singleShot(0, this, [this, choose, confirm] {
-            auto* choice = qobject_cast<ChoiceDialog*>(activeDialog());
+        QList<DialogAnswerer::Step> steps;
+        steps << [this, choose](ModalDialog* dialog) {
+            auto* choice = qobject_cast<ChoiceDialog*>(dialog);
             QVERIFY(choice);
             QCOMPARE(choice->title(), QStringLiteral("Für welches Aquarium speichern?"));
             m_offered = choice->options();
             if (choose == -1) {
-                QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-                return;
-            }
-            if (choose == -2) {
+                DialogAnswerer::clickOutside()(choice);
+            } else if (choose == -2) {
                 QTest::keyClick(choice, Qt::Key_Escape);
-                return;
+            } else {
+                clickOn(choice->optionButton(choose));
             }
-            QTimer::singleShot(0, this, [this, confirm] {
-                ModalDialog* dialog = activeDialog();
-                QVERIFY(dialog);
+        };
+        if (choose >= 0) {
+            steps << [this, confirm](ModalDialog* dialog) {
                 QCOMPARE(dialog->title(), QStringLiteral("Daten Speichern"));
                 m_confirmText = dialog->text();
                 if (confirm.isEmpty()) {
-                    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+                    DialogAnswerer::clickOutside()(dialog);
                 } else {
                     clickOn(dialog->button(confirm));
                 }
-            });
-            clickOn(choice->optionButton(choose));
-        });
+            };
+        }
+        m_answerer = std::make_unique<DialogAnswerer>(steps);
     }
 
     // Presses "Daten speichern" and waits for the outcome of the write, if one starts.
@@ -134,6 +136,7 @@ private slots:
 
     void cleanup()
     {
+        m_answerer.reset();
         m_window.reset();
         m_ctx.reset();
     }

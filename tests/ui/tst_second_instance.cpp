@@ -1,10 +1,15 @@
-// Starting the real program: a second start against the same files is refused, and a record
-// store that cannot be opened stops the start without touching the file.
+// Starting the real program: a second start against the same files is refused, a record store
+// that cannot be opened stops the start without touching the file, and a termination signal
+// ends the program in order.
+#include "storage/file_lock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 class TestSecondInstance : public QObject {
     Q_OBJECT
@@ -33,6 +38,13 @@ class TestSecondInstance : public QObject {
     }
 
     QString documents() const { return m_root.path() + QStringLiteral("/home/Documents"); }
+    QString preferenceFile() const { return m_root.path() + QStringLiteral("/data/Quellmolch/Quellmolch/preferences.json"); }
+
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private slots:
     void init()
@@ -67,6 +79,40 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();
+    }
+
+    // The start page stores the program's version as it opens; a SIGTERM that arrives while that
+    // write is on its way ends the program normally, with the write on disk and the store's lock
+    // released. A large preference file keeps the write busy for a while.
+    void terminationSignalEndsTheProgramInOrder()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(preferenceFile()).path()));
+        const QByteArray ballast(8 * 1024 * 1024, 'x');
+        QFile prefs(preferenceFile());
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write(R"({"qm.seenOnboarding":true,"qm.ballast":")" + ballast + R"("})");
+        prefs.close();
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        start(program);
+        // The home screen logs this line once the preferences are read, right after the start
+        // page asked for its write.
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += program.readAll()).contains("gespeicherter Wert useFotometer"), 20000);
+        ::kill(program.processId(), SIGTERM);
+        QVERIFY(program.waitForFinished(20000));
+        output += program.readAll();
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(output.contains("SIGTERM empfangen; Quellmolch wird beendet"), output.right(2000).constData());
+
+        const QByteArray written = readAll(preferenceFile());
+        QVERIFY(written.contains(R"("qm.Version":"1.0.1")"));
+        QVERIFY(written.contains(ballast));
+        qm::FileLock lock;
+        QString error;
+        QCOMPARE(lock.acquire(documents() + QStringLiteral("/aquarien.lock"), &error), qm::FileLock::Outcome::Locked);
     }
 
     void storeThatCannotBeOpenedStopsTheStart()

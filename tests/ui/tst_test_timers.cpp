@@ -32,9 +32,14 @@ void whenDialogOpens(QObject* context, std::function<void(ModalDialog*)> answer)
     });
 }
 
+// The countdown just opened. The tests give its seconds through tick(); its own ticker is moved
+// out of reach so that it cannot add one on a slow machine.
 StepTimerDialog* openCountdown()
 {
     auto* dialog = qobject_cast<StepTimerDialog*>(activeDialog());
+    if (dialog) {
+        dialog->setTickInterval(std::chrono::hours(1));
+    }
     return dialog;
 }
 
@@ -160,7 +165,7 @@ private slots:
         QVERIFY(m_ctx->alarmPlayer.played.isEmpty());
         countdown->tick();
         QCOMPARE(countdown->shownRemaining(), QStringLiteral("00:00"));
-        QTRY_COMPARE(m_ctx->alarmPlayer.played, QStringList { QStringLiteral(":/assets/sounds/alarm.mp3") });
+        QTRY_COMPARE(m_ctx->alarmPlayer.played, QStringList { QStringLiteral(":/assets/sounds/alarm.wav") });
 
         countdown->tick();
         QCOMPARE(countdown->title(), QStringLiteral("Mess-Timer Phosphat/Calcium – Schritt 2 von 2"));

@@ -11,6 +11,7 @@
 #include "ui/screens/aquarium_picture_area.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
+#include "ui/widgets/accessible_value.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/modal_dialog.h"
@@ -173,6 +174,7 @@ AquariumFormPage::AquariumFormPage(
 
     m_volumeLabel = makeTextLabel(QString(), theme.bodyLargePx, QFont::Bold, QColor(), content);
     m_volumeLabel->setObjectName(QStringLiteral("nettoVolumen"));
+    m_volumeLabel->setAccessibleName(QStringLiteral("Netto-Volumen"));
     column->addWidget(m_volumeLabel);
     column->addStretch(1);
 
@@ -272,7 +274,7 @@ void AquariumFormPage::updateNetVolume()
 {
     m_netVolume = NetVolume::netVolume(m_measures[0]->text(), m_measures[1]->text(), m_measures[2]->text(),
         m_measures[3]->text(), m_measures[4]->text(), m_measures[5]->text());
-    m_volumeLabel->setText(
+    showValue(m_volumeLabel,
         QStringLiteral("Netto-Volumen: ") + NetVolume::formatNumber(m_netVolume) + QStringLiteral(" L"));
 }
 

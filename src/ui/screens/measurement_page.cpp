@@ -16,6 +16,7 @@
 #include "ui/maker_info.h"
 #include "ui/open_link.h"
 #include "ui/theme.h"
+#include "ui/widgets/accessible_value.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/choice_dialog.h"
 #include "ui/widgets/custom_timer_dialog.h"
@@ -125,7 +126,7 @@ public:
     }
     void setResultText(const QString& text)
     {
-        setText(text);
+        showValue(this, text);
         fit();
     }
 
@@ -197,8 +198,7 @@ MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* 
     , m_prefs(context.prefs)
     , m_water(water)
     , m_tests(TestCatalogue::entryTests(water))
-    , m_assets(std::make_unique<AssetStore>(AssetStore::userTablesDirIn(context.folders.appDataDir())))
-    , m_calculator(std::make_unique<ResultCalculator>(water, context.prefs, *m_assets))
+    , m_calculator(std::make_unique<ResultCalculator>(water, context.prefs, context.assets()))
 {
     // The user reads the photometer with wet hands: the screen must not go dark meanwhile.
     m_context.screenAwake.acquire();
@@ -374,8 +374,7 @@ QWidget* MeasurementPage::buildHeader(const QString& header, QWidget* parent)
     info->setStyleSheet(QStringLiteral("QToolButton { padding: 1px; border-radius: 4px; }"));
     info->setCursor(Qt::PointingHandCursor);
     const QString shownHeader = QString(header).remove(QLatin1Char('\n'));
-    info->setAccessibleName(QStringLiteral("Info: ") + shownHeader);
-    info->setToolTip(info->accessibleName());
+    nameByToolTip(info, QStringLiteral("Info: ") + shownHeader);
     connect(info, &QToolButton::clicked, this, [this, header] { showInfoDialog(header); });
     m_infoButtons.insert(header, info);
     layout->addStretch(1);

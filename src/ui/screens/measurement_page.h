@@ -27,7 +27,6 @@ class QToolButton;
 namespace qm {
 
 struct AppContext;
-class AssetStore;
 class CustomTimerDialog;
 class DigitField;
 class PreferenceStore;
@@ -123,7 +122,6 @@ private:
     PreferenceStore& m_prefs;
     WaterType m_water;
     QList<TestDescriptor> m_tests;
-    std::unique_ptr<AssetStore> m_assets;
     std::unique_ptr<ResultCalculator> m_calculator;
 
     QHash<QString, DigitField*> m_factorFields;

@@ -1,6 +1,7 @@
 #include "ui/widgets/buttons.h"
 
 #include "ui/theme.h"
+#include "ui/widgets/accessible_value.h"
 #include "ui/widgets/icons.h"
 
 #include <QPushButton>
@@ -46,8 +47,7 @@ QToolButton* makeIconButton(const QString& iconName, const QString& name, QWidge
     button->setProperty("variant", QStringLiteral("icon"));
     button->setIcon(tintedIcon(iconName, quellmolchTheme.primary));
     button->setIconSize(QSize(24, 24));
-    button->setToolTip(name);
-    button->setAccessibleName(name);
+    nameByToolTip(button, name);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;

@@ -1,6 +1,7 @@
 #include "ui/widgets/drag_handle.h"
 
 #include "ui/theme.h"
+#include "ui/widgets/accessible_value.h"
 #include "ui/widgets/icons.h"
 
 #include <QApplication>
@@ -20,8 +21,7 @@ constexpr int kSide = 48; // a comfortable target for a finger or a mouse
 DragHandle::DragHandle(const QString& accessibleName, QWidget* parent)
     : QWidget(parent)
 {
-    setAccessibleName(accessibleName);
-    setToolTip(accessibleName);
+    nameByToolTip(this, accessibleName);
     setCursor(Qt::OpenHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

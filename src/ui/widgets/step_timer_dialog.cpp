@@ -1,6 +1,7 @@
 #include "ui/widgets/step_timer_dialog.h"
 
 #include "platform/alarm_player.h"
+#include "ui/widgets/accessible_value.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,7 +9,7 @@
 
 namespace qm {
 
-const QString StepTimerDialog::kAlarmAsset = QStringLiteral(":/assets/sounds/alarm.mp3");
+const QString StepTimerDialog::kAlarmAsset = QStringLiteral(":/assets/sounds/alarm.wav");
 
 StepTimerDialog::StepTimerDialog(QWidget* parent, StepTimerDefinition definition, AlarmPlayer& alarm)
     : ModalDialog(parent, QString())
@@ -43,6 +44,11 @@ StepTimerDialog::StepTimerDialog(QWidget* parent, StepTimerDefinition definition
 }
 
 StepTimerDialog::~StepTimerDialog() = default;
+
+void StepTimerDialog::setTickInterval(std::chrono::milliseconds period)
+{
+    m_ticker->setInterval(period);
+}
 
 QString StepTimerDialog::titleFor(const StepTimer& timer)
 {
@@ -98,7 +104,7 @@ void StepTimerDialog::tick()
 void StepTimerDialog::redraw()
 {
     setTitle(titleFor(m_timer));
-    m_remaining->setText(m_timer.remainingText());
+    showValue(m_remaining, m_timer.remainingText());
     const bool waiting = !m_timer.isRunning() && !m_timer.isFinished();
     m_start->setVisible(waiting);
     // Enter means "go on" while a step waits: hiding "Starten" during the count moved the focus

@@ -6,6 +6,8 @@
 #include "core/step_timer.h"
 #include "ui/widgets/modal_dialog.h"
 
+#include <chrono>
+
 class QLabel;
 class QTimer;
 
@@ -17,7 +19,7 @@ class StepTimerDialog final : public ModalDialog {
     Q_OBJECT
 public:
     static constexpr int kTickMs = 1000;
-    // The bundled chime; the player copies it to a file of its own before playing.
+    // The bundled chime.
     static const QString kAlarmAsset;
 
     StepTimerDialog(QWidget* parent, StepTimerDefinition definition, AlarmPlayer& alarm);
@@ -30,6 +32,10 @@ public:
     QPushButton* startButton() const { return m_start; }
     // Whether the one-second QTimer runs (tests drive tick() themselves instead).
     bool isTicking() const;
+
+    // The period of the dialog's own ticker. A test that gives the seconds itself through tick()
+    // moves it out of reach, so that a slow machine cannot slip in a second of its own.
+    void setTickInterval(std::chrono::milliseconds period);
 
     // "Starten": starts the current step unless it already runs.
     void startCountdown();
