@@ -15,6 +15,8 @@
 #include "ui/error_handler.h"
 #include "ui/main_window.h"
 #include "ui/quellmolch_application.h"
+#include "ui/startup_gate.h"
+#include "ui/store_repair_dialog.h"
 #include "ui/widgets/modal_dialog.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QtDebug>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -82,18 +85,38 @@ int main(int argc, char** argv)
             kExitStoreUnavailable);
     }
 
-    auto opened = qm::AquariumStore::open(documents, QString::fromLatin1(qm::AquariumStore::kAquarienName));
+    const QString storeName = QString::fromLatin1(qm::AquariumStore::kAquarienName);
+    const QString depotPath = QDir(documents).filePath(QStringLiteral("aquarien.depot"));
+    qm::OpenReport openReport;
+    std::optional<qm::RepairReport> repaired;
+    auto opened = qm::AquariumStore::open(documents, storeName, &openReport);
+    if (!opened && openReport.damagedOffset) {
+        // Intact entries follow the damage: nothing is cut without the user's word.
+        const QString keepAs = qm::AquariumStore::damagedCopyPath(depotPath);
+        if (!canShowDialogs()) {
+            return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"),
+                qm::storeOpenFailureMessage(opened.error(), depotPath, openReport), kExitStoreUnavailable);
+        }
+        if (!qm::askToRepairStore(nullptr, depotPath, *openReport.damagedOffset, keepAs)) {
+            return kExitStoreUnavailable;
+        }
+        auto result = qm::AquariumStore::repair(documents, storeName, keepAs);
+        if (!result) {
+            return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"),
+                QStringLiteral("Die Aquariendaten konnten nicht repariert werden.\n\nGrund: %1\n\nDatei: %2")
+                    .arg(result.error(), QDir::toNativeSeparators(depotPath)),
+                kExitStoreUnavailable);
+        }
+        repaired = std::move(result).value();
+        opened = qm::AquariumStore::open(documents, storeName, &openReport);
+    }
     if (!opened) {
         if (heldByAnotherInstance(documents)) {
             return refuseToStart(
                 QStringLiteral("Quellmolch"), QStringLiteral("Quellmolch läuft bereits."), kExitAlreadyRunning);
         }
-        const QString path = QDir(documents).filePath(QStringLiteral("aquarien.depot"));
         return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"),
-            QStringLiteral("Die Aquariendaten können nicht geöffnet werden.\n\n"
-                           "Grund: %1\n\nDatei: %2\n\nDie Datei wurde nicht verändert.")
-                .arg(opened.error(), QDir::toNativeSeparators(path)),
-            kExitStoreUnavailable);
+            qm::storeOpenFailureMessage(opened.error(), depotPath, openReport), kExitStoreUnavailable);
     }
     std::shared_ptr<qm::AquariumStore> aquarienBox = std::move(opened).value();
     qInfo().noquote() << "Aquarienspeicher geöffnet:" << QDir::toNativeSeparators(aquarienBox->filePath());
@@ -110,6 +133,9 @@ int main(int argc, char** argv)
         clock };
 
     qm::MainWindow window(context);
+    if (const QString notice = qm::storeRepairNotice(openReport, repaired ? &*repaired : nullptr); !notice.isEmpty()) {
+        window.gate()->addStartupNotice(notice);
+    }
     window.show();
     return app.exec();
 }

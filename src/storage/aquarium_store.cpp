@@ -4,6 +4,7 @@
 #include "storage/depot_file.h"
 #include "storage/depot_index.h"
 #include "storage/depot_scanner.h"
+#include "storage/file_calls.h"
 #include "storage/file_lock.h"
 #include "storage/frame_cursor.h"
 
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <vector>
 
 namespace qm {
 
@@ -74,7 +76,7 @@ Status checkStoreName(const QString& name)
     return Status::success();
 }
 
-QString damagedTailPath(const QString& depotPath)
+QString freeDamagedPath(const QString& depotPath)
 {
     const QString base = depotPath + QStringLiteral(".damaged-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -148,9 +150,11 @@ public:
     FileLock lock;
     DepotFile file;
     qint64 fileEnd = 0;
-    // A failed write whose bytes could not be cut off again; the next write cuts them first.
-    bool tailDirty = false;
+    // Set when a failed write could not be taken back out of the file: after a restart the file
+    // may show it although memory does not, so this run writes nothing more.
+    QString writesRefused;
     DepotIndex index;
+    OpenReport report;
 
     Status open();
     Value valueOf(const DepotEntry& entry) const;
@@ -162,11 +166,12 @@ public:
 private:
     Status prepareFiles();
     Status keepDamagedTail(const ScanResult& scan);
+    Status refusal() const;
     std::optional<Value> decode(const DepotEntry& entry) const;
     Status appendToFile(const QByteArray& frames);
     bool compactionDue() const;
-    // Moves the finished .depotc over .depot and reopens it.
-    Status installCompactFile();
+    // Moves the finished .depotc (open in `out`) over .depot and keeps its handle.
+    Status installCompactFile(DepotFile& out, bool* committed);
     Status closedError() const
     {
         return Status::failure(QStringLiteral("Der Speicher „%1“ ist nicht mehr geöffnet.").arg(name));
@@ -186,7 +191,10 @@ Status AquariumStore::Impl::prepareFiles()
         // A compaction stopped after the old file was gone: its new file is complete.
         qDebug().noquote() << "Record store" << depotPath << "missing; taking over the finished compaction"
                            << compactPath;
-        if (Status s = replaceFile(compactPath, depotPath); !s)
+        bool renamed = false;
+        const Status s = replaceFile(compactPath, depotPath, &renamed);
+        report.fileChanged = renamed;
+        if (!s)
             return s;
     }
     return Status::success();
@@ -208,8 +216,14 @@ Status AquariumStore::Impl::open()
     // The files are only touched under the lock: another program could be in a compaction.
     if (Status s = prepareFiles(); !s)
         return s;
+    const bool created = !QFileInfo::exists(depotPath);
     if (Status s = file.open(depotPath, DepotFile::Mode::ReadWrite); !s)
         return s;
+    // Before anything is written into it, the new file must keep its name through a power cut.
+    if (created) {
+        if (Status s = filecalls::syncFolder(QFileInfo(depotPath).absolutePath()); !s)
+            return s;
+    }
 
     const Result<ScanResult> scan = scanFrames(file, kMaterialiseLimit, [this](ScannedFrame&& frame) {
         if (frame.isDelete)
@@ -224,6 +238,19 @@ Status AquariumStore::Impl::open()
                                    .arg(QDir::toNativeSeparators(depotPath), scan->formatError->german()));
     }
     if (scan->damage) {
+        // Only a torn tail is cut here. Cutting at damage that intact frames follow would drop
+        // them, and bring back what they deleted or replaced.
+        const Result<std::optional<qint64>> next = findIntactFrame(file, scan->damage->offset + 1);
+        if (!next)
+            return next.status();
+        if (next->has_value()) {
+            report.damagedOffset = scan->damage->offset;
+            return Status::failure(
+                QStringLiteral("Die Datei „%1“ ist ab Byte %2 beschädigt, und danach folgen noch intakte Einträge. "
+                               "Sie muss repariert werden, bevor sie wieder geöffnet werden kann.")
+                    .arg(QDir::toNativeSeparators(depotPath))
+                    .arg(scan->damage->offset));
+        }
         if (Status s = keepDamagedTail(*scan); !s)
             return s;
     }
@@ -234,7 +261,7 @@ Status AquariumStore::Impl::open()
 Status AquariumStore::Impl::keepDamagedTail(const ScanResult& scan)
 {
     // The cut-off bytes are kept beside the store first, so a repair never destroys anything.
-    const QString tailPath = damagedTailPath(depotPath);
+    const QString tailPath = freeDamagedPath(depotPath);
     DepotFile tail;
     QByteArray buffer;
     const qint64 tailSize = scan.fileSize - scan.intactEnd;
@@ -244,6 +271,9 @@ Status AquariumStore::Impl::keepDamagedTail(const ScanResult& scan)
     if (s)
         s = tail.sync();
     tail.close();
+    // The copy must be as durable as the cut that follows, name included.
+    if (s)
+        s = filecalls::syncFolder(QFileInfo(depotPath).absolutePath());
     if (!s) {
         QFile::remove(tailPath);
         return Status::failure(QStringLiteral("Das beschädigte Ende von „%1“ kann nicht gesichert werden: %2")
@@ -252,9 +282,19 @@ Status AquariumStore::Impl::keepDamagedTail(const ScanResult& scan)
     qDebug().noquote() << "Record store" << depotPath << "damaged:" << scan.damage->english() << "- kept the last"
                        << tailSize << "bytes in" << tailPath << "and cut the file to" << scan.intactEnd << "bytes";
     s = file.truncate(scan.intactEnd);
-    if (s)
+    if (s) {
+        report.fileChanged = true;
+        report.keptCopy = tailPath;
         s = file.sync();
+    }
     return s;
+}
+
+Status AquariumStore::Impl::refusal() const
+{
+    return Status::failure(QStringLiteral("Änderungen an „%1“ werden bis zum nächsten Start nicht mehr gespeichert, "
+                                          "weil sich eine fehlgeschlagene Änderung nicht aus der Datei entfernen ließ: %2")
+                               .arg(QDir::toNativeSeparators(depotPath), writesRefused));
 }
 
 std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry) const
@@ -296,17 +336,21 @@ Value AquariumStore::Impl::valueOf(const DepotEntry& entry) const
 
 Status AquariumStore::Impl::appendToFile(const QByteArray& frames)
 {
-    if (tailDirty) {
-        if (Status s = file.truncate(fileEnd); !s)
-            return s;
-        tailDirty = false;
-    }
     Status s = file.writeAt(fileEnd, frames.constData(), frames.size());
     if (s)
         s = file.sync();
-    if (!s && !file.truncate(fileEnd)) {
-        tailDirty = true;
-        qWarning().noquote() << "Record store" << depotPath << ": a failed write could not be cut off again";
+    if (s)
+        return s;
+    // The frames may be whole on disk although the sync failed; unless the cut is on disk too,
+    // they can come back after a restart while memory forgets them now.
+    Status undone = file.truncate(fileEnd);
+    if (undone)
+        undone = file.sync();
+    if (!undone) {
+        writesRefused = undone.error();
+        qWarning().noquote() << "Record store" << depotPath << ": a failed write could not be cut off again:"
+                             << undone.error() << "- refusing further writes in this run";
+        return Status::failure(s.error() + QLatin1Char(' ') + refusal().error());
     }
     return s;
 }
@@ -321,6 +365,8 @@ Status AquariumStore::Impl::write(const std::function<Status(WriteBatch&)>& chan
 {
     if (!file.isOpen())
         return closedError();
+    if (!writesRefused.isEmpty())
+        return refusal();
     DepotIndex before = index;
     WriteBatch batch(index, fileEnd);
     Status s = change(batch);
@@ -339,23 +385,36 @@ Status AquariumStore::Impl::write(const std::function<Status(WriteBatch&)>& chan
     return Status::success();
 }
 
-Status AquariumStore::Impl::installCompactFile()
+Status AquariumStore::Impl::installCompactFile(DepotFile& out, bool* committed)
 {
-    // Windows cannot rename over an open file, so the handle is closed around the rename.
+#ifdef Q_OS_WIN
+    // Windows cannot rename over a file that is open, so the old handle goes first.
     file.close();
-    const Status moved = replaceFile(compactPath, depotPath);
-    const Status reopened = file.open(depotPath, DepotFile::Mode::ReadWrite);
-    if (!moved) {
-        QFile::remove(compactPath);
+#endif
+    bool renamed = false;
+    const Status moved = replaceFile(compactPath, depotPath, &renamed);
+    *committed = renamed;
+    if (renamed) {
+        // From here on the file holds the new content: no reopen that could fail and leave the
+        // store without a handle on it.
+        file.takeOver(out, depotPath);
         return moved;
     }
-    return reopened;
+    out.close();
+    QFile::remove(compactPath);
+#ifdef Q_OS_WIN
+    if (Status reopened = file.open(depotPath, DepotFile::Mode::ReadWrite); !reopened)
+        qWarning().noquote() << "Record store" << depotPath << "could not be reopened:" << reopened.error();
+#endif
+    return moved;
 }
 
 Status AquariumStore::Impl::compact()
 {
     if (!file.isOpen())
         return closedError();
+    if (!writesRefused.isEmpty())
+        return refusal();
     const Result<qint64> size = file.size();
     if (!size)
         return size.status();
@@ -388,25 +447,28 @@ Status AquariumStore::Impl::compact()
     }
     if (s)
         s = out.sync();
-    out.close();
-    if (s)
-        s = installCompactFile();
-    else
+    bool committed = false;
+    if (s) {
+        s = installCompactFile(out, &committed);
+    } else {
+        out.close();
         QFile::remove(compactPath);
-    if (!s)
+    }
+    if (!committed)
         return s;
     for (int i = 0; i < index.size(); ++i)
         index.at(i).offset = newOffsets[size_t(i)];
     index.forgetDead();
     fileEnd = written;
-    tailDirty = false;
-    return Status::success();
+    return s;
 }
 
 Status AquariumStore::Impl::rewrite(const QList<Value>& values)
 {
     if (!file.isOpen())
         return closedError();
+    if (!writesRefused.isEmpty())
+        return refusal();
     if (values.size() > kMaxWholeKey + 1)
         return Status::failure(QStringLiteral("Zu viele Werte für einen Speicher."));
     DepotIndex fresh;
@@ -430,30 +492,32 @@ Status AquariumStore::Impl::rewrite(const QList<Value>& values)
     }
     if (s)
         s = out.sync();
-    out.close();
-    if (s)
-        s = installCompactFile();
-    else
+    bool committed = false;
+    if (s) {
+        s = installCompactFile(out, &committed);
+    } else {
+        out.close();
         QFile::remove(compactPath);
-    if (!s)
+    }
+    if (!committed)
         return s;
     index = std::move(fresh);
     index.forgetDead();
     fileEnd = written;
-    tailDirty = false;
-    return Status::success();
+    return s;
 }
 
 Status AquariumStore::Impl::clear()
 {
     if (!file.isOpen())
         return closedError();
+    if (!writesRefused.isEmpty())
+        return refusal();
     if (Status s = file.truncate(0); !s)
         return s;
     // The file is empty now, so memory follows even when the sync below reports a failure.
     index = DepotIndex();
     fileEnd = 0;
-    tailDirty = false;
     return file.sync();
 }
 
@@ -481,22 +545,27 @@ Result<QString> AquariumStore::depotFilePath(const QString& folder, const QStrin
     return QDir(folder).filePath(name.toLower() + QStringLiteral(".depot"));
 }
 
-Result<std::shared_ptr<AquariumStore>> AquariumStore::open(const QString& folder, const QString& name)
+Result<std::shared_ptr<AquariumStore>> AquariumStore::open(
+    const QString& folder, const QString& name, OpenReport* report)
 {
     using R = Result<std::shared_ptr<AquariumStore>>;
+    if (report)
+        *report = OpenReport();
     if (Status s = checkStoreName(name); !s)
         return R::fromStatus(s);
-    if (!QDir().mkpath(folder))
-        return R::failure(
-            QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)));
+    if (Status s = filecalls::makeFolders(folder); !s)
+        return R::fromStatus(s);
     const QString base = QDir(QFileInfo(folder).canonicalFilePath()).filePath(name.toLower());
     const QString depotPath = base + QStringLiteral(".depot");
 
     Registry& r = registry();
     QMutexLocker locker(&r.mutex);
     if (const auto it = r.stores.find(depotPath); it != r.stores.end()) {
-        if (auto open = it->second.lock())
+        if (auto open = it->second.lock()) {
+            if (report)
+                *report = open->openReport();
             return open;
+        }
     }
     std::shared_ptr<AquariumStore> store(new AquariumStore());
     Impl& impl = *store->d;
@@ -505,9 +574,12 @@ Result<std::shared_ptr<AquariumStore>> AquariumStore::open(const QString& folder
     impl.depotPath = depotPath;
     impl.lockPath = base + QStringLiteral(".lock");
     impl.compactPath = base + QStringLiteral(".depotc");
-    if (Status s = impl.open(); !s) {
+    const Status opened = impl.open();
+    if (report)
+        *report = impl.report;
+    if (!opened) {
         locker.unlock();
-        return R::fromStatus(s);
+        return R::fromStatus(opened);
     }
     r.stores[depotPath] = store;
     return store;
@@ -547,11 +619,125 @@ Result<StoreFileReport> AquariumStore::inspectFile(const QString& depotPath)
     if (scan->formatError) {
         report.damagedOffset = scan->formatErrorFrame;
         report.damage = scan->formatError->english();
+        report.unreadableFrame = true;
     } else if (scan->damage) {
         report.damagedOffset = scan->damage->offset;
         report.damage = scan->damage->english();
+        const Result<std::optional<qint64>> next = findIntactFrame(file, scan->damage->offset + 1);
+        if (!next)
+            return Result<StoreFileReport>::fromStatus(next.status());
+        report.intactAfterDamage = *next;
     }
     return report;
+}
+
+QString AquariumStore::damagedCopyPath(const QString& depotPath)
+{
+    return freeDamagedPath(depotPath);
+}
+
+Result<RepairReport> AquariumStore::repair(const QString& folder, const QString& name, const QString& keepAs)
+{
+    using R = Result<RepairReport>;
+    const Result<QString> path = depotFilePath(folder, name);
+    if (!path)
+        return R::fromStatus(path.status());
+    if (isOpen(folder, name))
+        return R::failure(QStringLiteral("Der Speicher „%1“ ist geöffnet und kann jetzt nicht repariert werden.").arg(name));
+    const QString depotPath = *path;
+    const QString base = depotPath.chopped(int(qstrlen(".depot")));
+    FileLock lock;
+    QString lockError;
+    switch (lock.acquire(base + QStringLiteral(".lock"), &lockError)) {
+    case FileLock::Outcome::Locked:
+        break;
+    case FileLock::Outcome::HeldElsewhere:
+        return R::failure(
+            QStringLiteral("Der Speicher „%1“ ist bereits in einem anderen Programm geöffnet.").arg(name));
+    case FileLock::Outcome::Failed:
+        return R::failure(QStringLiteral("Die Sperrdatei von „%1“ kann nicht gesperrt werden (%2).").arg(name, lockError));
+    }
+    DepotFile file;
+    if (Status s = file.open(depotPath, DepotFile::Mode::Read); !s)
+        return R::fromStatus(s);
+    const Result<qint64> size = file.size();
+    if (!size)
+        return R::fromStatus(size.status());
+
+    // Every run of intact frames, skipping each damaged stretch up to the next intact frame.
+    RepairReport report;
+    std::vector<std::pair<qint64, qint64>> runs;
+    for (qint64 pos = 0;;) {
+        const Result<ScanResult> scan = scanFrames(file, 0, [&report](ScannedFrame&&) { ++report.framesKept; }, pos);
+        if (!scan)
+            return R::fromStatus(scan.status());
+        if (scan->formatError) {
+            return R::failure(QStringLiteral("Die Datei „%1“ ist nicht lesbar: %2.")
+                                  .arg(QDir::toNativeSeparators(depotPath), scan->formatError->german()));
+        }
+        if (scan->intactEnd > pos)
+            runs.emplace_back(pos, scan->intactEnd);
+        if (!scan->damage)
+            break;
+        report.damagedOffsets.append(scan->damage->offset);
+        const Result<std::optional<qint64>> next = findIntactFrame(file, scan->damage->offset + 1);
+        if (!next)
+            return R::fromStatus(next.status());
+        if (!next->has_value())
+            break;
+        pos = **next;
+    }
+    if (report.damagedOffsets.isEmpty()) {
+        report.framesKept = 0;
+        return report;
+    }
+
+    // The untouched copy comes first and is made durable before the file is replaced.
+    report.keptCopy = !keepAs.isEmpty() && !QFileInfo::exists(keepAs) ? keepAs : freeDamagedPath(depotPath);
+    QByteArray buffer;
+    {
+        DepotFile copy;
+        Status s = copy.open(report.keptCopy, DepotFile::Mode::CreateNew);
+        if (s)
+            s = copyRange(file, 0, *size, copy, 0, buffer);
+        if (s)
+            s = copy.sync();
+        copy.close();
+        if (s)
+            s = filecalls::syncFolder(QFileInfo(depotPath).absolutePath());
+        if (!s) {
+            QFile::remove(report.keptCopy);
+            return R::failure(QStringLiteral("Die Kopie von „%1“ kann nicht angelegt werden: %2")
+                                  .arg(QDir::toNativeSeparators(depotPath), s.error()));
+        }
+    }
+    const QString compactPath = base + QStringLiteral(".depotc");
+    DepotFile out;
+    Status s = out.open(compactPath, DepotFile::Mode::CreateTruncate);
+    qint64 written = 0;
+    for (size_t i = 0; s && i < runs.size(); ++i) {
+        s = copyRange(file, runs[i].first, runs[i].second - runs[i].first, out, written, buffer);
+        written += runs[i].second - runs[i].first;
+    }
+    if (s)
+        s = out.sync();
+    out.close();
+    file.close();
+    if (s)
+        s = replaceFile(compactPath, depotPath);
+    else
+        QFile::remove(compactPath);
+    if (!s)
+        return R::fromStatus(s);
+    report.bytesDropped = *size - written;
+    qDebug().noquote() << "Record store" << depotPath << "repaired: kept" << report.framesKept << "frames, dropped"
+                       << report.bytesDropped << "bytes; the old file is in" << report.keptCopy;
+    return report;
+}
+
+const OpenReport& AquariumStore::openReport() const
+{
+    return d->report;
 }
 
 const QString& AquariumStore::name() const

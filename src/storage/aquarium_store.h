@@ -49,6 +49,26 @@ struct StoreFileReport {
     qint64 fileSize = 0;
     std::optional<qint64> damagedOffset;  // first offset that is not an intact frame
     QString damage;                       // why, when damaged
+    // The damage is a frame with a valid checksum that cannot be read: nothing cuts or repairs it.
+    bool unreadableFrame = false;
+    // Where the first intact frame after the damage starts. Without one the damage is a torn
+    // tail, which opening cuts off; with one, the file needs a repair before it opens.
+    std::optional<qint64> intactAfterDamage;
+};
+
+// What opening did to the files or found in them; filled in also when the open fails.
+struct OpenReport {
+    bool fileChanged = false;  // a torn tail was cut off or an interrupted compaction taken over
+    QString keptCopy;          // where the cut-off bytes were kept
+    // Damage with intact frames after it: the store did not open and the file is untouched.
+    std::optional<qint64> damagedOffset;
+};
+
+struct RepairReport {
+    QString keptCopy;  // the whole file as it was, empty when there was nothing to repair
+    QList<qint64> damagedOffsets;
+    qint64 framesKept = 0;
+    qint64 bytesDropped = 0;
 };
 
 class AquariumStore {
@@ -58,7 +78,8 @@ public:
     // Opens <folder>/<lower-case name>.depot (creating the folder and file when missing),
     // locks <name>.lock for as long as the store is open, and reads the file in one pass.
     // While this process holds the store open, the same store is given again.
-    static Result<std::shared_ptr<AquariumStore>> open(const QString& folder, const QString& name);
+    static Result<std::shared_ptr<AquariumStore>> open(
+        const QString& folder, const QString& name, OpenReport* report = nullptr);
     static bool isOpen(const QString& folder, const QString& name);
     // <folder>/<lower-case name>.depot, or a failure for a name that could leave its folder
     // (path separators, "..", control characters, names Windows reserves).
@@ -67,12 +88,21 @@ public:
     // Reads a store file without opening, locking or repairing it.
     static Result<StoreFileReport> inspectFile(const QString& depotPath);
 
+    // Where a repair of this file would keep the untouched copy if it ran now.
+    static QString damagedCopyPath(const QString& depotPath);
+    // For a file that is damaged: copies the whole file aside (to `keepAs` when given and free),
+    // then replaces it, as a compaction does, by a file of every intact frame in their order, so
+    // that no reader meets the damage again. Takes the store's lock; fails when it is open.
+    static Result<RepairReport> repair(const QString& folder, const QString& name, const QString& keepAs = {});
+
     ~AquariumStore();
     AquariumStore(const AquariumStore&) = delete;
     AquariumStore& operator=(const AquariumStore&) = delete;
 
     const QString& name() const;
     QString filePath() const;
+    // What the open that created this store did to its file.
+    const OpenReport& openReport() const;
 
     // Reads, served from memory, by position in key order.
     int count() const;

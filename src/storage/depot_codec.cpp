@@ -16,6 +16,7 @@ namespace {
 enum : quint8 { kKeyInt = 0, kKeyText = 1 };
 
 constexpr qint64 kMaxU32 = 0xFFFFFFFFLL;
+constexpr qint64 kMaxExactWhole = qint64(1) << 53;
 
 void putU32(QByteArray& out, quint32 v)
 {
@@ -62,6 +63,13 @@ Status encodeValue(QByteArray& out, const Value& v, int depth)
     case Value::Type::Null:
         return Status::success();
     case Value::Type::Int:
+        // The file holds whole numbers as doubles; beyond 2^53 a double would bring back another
+        // number after a restart.
+        if (v.toInt() > kMaxExactWhole || v.toInt() < -kMaxExactWhole)
+            return Status::failure(QStringLiteral("Die ganze Zahl %1 kann nicht genau gespeichert werden; "
+                                                  "erlaubt sind ganze Zahlen von -%2 bis %2.")
+                                       .arg(v.toInt())
+                                       .arg(kMaxExactWhole));
         putF64(out, double(v.toInt()));
         return Status::success();
     case Value::Type::Double:

@@ -1,5 +1,7 @@
 #include "storage/depot_file.h"
 
+#include "storage/file_calls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -34,6 +37,18 @@ QString lastOsError()
 DepotFile::~DepotFile()
 {
     close();
+}
+
+void DepotFile::takeOver(DepotFile& other, const QString& newPath)
+{
+    close();
+#ifdef Q_OS_WIN
+    m_handle = std::exchange(other.m_handle, nullptr);
+#else
+    m_fd = std::exchange(other.m_fd, -1);
+#endif
+    m_path = newPath;
+    other.m_path.clear();
 }
 
 // `what` is a literal, so the OS error is still the one of the failed call when it is read.
@@ -81,7 +96,7 @@ Status DepotFile::open(const QString& path, Mode mode)
         break;
     }
     const QString native = QDir::toNativeSeparators(path);
-    HANDLE h = CreateFileW(nativePath(native), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+    HANDLE h = CreateFileW(nativePath(native), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return failure(QStringLiteral("kann nicht geöffnet werden"));
@@ -164,13 +179,17 @@ Status DepotFile::sync()
     return Status::success();
 }
 
-Status replaceFile(const QString& from, const QString& to)
+Status replaceFile(const QString& from, const QString& to, bool* renamed)
 {
+    if (renamed)
+        *renamed = false;
     const QString nativeFrom = QDir::toNativeSeparators(from);
     const QString nativeTo = QDir::toNativeSeparators(to);
     if (!MoveFileExW(nativePath(nativeFrom), nativePath(nativeTo), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Status::failure(
             QStringLiteral("„%1“ kann nicht durch „%2“ ersetzt werden (%3).").arg(nativeTo, nativeFrom, lastOsError()));
+    if (renamed)
+        *renamed = true;
     return Status::success();
 }
 
@@ -195,10 +214,7 @@ Status DepotFile::open(const QString& path, Mode mode)
         flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
     }
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = filecalls::open(path, flags, 0644);
     if (fd < 0)
         return failure(QStringLiteral("kann nicht geöffnet werden"));
     m_fd = fd;
@@ -259,39 +275,29 @@ Status DepotFile::writeAt(qint64 offset, const char* data, qint64 n)
 
 Status DepotFile::truncate(qint64 size)
 {
-    int rc;
-    do {
-        rc = ::ftruncate(m_fd, off_t(size));
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0)
+    if (filecalls::truncate(m_fd, size, m_path) != 0)
         return failure(QStringLiteral("kann nicht gekürzt werden"));
     return Status::success();
 }
 
 Status DepotFile::sync()
 {
-#if defined(Q_OS_DARWIN)
-    const int rc = ::fsync(m_fd);
-#else
-    const int rc = ::fdatasync(m_fd);
-#endif
-    if (rc != 0)
+    if (filecalls::dataSync(m_fd, m_path) != 0)
         return failure(QStringLiteral("kann nicht auf die Festplatte geschrieben werden"));
     return Status::success();
 }
 
-Status replaceFile(const QString& from, const QString& to)
+Status replaceFile(const QString& from, const QString& to, bool* renamed)
 {
+    if (renamed)
+        *renamed = false;
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return Status::failure(
             QStringLiteral("„%1“ kann nicht durch „%2“ ersetzt werden (%3).").arg(to, from, lastOsError()));
-    // The new name must survive a power cut as well, so the folder entry is synced too.
-    const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return Status::success();
+    if (renamed)
+        *renamed = true;
+    // Until the folder is synced, a power cut can bring the old file back under the name.
+    return filecalls::syncFolder(QFileInfo(to).absolutePath());
 }
 
 #endif

@@ -22,6 +22,8 @@ public:
     ~DepotFile();
     DepotFile(const DepotFile&) = delete;
     DepotFile& operator=(const DepotFile&) = delete;
+    // Takes over the other's handle (closing its own); the other is left closed.
+    void takeOver(DepotFile& other, const QString& newPath);
 
     Status open(const QString& path, Mode mode);
     bool isOpen() const;
@@ -48,7 +50,8 @@ private:
     QString m_path;
 };
 
-// Moves `from` over `to`, replacing it in one step, and makes the rename itself durable.
-Status replaceFile(const QString& from, const QString& to);
+// Moves `from` over `to`, replacing it in one step, and makes the rename itself durable. When
+// the rename took place but cannot be made durable, `renamed` is set and the call still fails.
+Status replaceFile(const QString& from, const QString& to, bool* renamed = nullptr);
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "storage/preference_store.h"
 
+#include "storage/file_calls.h"
 #include "storage/preference_json.h"
 
 #include <QDateTime>
@@ -346,8 +347,8 @@ private:
         }
         const QByteArray bytes = PreferenceJson::serialize(snapshot);
         const QString folder = QFileInfo(m_path).absolutePath();
-        if (!QDir().mkpath(folder))
-            return failed(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(folder));
+        if (Status made = filecalls::makeFolders(folder); !made)
+            return failed(made.error());
         QSaveFile file(m_path);
         // Unbuffered, so that a short write (full disk) shows in write()'s count: through the
         // buffer, Qt 6.4 drops the error and commit() would rename a cut-off file into place.
@@ -360,8 +361,20 @@ private:
             file.cancelWriting();
             return failed(why);
         }
+#ifndef Q_OS_WIN
+        // Qt 6.4's commit() renames even when its own sync fails, so a disk error that shows
+        // only at sync time would pass for success: the sync is ours, and decides.
+        if (filecalls::dataSync(int(file.handle()), m_path) != 0) {
+            const QString why = qt_error_string(-1);
+            file.cancelWriting();
+            return failed(why);
+        }
+#endif
         if (!file.commit())
             return failed(file.errorString());
+        // Until the folder is synced, a power cut can bring back the old file, or none at all.
+        if (Status synced = filecalls::syncFolder(folder); !synced)
+            return failed(synced.error());
         return Status::success();
     }
 

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace qm::tool {
@@ -13,21 +12,12 @@ int runCheck(const QStringList& args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = QString::fromLatin1(AquariumStore::kAquarienName);
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == QLatin1String("--documents") && hasValue) {
-            documents = args[++i];
-        } else if (arg == QLatin1String("--name") && hasValue) {
-            name = args[++i];
-        } else {
-            err << "check: unexpected or incomplete argument: " << arg << "\n" << usage();
-            return 2;
-        }
+    StoreArgs store;
+    if (const std::optional<QString> bad = parseStoreArgs(args, store)) {
+        err << "check: unexpected or incomplete argument: " << *bad << "\n" << usage();
+        return 2;
     }
-    const Result<QString> path = AquariumStore::depotFilePath(documents, name);
+    const Result<QString> path = AquariumStore::depotFilePath(store.documents, store.name);
     if (!path) {
         err << "check: " << path.error() << "\n";
         return 2;
@@ -49,6 +39,13 @@ int runCheck(const QStringList& args)
         << "dead entries: " << report->deadEntries << "\n";
     if (report->damagedOffset) {
         out << "damaged at offset " << *report->damagedOffset << ": " << report->damage << "\n";
+        if (report->intactAfterDamage) {
+            out << "intact frames follow at offset " << *report->intactAfterDamage
+                << ": the program does not open this file until it is repaired (quellmolch-tool repair)\n";
+        } else if (!report->unreadableFrame) {
+            out << "no intact frame follows: the program cuts this torn tail at its next start and keeps the cut "
+                   "bytes beside the file\n";
+        }
         return 1;
     }
     out << "intact\n";

@@ -9,6 +9,7 @@
 #include "ui/home_screen.h"
 #include "ui/screens/tour_screen.h"
 #include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
 #include "ui/widgets/progress_indicator.h"
 
 #include "core/clock.h"
@@ -18,7 +19,15 @@
 #include <QWindow>
 #include <QtDebug>
 
+#include <utility>
+
 namespace qm {
+
+namespace {
+
+constexpr int kRepairNoticeMs = 12000;
+
+} // namespace
 
 StartupGate::StartupGate(AppContext& context, QWidget* parent)
     : QWidget(parent)
@@ -118,7 +127,7 @@ void StartupGate::showEvent(QShowEvent* event)
         m_exposeWatch = handle;
         handle->installEventFilter(this);
     } else {
-        QTimer::singleShot(0, this, &StartupGate::showDuengekapselnReminder);
+        QTimer::singleShot(0, this, &StartupGate::afterFirstFrame);
     }
 }
 
@@ -127,9 +136,36 @@ bool StartupGate::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_exposeWatch && event->type() == QEvent::Expose && m_exposeWatch->isExposed()) {
         m_exposeWatch->removeEventFilter(this);
         m_exposeWatch = nullptr;
-        QTimer::singleShot(0, this, &StartupGate::showDuengekapselnReminder);
+        QTimer::singleShot(0, this, &StartupGate::afterFirstFrame);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void StartupGate::afterFirstFrame()
+{
+    tellAboutRepairs();
+    showDuengekapselnReminder();
+}
+
+void StartupGate::addStartupNotice(const QString& text)
+{
+    m_startupNotices.append(text);
+}
+
+void StartupGate::tellAboutRepairs()
+{
+    whenFinished(m_context.prefs.load(), this, [this](Status loaded) {
+        QStringList lines = std::exchange(m_startupNotices, {});
+        if (!loaded.ok()) {
+            lines.append(loaded.error());
+        }
+        if (lines.isEmpty()) {
+            return;
+        }
+        // Longer than an outcome notice: it names a file the user may want to look for.
+        Notice::show(this, lines.join(QLatin1Char('\n')), kRepairNoticeMs,
+            Notice::Action { QStringLiteral("OK"), [] { } });
+    });
 }
 
 void StartupGate::showDuengekapselnReminder()

@@ -4,6 +4,7 @@
 // capsule reminder (once per run).
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +26,9 @@ public:
     void checkTourSeen();
     void completeTour();
     void showDuengekapselnReminder();
+    // Told once right after the first frame, together with a preference file that had to be set
+    // aside: what start-up had to repair, naming where the old data is kept.
+    void addStartupNotice(const QString& text);
 
 signals:
     void stateChanged(qm::StartupGate::State state);
@@ -38,6 +42,8 @@ protected:
 private:
     void redraw();
     QWidget* buildLoadingPage();
+    void afterFirstFrame();
+    void tellAboutRepairs();
 
     AppContext& m_context;
     bool m_loading = true;
@@ -46,6 +52,7 @@ private:
     QPointer<QWidget> m_shown;
     bool m_reminderScheduled = false;
     QPointer<QWindow> m_exposeWatch;
+    QStringList m_startupNotices;
 };
 
 }  // namespace qm

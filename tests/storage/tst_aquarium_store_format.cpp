@@ -238,8 +238,10 @@ private slots:
         QTest::newRow("length below 8") << hex("04000000 00000000") << "below 8";
         QByteArray badChecksum = third;
         badChecksum[badChecksum.size() - 1] = char(badChecksum.back() ^ 0x01);
-        QTest::newRow("bad checksum before intact frames")
-            << badChecksum + intKeyText(3, 'd') + intKeyText(4, 'e') << "checksum mismatch";
+        QTest::newRow("bad checksum of the last frame") << badChecksum << "checksum mismatch";
+        // Bytes after the damage that only look like frames to a careless search.
+        QTest::newRow("bad checksum, then no intact frame")
+            << badChecksum + intKeyText(3, 'd').chopped(1) + hex("0D000000 07") << "checksum mismatch";
         QByteArray flippedValue = third;
         flippedValue[10] = char(flippedValue[10] ^ 0x40);
         QTest::newRow("flipped data byte") << flippedValue << "checksum mismatch";
@@ -275,6 +277,95 @@ private slots:
         // New frames follow the intact ones directly.
         QVERIFY(store->append(Value::fromText(QStringLiteral("n"))));
         QCOMPARE(readFile(depotPath()), intact + intKeyText(2, 'n'));
+    }
+
+    // Intact frames after the damage: cutting there would drop them and bring back what they
+    // deleted or replaced. The store does not open; the repair keeps every intact frame.
+    void damageBeforeIntactFramesIsRepairedNotCut_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        const QByteArray third = intKeyText(2, 'c');
+        QByteArray flipped = third;
+        flipped[10] = char(flipped[10] ^ 0x40);
+        QTest::newRow("checksum mismatch") << flipped;
+        QTest::newRow("length below 8") << hex("04000000") + third.mid(4);
+        QTest::newRow("length beyond the end") << hex("000000F0") + third.mid(4);
+        QTest::newRow("bytes lost inside the frame") << third.left(8) + third.mid(11);
+    }
+
+    void damageBeforeIntactFramesIsRepairedNotCut()
+    {
+        QFETCH(QByteArray, damaged);
+        const QByteArray before = intKeyText(0, 'a') + intKeyText(1, 'b');
+        // Deletes key 0, replaces key 1, adds key 3.
+        const QByteArray after = frame("0D000000 00 00000000") + intKeyText(1, 'B') + intKeyText(3, 'd');
+        const QByteArray content = before + damaged + after;
+        writeFile(depotPath(), content);
+
+        const auto report = AquariumStore::inspectFile(depotPath());
+        QVERIFY(report);
+        QCOMPARE(report->damagedOffset, std::optional<qint64>(before.size()));
+        QCOMPARE(report->intactAfterDamage, std::optional<qint64>(before.size() + damaged.size()));
+
+        OpenReport opened;
+        const auto refused = AquariumStore::open(folder(), QString::fromLatin1(kName), &opened);
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().contains(QStringLiteral("ab Byte %1 beschädigt").arg(before.size())),
+            qPrintable(refused.error()));
+        QCOMPARE(opened.damagedOffset, std::optional<qint64>(before.size()));
+        QVERIFY(!opened.fileChanged);
+        QCOMPARE(readFile(depotPath()), content);
+        QVERIFY(damagedFiles(folder()).isEmpty());
+
+        const QString keepAs = AquariumStore::damagedCopyPath(depotPath());
+        const auto repaired = AquariumStore::repair(folder(), QString::fromLatin1(kName), keepAs);
+        QVERIFY2(repaired, qPrintable(repaired.error()));
+        QCOMPARE(repaired->keptCopy, keepAs);
+        QCOMPARE(repaired->damagedOffsets, QList<qint64> { before.size() });
+        QCOMPARE(repaired->framesKept, 5);
+        QCOMPARE(readFile(keepAs), content);
+        QCOMPARE(readFile(depotPath()), before + after);
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("aquarien.depotc"))));
+
+        auto store = openStore();
+        QVERIFY(store);
+        QCOMPARE(store->keys(), (QList<StoreKey> { StoreKey(1u), StoreKey(3u) }));
+        QCOMPARE(store->valueAt(0).toText(), QStringLiteral("B"));
+        QCOMPARE(*store->append(Value::fromText(QStringLiteral("n"))), StoreKey(4u));
+    }
+
+    void repairSkipsEveryDamagedStretch()
+    {
+        QByteArray first = intKeyText(1, 'b');
+        first[10] = char(first[10] ^ 0x01);
+        const QByteArray content
+            = intKeyText(0, 'a') + first + intKeyText(2, 'c') + hex("FFFFFFFF 00") + intKeyText(3, 'd') + hex("1300");
+        writeFile(depotPath(), content);
+        const auto repaired = AquariumStore::repair(folder(), QString::fromLatin1(kName));
+        QVERIFY2(repaired, qPrintable(repaired.error()));
+        const qint64 f = intKeyText(0, 'a').size();
+        QCOMPARE(repaired->damagedOffsets, (QList<qint64> { f, 3 * f, 4 * f + 5 }));
+        QCOMPARE(readFile(depotPath()), intKeyText(0, 'a') + intKeyText(2, 'c') + intKeyText(3, 'd'));
+        QCOMPARE(readFile(repaired->keptCopy), content);
+        QCOMPARE(repaired->bytesDropped, f + 5 + 2);
+    }
+
+    void repairLeavesAnIntactOrOpenStoreAlone()
+    {
+        const QByteArray content = intKeyText(0, 'a') + intKeyText(1, 'b');
+        writeFile(depotPath(), content);
+        const auto nothing = AquariumStore::repair(folder(), QString::fromLatin1(kName));
+        QVERIFY(nothing);
+        QVERIFY(nothing->keptCopy.isEmpty());
+        QVERIFY(nothing->damagedOffsets.isEmpty());
+        QCOMPARE(readFile(depotPath()), content);
+        QVERIFY(damagedFiles(folder()).isEmpty());
+
+        auto store = openStore();
+        QVERIFY(store);
+        const auto busy = AquariumStore::repair(folder(), QString::fromLatin1(kName));
+        QVERIFY(!busy);
+        QVERIFY2(busy.error().contains(QStringLiteral("geöffnet")), qPrintable(busy.error()));
     }
 
     void unreadableFrameRefusesToOpen_data()

@@ -38,6 +38,11 @@ class TestToolCheck : public QObject {
 
     Run check(const QStringList& args, const QString& home = QString())
     {
+        return tool(QStringLiteral("check"), args, home);
+    }
+
+    Run tool(const QString& command, const QStringList& args, const QString& home = QString())
+    {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         if (!home.isEmpty()) {
@@ -46,7 +51,7 @@ class TestToolCheck : public QObject {
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
             p.setProcessEnvironment(env);
         }
-        p.start(QStringLiteral(QM_TOOL_PATH), QStringList { QStringLiteral("check") } + args);
+        p.start(QStringLiteral(QM_TOOL_PATH), QStringList { command } + args);
         if (!p.waitForFinished(30000))
             return {};
         return { p.exitCode(), QString::fromUtf8(p.readAll()) };
@@ -85,12 +90,17 @@ private slots:
         QTest::newRow("unknown type byte")
             << frame("19000000 00 02000000 0B 01000000 04 01000000 6B 07")
             << QStringLiteral("damaged at offset 38: unknown value type byte 7 at offset 58");
-        QTest::newRow("torn last frame") << intKeyText(2, 'c').left(11)
-                                         << QStringLiteral("damaged at offset 38: frame cut off");
+        QTest::newRow("torn last frame")
+            << intKeyText(2, 'c').left(11)
+            << QStringLiteral("damaged at offset 38: frame cut off at offset 38\n"
+                              "no intact frame follows: the program cuts this torn tail at its next start");
         QByteArray badChecksum = intKeyText(2, 'c');
         badChecksum[18] = char(badChecksum[18] ^ 0xFF);
-        QTest::newRow("checksum") << badChecksum + intKeyText(3, 'd')
-                                  << QStringLiteral("damaged at offset 38: checksum mismatch");
+        QTest::newRow("checksum, then an intact frame")
+            << badChecksum + intKeyText(3, 'd')
+            << QStringLiteral("damaged at offset 38: checksum mismatch in the frame at offset 38\n"
+                              "intact frames follow at offset 57: the program does not open this file until it "
+                              "is repaired (quellmolch-tool repair)");
     }
 
     void reportsDamage()
@@ -131,6 +141,48 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.output.contains(QStringLiteral("aquarien.depot")), qPrintable(run.output));
         QVERIFY(QDir(documents()).isEmpty());
+    }
+
+    void repairKeepsTheIntactFramesAfterTheDamage()
+    {
+        QByteArray badChecksum = intKeyText(2, 'c');
+        badChecksum[18] = char(badChecksum[18] ^ 0xFF);
+        const QByteArray content = intKeyText(0, 'a') + intKeyText(1, 'b') + badChecksum + intKeyText(3, 'd');
+        writeFile(documents() + QStringLiteral("/backup.depot"), content);
+
+        const Run run = tool(QStringLiteral("repair"),
+            { QStringLiteral("--documents"), documents(), QStringLiteral("--name"), QStringLiteral("backup") });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.output.contains(QStringLiteral("damaged at offset 38\n")), qPrintable(run.output));
+        QVERIFY(run.output.contains(QStringLiteral("frames kept: 3\nbytes dropped: 19\nrepaired\n")));
+        QCOMPARE(readFile(documents() + QStringLiteral("/backup.depot")),
+            intKeyText(0, 'a') + intKeyText(1, 'b') + intKeyText(3, 'd'));
+        const QStringList kept = QDir(documents()).entryList({ QStringLiteral("backup.depot.damaged-*") });
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(run.output.contains(QStringLiteral("kept the whole file as: ") + documents() + QLatin1Char('/') + kept[0]));
+        QCOMPARE(readFile(documents() + QLatin1Char('/') + kept[0]), content);
+
+        const Run again = tool(QStringLiteral("repair"),
+            { QStringLiteral("--documents"), documents(), QStringLiteral("--name"), QStringLiteral("backup") });
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.output.contains(QStringLiteral("intact, nothing to repair")), qPrintable(again.output));
+        const Run checked = check({ QStringLiteral("--documents"), documents(), QStringLiteral("--name"), QStringLiteral("backup") });
+        QCOMPARE(checked.exitCode, 0);
+    }
+
+    void repairRefusesAStoreInUse()
+    {
+        QByteArray badChecksum = intKeyText(1, 'b');
+        badChecksum[18] = char(badChecksum[18] ^ 0xFF);
+        const QByteArray content = intKeyText(0, 'a') + badChecksum.left(5);
+        writeFile(depotPath(), content);
+        auto open = AquariumStore::open(documents(), QStringLiteral("aquarien"));
+        QVERIFY(open);
+        const QByteArray cut = readFile(depotPath());
+        const Run run = tool(QStringLiteral("repair"), { QStringLiteral("--documents"), documents() });
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.output.contains(QStringLiteral("bereits in einem anderen Programm geöffnet")), qPrintable(run.output));
+        QCOMPARE(readFile(depotPath()), cut);
     }
 
     void usageErrors_data()

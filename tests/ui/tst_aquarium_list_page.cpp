@@ -455,7 +455,6 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::newRow("reorder") << "reorder";
-        QTest::newRow("new aquarium") << "add";
         QTest::newRow("delete") << "delete";
     }
 
@@ -473,8 +472,6 @@ private slots:
             const FileSizeLimit limit(QFileInfo(store().filePath()).size() - 1);
             if (action == QLatin1String("reorder")) {
                 dragToEnd(0);
-            } else if (action == QLatin1String("add")) {
-                addViaForm(QStringLiteral("D"));
             } else {
                 auto answers = tapCard(0, { "Löschen", "Ja" });
                 QTRY_VERIFY(answers->done());
@@ -486,6 +483,65 @@ private slots:
             qPrintable(notice->text()));
         QCOMPARE(store().values(), before);
         QCOMPARE(shownNames(), (QStringList { "A", "B", "C" }));
+    }
+
+    // A full disk must not cost what was typed and the picture chosen: the form runs the write
+    // and stays open until it succeeds.
+    void failedSaveKeepsTheFormOpen_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new aquarium") << false;
+        QTest::newRow("edited aquarium") << true;
+    }
+
+    void failedSaveKeepsTheFormOpen()
+    {
+        QFETCH(bool, editing);
+        QVERIFY(store().append(record(QStringLiteral("A"))).ok());
+        const QList<Value> before = store().values();
+        showPage();
+        std::unique_ptr<DialogAnswerer> answers;
+        if (editing) {
+            answers = tapCard(0, { "Bearbeiten" });
+            QTRY_VERIFY(openForm());
+        } else {
+            clickOn(m_page->createButton());
+        }
+        AquariumFormPage* form = openForm();
+        QVERIFY(form);
+        auto* name = findByName<QLineEdit>(form, QStringLiteral("Name"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Neues Becken"));
+        for (int i = 0; i < 3; ++i) {
+            auto* field = findByName<QLineEdit>(form, AquariumFormPage::measureLabels()[i]);
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("50"));
+        }
+        m_ctx->fileDialogs.answers.enqueue(kFixture);
+        form->pickPicture();
+        QCOMPARE(form->pictureBytes(), fixtureBytes());
+
+        {
+            const FileSizeLimit limit(QFileInfo(store().filePath()).size());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Aquarium nicht gespeichert: ")));
+            clickOn(findByName<QPushButton>(form, QStringLiteral("Speichern")));
+        }
+        QCOMPARE(m_stack->depth(), 2);
+        QCOMPARE(openForm(), form);
+        Notice* notice = Notice::current(form);
+        QVERIFY(notice);
+        QVERIFY2(notice->text().startsWith(QStringLiteral("Fehler: „")) && notice->text().contains(QStringLiteral("aquarien.depot")),
+            qPrintable(notice->text()));
+        QCOMPARE(name->text(), QStringLiteral("Neues Becken"));
+        QCOMPARE(form->pictureBytes(), fixtureBytes());
+        QCOMPARE(store().values(), before);
+
+        // Room on the disk again: the same form saves what it still holds.
+        clickOn(findByName<QPushButton>(form, QStringLiteral("Speichern")));
+        QTRY_COMPARE(m_stack->depth(), 1);
+        const QStringList expected = editing ? QStringList { "Neues Becken" } : QStringList { "A", "Neues Becken" };
+        QCOMPARE(shownNames(), expected);
+        QCOMPARE(store().valueAt(editing ? 0 : 1).find(AquariumRecord::kImageBytes)->toBytes(), fixtureBytes());
     }
 #endif
 };

@@ -1,15 +1,20 @@
+#include "depot_bytes.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/main_window.h"
 #include "ui/startup_gate.h"
+#include "ui/store_repair_dialog.h"
+#include "ui/widgets/notice.h"
 #include "ui/screens/tour_screen.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/progress_indicator.h"
 #include "widget_lookup.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,6 +166,46 @@ private slots:
         QTRY_COMPARE(done.size(), 1);
         QCOMPARE(done.at(0).at(0).toBool(), false);
         QVERIFY(!activeDialog());
+    }
+
+    // A preference file set aside and a record file cut at start: the user is told once, with
+    // the names of the kept files.
+    void repairsAtStartAreToldOnce()
+    {
+        TestContext first;
+        qm::test::writeFile(first.prefsPath(), "{\"qm.seenOnboarding\":tr");
+        QTemporaryDir documents;
+        qm::test::writeFile(documents.filePath(QStringLiteral("aquarien.depot")), QByteArray("\x20\x00\x00", 3));
+        OpenReport opened;
+        auto torn = AquariumStore::open(documents.path(), QStringLiteral("aquarien"), &opened);
+        QVERIFY(torn);
+        QVERIFY(!opened.keptCopy.isEmpty());
+
+        NextStart next(first);
+        MainWindow app(next.context);
+        app.gate()->addStartupNotice(storeRepairNotice(opened, nullptr));
+        app.resize(900, 700);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Einstellungen konnten nicht gelesen")));
+        app.show();
+        QTRY_VERIFY(Notice::current(app.gate()));
+        const QString text = Notice::current(app.gate())->text();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0],
+            QStringLiteral("Das Ende der Aquariendatei war beschädigt und wurde abgeschnitten. Der abgeschnittene Teil "
+                           "liegt in „%1“.")
+                .arg(QDir::toNativeSeparators(opened.keptCopy)));
+        QVERIFY2(lines[1].contains(QStringLiteral("Sie wurde als ") + first.prefsPath() + QStringLiteral(".damaged-")),
+            qPrintable(lines[1]));
+        QVERIFY(lines[1].endsWith(QStringLiteral(" aufbewahrt.")));
+
+        clickOn(Notice::current(app.gate())->actionButton());
+        QTRY_VERIFY(!Notice::current(app.gate()));
+        app.hide();
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QCoreApplication::processEvents();
+        QVERIFY(!Notice::current(app.gate()));
     }
 
     void windowIsGermanAndTitled()

@@ -347,6 +347,14 @@ void AquariumFormPage::save()
         return;
     }
     const Value record = buildRecord(name, *breite, *hoehe, *tiefe);
+    if (m_write) {
+        // A full disk must not cost what the user typed: the page stays open until it is stored.
+        if (const Status written = m_write(record); !written) {
+            qWarning().noquote() << "Aquarium nicht gespeichert:" << written.error();
+            Notice::show(this, QStringLiteral("Fehler: ") + written.error());
+            return;
+        }
+    }
 
     m_saving = true;
     m_saveButton->setEnabled(false);

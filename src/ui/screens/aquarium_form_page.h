@@ -2,6 +2,7 @@
 // The page on which an aquarium is created or edited. It hands the finished record to whoever
 // opened it and writes only the water-type flag and the fertiliser date itself.
 
+#include "core/result.h"
 #include "core/value.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -34,6 +36,11 @@ public:
     AquariumFormPage(AppContext& context, std::optional<Value> existingData = std::nullopt,
         std::optional<int> index = std::nullopt, QWidget* parent = nullptr);
 
+    // Stores the finished record; whoever opened the page hands it over and stays the only
+    // writer. "Speichern" runs it and closes the page only when it succeeded.
+    using RecordWrite = std::function<Status(const Value& record)>;
+    void setRecordWrite(RecordWrite write) { m_write = std::move(write); }
+
     QString title() const;
     double netVolume() const { return m_netVolume; }
     bool isSuesswasser() const { return m_suesswasser; }
@@ -49,7 +56,8 @@ public:
     bool hasChanges() const;
 
 signals:
-    // Once, when the page closes: the record after a successful "Speichern", else nothing.
+    // Once, when the page closes: the record after a successful "Speichern" (already written
+    // when a write was handed over), else nothing.
     void finished(const std::optional<qm::Value>& record);
 
 protected:
@@ -74,6 +82,7 @@ private:
     void finish(std::optional<Value> record);
 
     AppContext& m_context;
+    RecordWrite m_write;
     std::optional<Value> m_existing;
     std::optional<int> m_index;
 

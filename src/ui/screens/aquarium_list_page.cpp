@@ -347,18 +347,18 @@ void AquariumListPage::openAquariumForm(std::optional<Value> existingData, std::
         copy = AquariumRecord::normalisedForEditing(*existingData);
     }
     auto* form = new AquariumFormPage(m_context, std::move(copy), index);
-    connect(form, &AquariumFormPage::finished, this, [this, index](const std::optional<Value>& record) {
-        if (!record) {
-            return;
+    // The form runs the write, so that it can stay open when it fails; the store and the
+    // position are taken now, as the form may outlive this page.
+    form->setRecordWrite([store = m_store, error = m_storeError, index](const Value& record) {
+        if (!store) {
+            return Status::failure(error);
         }
-        if (!m_store) {
-            report(Status::failure(m_storeError));
-        } else if (index) {
-            report(m_store->replaceAt(*index, *record));
-        } else {
-            report(m_store->append(*record).status());
+        return index ? store->replaceAt(*index, record) : store->append(record).status();
+    });
+    connect(form, &AquariumFormPage::finished, this, [this](const std::optional<Value>& record) {
+        if (record) {
+            redraw();
         }
-        redraw();
     });
     PageStack::open(this, form);
 }
