@@ -222,9 +222,11 @@ QString MeasurementEntry::encodeEdited(const QString& stamp, const QList<std::pa
     QStringList pieces;
     pieces.reserve(fields.size());
     for (const auto& [key, text] : fields) {
-        QString value = text;
+        // Sanitised first, so that a ";" typed into the comment ends up as "." like a ",".
+        QString value = sanitizeComment(text);
         value.replace(u',', u'.');
-        value = value.isEmpty() ? QString(kNoValue) : sanitizeComment(value);
+        if (value.isEmpty())
+            value = kNoValue;
         pieces.append(key + kKeyValueSeparator + value);
     }
     return stamp + kEntrySeparator + pieces.join(kPieceSeparator);

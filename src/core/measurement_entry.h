@@ -39,7 +39,7 @@ public:
         const QString& stamp, const QList<std::pair<QString, QString>>& results, const QString& comment);
 
     // The element the table's edit dialog writes: its fields in row order, "kommentar" last.
-    // Each text has "," replaced by "." and is then sanitised like a comment; an empty text
+    // Each text is sanitised like a comment and then has "," replaced by "."; an empty text
     // becomes "-".
     static QString encodeEdited(const QString& stamp, const QList<std::pair<QString, QString>>& fields);
 

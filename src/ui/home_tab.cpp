@@ -4,6 +4,7 @@
 #include "ui/screens/seawater_page.h"
 #include "ui/screens/freshwater_page.h"
 #include "ui/screens/aquarium_list_page.h"
+#include "ui/screens/history_page.h"
 
 namespace qm {
 
@@ -15,7 +16,7 @@ QList<HomeTab> homeTabs()
         { QStringLiteral("Aquarien"), QStringLiteral("waves"), &makePage<AquariumListPage> },
         { QStringLiteral("Süß"), QStringLiteral("flask"), &makePage<FreshwaterPage> },
         { QStringLiteral("Meer"), QStringLiteral("flask"), &makePage<SeawaterPage> },
-        { QStringLiteral("Messwerte"), QStringLiteral("table"), {} },
+        { QStringLiteral("Messwerte"), QStringLiteral("table"), &makePage<HistoryPage> },
         { QStringLiteral("Einstellungen"), QStringLiteral("sliders"), {} },
     };
 }

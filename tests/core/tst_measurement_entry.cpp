@@ -144,7 +144,7 @@ private slots:
     {
         const QString element = MeasurementEntry::encodeEdited(
             "07.03.2025-09:05:00", { { "Nitrit", "0,5" }, { "Nitrat", "" }, { "kommentar", "a;b=c|d, e" } });
-        QCOMPARE(element, QString("07.03.2025-09:05:00|Nitrit=0.5;Nitrat=-;kommentar=a,b-c/d. e"));
+        QCOMPARE(element, QString("07.03.2025-09:05:00|Nitrit=0.5;Nitrat=-;kommentar=a.b-c/d. e"));
         QCOMPARE(MeasurementEntry::encodeEdited("s", { { "kommentar", "" } }), QString("s|kommentar=-"));
     }
 

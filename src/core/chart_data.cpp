@@ -1,0 +1,186 @@
+#include "core/chart_data.h"
+
+#include "core/decimal_text.h"
+#include "core/measurement_entry.h"
+
+#include <QDateTime>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+const QString kStampPattern = QStringLiteral("dd.MM.yyyy-HH:mm:ss");
+
+// The key a seawater entry's short key stands for, or the key itself.
+QString longKey(QStringView key, WaterType water)
+{
+    if (water == WaterType::Seawater) {
+        for (const auto& [shortKey, testKey] : TestCatalogue::seawaterShortKeys()) {
+            if (key == shortKey)
+                return testKey;
+        }
+    }
+    return key.toString();
+}
+
+std::optional<double> pointValue(QStringView raw, const EntryRange& range)
+{
+    const QStringView trimmed = raw.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (trimmed.compare(u"zu hoch", Qt::CaseInsensitive) == 0)
+        return range.high;
+    if (trimmed.compare(u"zu niedrig", Qt::CaseInsensitive) == 0)
+        return range.low;
+    QString number = trimmed.toString();
+    number.replace(u',', u'.');
+    return parseDecimal(number);
+}
+
+struct Stamp {
+    QString text;
+    std::optional<qint64> time;
+};
+
+// Stamps that cannot be read are compared with the others as texts; a merge sort never reads
+// beyond its ranges, even where that comparison is not a consistent order.
+bool before(const Stamp& a, const Stamp& b)
+{
+    if (a.time && b.time)
+        return *a.time < *b.time;
+    return a.text < b.text;
+}
+
+void mergeSort(std::vector<Stamp>& items, std::vector<Stamp>& scratch, size_t from, size_t to)
+{
+    if (to - from < 2)
+        return;
+    const size_t mid = from + (to - from) / 2;
+    mergeSort(items, scratch, from, mid);
+    mergeSort(items, scratch, mid, to);
+    size_t left = from;
+    size_t right = mid;
+    size_t out = from;
+    while (left < mid && right < to)
+        scratch[out++] = before(items[right], items[left]) ? std::move(items[right++]) : std::move(items[left++]);
+    while (left < mid)
+        scratch[out++] = std::move(items[left++]);
+    while (right < to)
+        scratch[out++] = std::move(items[right++]);
+    for (size_t i = from; i < to; ++i)
+        items[i] = std::move(scratch[i]);
+}
+
+} // namespace
+
+QList<PageRow> ChartData::chartLabels(WaterType water)
+{
+    return TestCatalogue::pageRows(CataloguePage::Chart, water);
+}
+
+QString ChartData::labelOf(const QString& key, WaterType water)
+{
+    for (const PageRow& row : chartLabels(water)) {
+        if (row.key == key)
+            return row.label;
+    }
+    return key;
+}
+
+ChartData::Available ChartData::testsWithValues(const MeasurementHistory& history, WaterType water)
+{
+    Available available;
+    QStringList allowed;
+    for (const PageRow& row : chartLabels(water))
+        allowed.append(row.key);
+    for (const MeasurementHistory::Entry& entry : history) {
+        const MeasurementValues& values = entry.values;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QStringView key = values.keyAt(i);
+            if (values.valueAt(i).trimmed().isEmpty() || key == MeasurementEntry::kCommentKey || key == u"Mangan_A")
+                continue;
+            available.anyValue = true;
+            const QString test = longKey(key, water);
+            if (allowed.contains(test) && !available.keys.contains(test))
+                available.keys.append(test);
+        }
+    }
+    return available;
+}
+
+QString ChartData::resolveTestKey(const MeasurementHistory& history, WaterType water, const QString& key)
+{
+    if (water == WaterType::Freshwater)
+        return key;
+    for (const MeasurementHistory::Entry& entry : history) {
+        if (entry.values.contains(key))
+            return key;
+    }
+    for (const auto& [shortKey, testKey] : TestCatalogue::seawaterShortKeys()) {
+        if (testKey == key)
+            return shortKey;
+    }
+    return key;
+}
+
+QList<ChartPoint> ChartData::points(const MeasurementHistory& history, WaterType water, const QString& key)
+{
+    if (key.isEmpty())
+        return {};
+    const QString readKey = resolveTestKey(history, water, key);
+    const EntryRange range = TestCatalogue::chartRange(key);
+
+    std::vector<Stamp> stamps;
+    stamps.reserve(size_t(history.size()));
+    for (const MeasurementHistory::Entry& entry : history) {
+        // Wall-clock order: the day and the time of day, without the cost of a time zone lookup.
+        const QDateTime time = QDateTime::fromString(entry.stamp, kStampPattern);
+        stamps.push_back({ entry.stamp,
+            time.isValid() ? std::optional(time.date().toJulianDay() * 86400000 + time.time().msecsSinceStartOfDay())
+                           : std::nullopt });
+    }
+    std::vector<Stamp> scratch(stamps.size());
+    mergeSort(stamps, scratch, 0, stamps.size());
+
+    QList<ChartPoint> points;
+    for (const Stamp& stamp : stamps) {
+        const auto raw = history.find(stamp.text)->find(readKey);
+        if (!raw)
+            continue;
+        const std::optional<double> y = pointValue(*raw, range);
+        if (!y)
+            continue;
+        points.append({ double(points.size()), *y, stamp.text.section(u'-', 0, 0) });
+    }
+    return points;
+}
+
+QString ChartData::historyDump(const MeasurementHistory& history)
+{
+    QString dump = QStringLiteral("📁 Geladene Messdaten:");
+    for (const MeasurementHistory::Entry& entry : history) {
+        dump += QStringLiteral("\n   ") + entry.stamp + QStringLiteral(" -> {");
+        for (qsizetype i = 0; i < entry.values.size(); ++i) {
+            if (i > 0)
+                dump += QStringLiteral(", ");
+            dump += entry.values.keyAt(i);
+            dump += QStringLiteral(": ");
+            dump += entry.values.valueAt(i);
+        }
+        dump += u'}';
+    }
+    return dump;
+}
+
+QString ChartData::pictureFileName(const QString& title, const QString& shownName)
+{
+    QString name = QStringLiteral("Diagramm_") + title + u'_' + shownName + QStringLiteral(".png");
+    // Only the title and the name can hold blanks; the fixed parts have none.
+    name.replace(u' ', u'_');
+    return name;
+}
+
+} // namespace qm

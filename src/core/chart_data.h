@@ -1,0 +1,49 @@
+#pragma once
+// What the chart page draws for one test of one aquarium: which tests it offers, under which
+// key their values are read, and the points (one per save with a value, equally spaced).
+
+#include "core/measurement_history.h"
+#include "core/test_catalogue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qm {
+
+struct ChartPoint {
+    double x = 0;
+    double y = 0;
+    QString label; // the date part of the save's stamp
+    friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
+};
+
+class ChartData {
+public:
+    // The tests the page lists for a water type, with the selector's labels.
+    static QList<PageRow> chartLabels(WaterType water);
+    // The label of a key, or the key itself when the list has none.
+    static QString labelOf(const QString& key, WaterType water);
+
+    struct Available {
+        QStringList keys; // in the order of their first value, oldest save first
+        bool anyValue = false; // a test value (even one the page does not list) was seen
+    };
+    static Available testsWithValues(const MeasurementHistory& history, WaterType water);
+
+    // The key under which the entries hold the values of the test: older seawater entries
+    // may use a short key ("pH" for "pH_7_96_M").
+    static QString resolveTestKey(const MeasurementHistory& history, WaterType water, const QString& key);
+
+    // One point per save, oldest first, at x = 0, 1, 2, ...; "zu hoch"/"zu niedrig" at the
+    // bounds of the test's range.
+    static QList<ChartPoint> points(const MeasurementHistory& history, WaterType water, const QString& key);
+
+    // "📁 Geladene Messdaten:" and one line per save, for the debug log.
+    static QString historyDump(const MeasurementHistory& history);
+
+    // "Diagramm_<title>_<name>.png", blanks as "_".
+    static QString pictureFileName(const QString& title, const QString& shownName);
+};
+
+} // namespace qm

@@ -1,0 +1,214 @@
+#include "ui/screens/chart_page.h"
+
+#include "core/chart_data.h"
+#include "core/measurement_entry.h"
+#include "core/preference_keys.h"
+#include "platform/file_dialogs.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/screens/history_chart.h"
+#include "ui/theme.h"
+#include "ui/when_finished.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/notice.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/progress_indicator.h"
+#include "ui/widgets/text_label.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <climits>
+
+namespace qm {
+
+namespace {
+
+constexpr int kMargin = 80;
+constexpr int kTitleTop = 110;
+constexpr int kTitlePx = 72;
+
+} // namespace
+
+ChartPage::ChartPage(AppContext& context, QString aquariumId, QString shownName, bool freshwater, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_aquariumId(std::move(aquariumId))
+    , m_name(std::move(shownName))
+    , m_freshwater(freshwater)
+{
+    setAccessibleName(QStringLiteral("Diagramm"));
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(this);
+    m_bar->addBackButton();
+    connect(m_bar, &AppBar::backRequested, this, [this] { PageStack::close(this); });
+    layout->addWidget(m_bar);
+
+    m_body = new QStackedWidget(this);
+    layout->addWidget(m_body, 1);
+
+    auto* loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loading);
+    auto* spinner = new ProgressIndicator(loading);
+    spinner->setAccessibleName(QStringLiteral("Wird geladen"));
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    m_empty = makeTextLabel(QStringLiteral("Keine Messdaten vorhanden."), quellmolchTheme.bodyLargePx);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_body->addWidget(m_empty);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(makeTextLabel(QStringLiteral("Messwert:"), quellmolchTheme.bodyLargePx, QFont::Bold));
+    m_selector = new QComboBox(content);
+    m_selector->setAccessibleName(QStringLiteral("Messwert"));
+    m_selector->setMinimumHeight(40);
+    row->addWidget(m_selector, 1);
+    m_export = makeIconButton(QStringLiteral("share"), QStringLiteral("Diagramm exportieren"), content);
+    row->addWidget(m_export);
+    column->addLayout(row);
+    m_chart = new HistoryChart(content);
+    column->addWidget(m_chart, 1);
+    m_body->addWidget(content);
+
+    connect(m_selector, &QComboBox::activated, this,
+        [this](int index) { selectTest(m_selector->itemData(index).toString()); });
+    connect(m_export, &QToolButton::clicked, this, &ChartPage::exportChartPicture);
+
+    m_body->setCurrentIndex(0);
+    loadHistory();
+}
+
+void ChartPage::loadHistory()
+{
+    if (!m_context.prefs.isLoaded()) {
+        whenFinished(m_context.prefs.load(), this, [this](const Status&) { loadHistory(); });
+        return;
+    }
+    m_history = MeasurementEntry::decodeList(prefkeys::messungen(m_context.prefs, m_aquariumId));
+    const ChartData::Available available = ChartData::testsWithValues(m_history, water());
+    if (available.anyValue)
+        qDebug().noquote() << ChartData::historyDump(m_history);
+    m_available = available.keys;
+    m_selected = m_available.isEmpty() ? QString() : m_available.first();
+    m_loading = false;
+    showLoaded();
+}
+
+QList<PageRow> ChartPage::chartLabels() const
+{
+    return ChartData::chartLabels(water());
+}
+
+QString ChartPage::resolveTestKey(const QString& key) const
+{
+    return ChartData::resolveTestKey(m_history, water(), key);
+}
+
+QString ChartPage::pictureTitle() const
+{
+    return m_selected.isEmpty() ? QString() : ChartData::labelOf(m_selected, water());
+}
+
+void ChartPage::showLoaded()
+{
+    if (m_history.isEmpty()) {
+        m_title = QStringLiteral("Diagramm – ") + m_name;
+        m_bar->setTitle(m_title);
+        m_body->setCurrentWidget(m_empty);
+        return;
+    }
+    m_title = m_name;
+    m_bar->setTitle(m_title);
+    m_selector->clear();
+    for (const QString& key : std::as_const(m_available))
+        m_selector->addItem(ChartData::labelOf(key, water()), key);
+    m_body->setCurrentIndex(2);
+    selectTest(m_selected);
+}
+
+void ChartPage::selectTest(const QString& key)
+{
+    m_selected = key;
+    const int index = m_selector->findData(key);
+    if (index >= 0 && m_selector->currentIndex() != index)
+        m_selector->setCurrentIndex(index);
+    m_chart->setData(ChartData::points(m_history, water(), key),
+        key.isEmpty() ? EntryRange { 0, 100 } : TestCatalogue::chartRange(key));
+}
+
+QImage ChartPage::composePicture(const QImage& chartArea, const QString& title)
+{
+    const int w = chartArea.width();
+    const int h = chartArea.height();
+    QImage canvas(w + 2 * kMargin, h + 2 * kMargin, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(1);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.drawImage(QPoint(kMargin, kMargin), chartArea);
+    QFont font = painter.font();
+    font.setPixelSize(kTitlePx);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect box = painter.fontMetrics().boundingRect(QRect(0, 0, std::max(1, w), INT_MAX / 2), flags, title);
+    const QRect placed(kMargin + (w - box.width()) / 2, kTitleTop, box.width(), box.height());
+    painter.drawText(placed, flags, title);
+    painter.end();
+    return canvas;
+}
+
+void ChartPage::exportChartPicture()
+{
+    const auto fail = [this](const QString& reason) { Notice::show(this, QStringLiteral("Fehler: ") + reason); };
+    if (!m_chart || !m_chart->isVisible() || m_chart->width() <= 0 || m_chart->height() <= 0) {
+        fail(QStringLiteral("Kein Diagramm zum Exportieren vorhanden."));
+        return;
+    }
+    // One pixel per logical unit, whatever the screen's scale.
+    QImage area(m_chart->size(), QImage::Format_ARGB32_Premultiplied);
+    area.setDevicePixelRatio(1);
+    area.fill(Qt::white);
+    m_chart->render(&area);
+    const QString title = pictureTitle();
+    const QImage picture = composePicture(area, title);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        fail(QStringLiteral("Das Bild konnte nicht als PNG kodiert werden."));
+        return;
+    }
+    const std::optional<QString> path = m_context.fileDialogs.saveFile(this, QStringLiteral("Diagramm speichern"),
+        ChartData::pictureFileName(title, m_name), { QStringLiteral("PNG (*.png)") });
+    if (!path)
+        return;
+    // Written beside and renamed over the old file: a failed write never leaves a cut-off picture.
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+        fail(file.errorString());
+        return;
+    }
+    Notice::show(this, QStringLiteral("Bild gespeichert unter:\n") + *path);
+}
+
+} // namespace qm

@@ -1,0 +1,70 @@
+#pragma once
+// One test of one aquarium as a line chart over its saves, opened from the "Messwerte" page,
+// with a button that saves the chart as a PNG picture.
+
+#include "core/measurement_history.h"
+#include "core/test_catalogue.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+namespace qm {
+
+struct AppContext;
+class AppBar;
+class HistoryChart;
+
+class ChartPage final : public QWidget {
+    Q_OBJECT
+public:
+    ChartPage(AppContext& context, QString aquariumId, QString shownName, bool freshwater, QWidget* parent = nullptr);
+
+    void loadHistory();
+    QStringList testsWithValues() const { return m_available; }
+    QList<PageRow> chartLabels() const;
+    QString resolveTestKey(const QString& key) const;
+    void selectTest(const QString& key);
+    void exportChartPicture();
+
+    // The picture of a chart area: a white margin of 80 around it and the title large on top.
+    static QImage composePicture(const QImage& chartArea, const QString& title);
+
+    bool isLoading() const { return m_loading; }
+    QString title() const { return m_title; }
+    QString selectedTest() const { return m_selected; }
+    // The selected test's label, or its key, or "" when none is selected.
+    QString pictureTitle() const;
+    QComboBox* testSelector() const { return m_selector; }
+    QToolButton* exportButton() const { return m_export; }
+    HistoryChart* chart() const { return m_chart; }
+
+private:
+    void showLoaded();
+    WaterType water() const { return m_freshwater ? WaterType::Freshwater : WaterType::Seawater; }
+
+    AppContext& m_context;
+    QString m_aquariumId;
+    QString m_name;
+    bool m_freshwater;
+    bool m_loading = true;
+    MeasurementHistory m_history;
+    QStringList m_available;
+    QString m_selected;
+    QString m_title;
+
+    AppBar* m_bar = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QLabel* m_empty = nullptr;
+    QComboBox* m_selector = nullptr;
+    QToolButton* m_export = nullptr;
+    HistoryChart* m_chart = nullptr;
+};
+
+} // namespace qm

@@ -1,0 +1,175 @@
+#include "ui/screens/history_chart.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+constexpr double kTopRoom = 12;
+constexpr double kRightRoom = 28; // half a turned date label beyond the last point
+constexpr double kLeftPad = 6;
+
+// A step of 1, 2, 2.5 or 5 times a power of ten that gives about `wanted` intervals.
+double niceStep(double span, int wanted)
+{
+    if (!(span > 0) || wanted < 1)
+        return 1;
+    const double raw = span / wanted;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : { 1.0, 2.0, 2.5, 5.0, 10.0 }) {
+        if (factor * magnitude >= raw)
+            return factor * magnitude;
+    }
+    return 10 * magnitude;
+}
+
+} // namespace
+
+HistoryChart::HistoryChart(QWidget* parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAccessibleName(QStringLiteral("Diagramm"));
+}
+
+void HistoryChart::setData(const QList<ChartPoint>& points, const EntryRange& range)
+{
+    m_points = points;
+    m_range = range;
+    update();
+}
+
+HistoryChart::Frame HistoryChart::frame() const
+{
+    Frame f;
+    const double left = kLeftPad + kLabelRoom;
+    const double right = std::max(left + 1, width() - kRightRoom);
+    const double top = kTopRoom;
+    const double bottom = std::max(top + 1, height() - double(kLabelRoom) - kDotRadius);
+
+    double low = m_range.low;
+    double high = m_range.high;
+    for (const ChartPoint& p : m_points) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+    }
+    const double span = m_range.high - m_range.low;
+    if (!(span > 0) || !std::isfinite(high - low)) {
+        f.plot = QRectF(QPointF(left, top), QPointF(right, bottom));
+    } else {
+        const double scale = (bottom - top) / (high - low);
+        const double plotTop = top + (high - m_range.high) * scale;
+        f.plot = QRectF(left, plotTop, right - left, span * scale);
+    }
+    if (!m_points.isEmpty()) {
+        f.xFirst = m_points.first().x;
+        f.xLast = m_points.last().x;
+    }
+    return f;
+}
+
+QRectF HistoryChart::plotArea() const
+{
+    return frame().plot;
+}
+
+QPointF HistoryChart::position(const ChartPoint& point) const
+{
+    const Frame f = frame();
+    const double xSpan = f.xLast - f.xFirst;
+    const double x = xSpan > 0 ? f.plot.left() + (point.x - f.xFirst) / xSpan * f.plot.width() : f.plot.center().x();
+    const double ySpan = m_range.high - m_range.low;
+    const double y = ySpan > 0 ? f.plot.bottom() - (point.y - m_range.low) / ySpan * f.plot.height() : f.plot.bottom();
+    return { x, y };
+}
+
+QColor HistoryChart::dotFill(const ChartPoint& point) const
+{
+    return point.y <= m_range.low || point.y >= m_range.high ? kOutside : kLine;
+}
+
+QList<double> HistoryChart::valueTicks() const
+{
+    const double span = m_range.high - m_range.low;
+    if (!(span > 0))
+        return { m_range.low };
+    const int wanted = std::clamp(int(plotArea().height() / 50), 2, 10);
+    const double step = niceStep(span, wanted);
+    QList<double> ticks { m_range.low };
+    for (double v = std::ceil(m_range.low / step) * step; v < m_range.high - step / 4; v += step) {
+        if (v > m_range.low + step / 4)
+            ticks.append(v);
+    }
+    ticks.append(m_range.high);
+    return ticks;
+}
+
+void HistoryChart::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Frame f = frame();
+    const QRectF plot = f.plot;
+    QFont labelFont = font();
+    labelFont.setPixelSize(kLabelPx);
+    painter.setFont(labelFont);
+    const QColor grid(0xE0, 0xE0, 0xE0);
+    const QColor border(0x9E, 0x9E, 0x9E);
+    const QColor text(0x42, 0x42, 0x42);
+
+    // Grid and value labels.
+    for (double value : valueTicks()) {
+        const double y = position({ 0, value, {} }).y();
+        painter.setPen(QPen(grid, 1));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(text);
+        const QRectF box(kLeftPad - 4, y - 8, kLabelRoom - 2, 16);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'f', 2));
+    }
+    for (const ChartPoint& p : std::as_const(m_points)) {
+        const double x = position(p).x();
+        painter.setPen(QPen(grid, 1));
+        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    }
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+
+    // Dates under the plot, turned a quarter of a half turn about their centre.
+    painter.setPen(text);
+    const QFontMetricsF metrics(labelFont);
+    for (const ChartPoint& p : std::as_const(m_points)) {
+        const QPointF centre(position(p).x(), plot.bottom() + kLabelRoom / 2.0);
+        painter.save();
+        painter.translate(centre);
+        painter.rotate(-45);
+        const double w = metrics.horizontalAdvance(p.label) + 2;
+        painter.drawText(QRectF(-w / 2, -kLabelPx, w, 2 * kLabelPx), Qt::AlignCenter, p.label);
+        painter.restore();
+    }
+
+    // The line, then the dots over it.
+    if (m_points.size() > 1) {
+        QPainterPath path(position(m_points.first()));
+        for (qsizetype i = 1; i < m_points.size(); ++i)
+            path.lineTo(position(m_points.at(i)));
+        painter.setPen(QPen(kLine, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    for (const ChartPoint& p : std::as_const(m_points)) {
+        painter.setPen(QPen(kRing, 1));
+        painter.setBrush(dotFill(p));
+        painter.drawEllipse(position(p), kDotRadius, kDotRadius);
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,59 @@
+#pragma once
+// The line chart of one test: a fixed vertical range, one equally spaced point per save, and
+// values beyond the range drawn outside the plot instead of being cut off. Painted by hand
+// because a chart library hides what lies outside its plot area.
+
+#include "core/chart_data.h"
+#include "core/test_catalogue.h"
+
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QWidget>
+
+namespace qm {
+
+class HistoryChart final : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QColor kLine { 0x44, 0x8A, 0xFF };
+    static inline const QColor kRing { 0x4C, 0xAF, 0x50 };
+    static inline const QColor kOutside { 0xF4, 0x43, 0x36 };
+    static constexpr int kDotRadius = 4;
+    static constexpr int kLabelRoom = 40; // below the plot and left of it
+    static constexpr int kLabelPx = 10;
+
+    explicit HistoryChart(QWidget* parent = nullptr);
+
+    void setData(const QList<ChartPoint>& points, const EntryRange& range);
+    const QList<ChartPoint>& points() const { return m_points; }
+    EntryRange range() const { return m_range; }
+
+    // Where the plot lies in the widget and where a value lands; the plot shrinks just enough
+    // that points beyond the range still fit into the widget.
+    QRectF plotArea() const;
+    QPointF position(const ChartPoint& point) const;
+    // The fill of a point's dot: red at or beyond a bound of the range, blue inside it.
+    QColor dotFill(const ChartPoint& point) const;
+    // The values the vertical axis is labelled at.
+    QList<double> valueTicks() const;
+
+    QSize sizeHint() const override { return { 600, 400 }; }
+    QSize minimumSizeHint() const override { return { 240, 200 }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Frame {
+        QRectF plot;
+        double xFirst = 0;
+        double xLast = 0;
+    };
+    Frame frame() const;
+
+    QList<ChartPoint> m_points;
+    EntryRange m_range { 0, 100 };
+};
+
+} // namespace qm

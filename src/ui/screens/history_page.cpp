@@ -1,0 +1,516 @@
+#include "ui/screens/history_page.h"
+
+#include "core/aquarium_record.h"
+#include "core/measurement_entry.h"
+#include "core/measurement_report.h"
+#include "core/net_volume.h"
+#include "core/preference_keys.h"
+#include "core/test_catalogue.h"
+#include "platform/clipboard.h"
+#include "platform/known_folders.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "core/clock.h"
+#include "ui/screens/chart_page.h"
+#include "ui/screens/history_table_model.h"
+#include "ui/screens/history_table_view.h"
+#include "ui/theme.h"
+#include "ui/when_finished.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/text_label.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace qm {
+
+namespace {
+
+QString typeName(const Value& value)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        return QStringLiteral("null");
+    case Value::Type::Int:
+        return QStringLiteral("int");
+    case Value::Type::Double:
+        return QStringLiteral("double");
+    case Value::Type::Bool:
+        return QStringLiteral("bool");
+    case Value::Type::Text:
+        return QStringLiteral("text");
+    case Value::Type::Bytes:
+        return QStringLiteral("bytes");
+    case Value::Type::List:
+        return QStringLiteral("list");
+    case Value::Type::Map:
+        return QStringLiteral("map");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString idText(const Value* id)
+{
+    if (!id)
+        return {};
+    if (id->isInt())
+        return QString::number(id->toInt());
+    return id->toText();
+}
+
+QList<PageRow> rowsFor(bool freshwater)
+{
+    return TestCatalogue::pageRows(
+        CataloguePage::MeasurementTable, freshwater ? WaterType::Freshwater : WaterType::Seawater);
+}
+
+// Confirming a value field only takes the focus away; it must not save the dialog.
+class ReturnDropsFocus final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                static_cast<QWidget*>(watched)->clearFocus();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setAccessibleName(QStringLiteral("Messwerte"));
+    setFocusPolicy(Qt::ClickFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    m_selector = new QComboBox(this);
+    m_selector->setAccessibleName(QStringLiteral("Aquarium"));
+    m_selector->setMinimumHeight(40);
+    top->addWidget(m_selector, 1);
+    m_share = makeElevatedButton(QStringLiteral("Teilen"), this);
+    m_share->setIcon(tintedIcon(QStringLiteral("share"), quellmolchTheme.onPrimary, 20));
+    m_share->setMinimumHeight(40);
+    top->addWidget(m_share);
+    layout->addLayout(top);
+
+    m_chart = makeElevatedButton(QStringLiteral("Daten als Diagramm anzeigen"), this);
+    QFont chartFont = m_chart->font();
+    chartFont.setPixelSize(16);
+    m_chart->setFont(chartFont);
+    m_chart->setMinimumHeight(44);
+    layout->addWidget(m_chart);
+
+    m_model = new HistoryTableModel(this);
+    m_table = new HistoryTableView(this);
+    m_table->setAccessibleName(QStringLiteral("Messwerte"));
+    m_table->setModel(m_model);
+    layout->addWidget(m_table, 1);
+
+    connect(m_selector, &QComboBox::activated, this, &HistoryPage::selectAquarium);
+    connect(m_share, &QPushButton::clicked, this, &HistoryPage::copyReport);
+    connect(m_chart, &QPushButton::clicked, this, &HistoryPage::openChart);
+    connect(m_table, &HistoryTableView::tapped, this, &HistoryPage::onTapped);
+    connect(m_table, &HistoryTableView::optionsRequested, this,
+        [this](const QModelIndex& index) { showColumnOptions(m_model->stampAt(index.column())); });
+
+    m_model->show(rowsFor(m_freshwater), nullptr);
+
+    m_store = m_context.aquarienBox;
+    if (!m_store) {
+        auto opened
+            = AquariumStore::open(m_context.folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
+        if (opened) {
+            m_store = std::move(opened).value();
+        } else {
+            qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
+        }
+    }
+    loadAquariums();
+}
+
+HistoryPage::~HistoryPage()
+{
+    // Leaving the page ends the chance to undo a delete.
+    if (m_undoNotice)
+        m_undoNotice->dismiss();
+}
+
+void HistoryPage::loadAquariums()
+{
+    m_choices.clear();
+    const QList<Value> values = m_store ? m_store->values() : QList<Value>();
+    for (const Value& value : values) {
+        if (!AquariumRecord::isRecord(value)) {
+            qDebug().noquote() << QStringLiteral("⚠️ Unerwarteter Datentyp in Box: ") + typeName(value);
+            continue;
+        }
+        const Value* id = value.find(AquariumRecord::kId);
+        const Value* name = value.find(AquariumRecord::kName);
+        if (!id || !name)
+            continue;
+        const QString shown = AquariumRecord::shownName(name->toText());
+        if (shown.isEmpty())
+            continue;
+        const Value* suesswasser = value.find(AquariumRecord::kSuesswasser);
+        Choice choice { idText(id), shown, !suesswasser || !suesswasser->isBool() || suesswasser->toBool() };
+        auto same = std::find_if(
+            m_choices.begin(), m_choices.end(), [&choice](const Choice& c) { return c.id == choice.id; });
+        if (same != m_choices.end())
+            *same = choice;
+        else
+            m_choices.append(choice);
+    }
+
+    m_selector->clear();
+    for (const Choice& choice : std::as_const(m_choices))
+        m_selector->addItem(choice.name, choice.id);
+    if (m_choices.isEmpty()) {
+        m_selectedId.reset();
+        return;
+    }
+    m_selector->setCurrentIndex(0);
+    m_selectedId = m_choices.first().id;
+    m_freshwater = m_choices.first().freshwater;
+    loadHistory();
+}
+
+void HistoryPage::loadHistory()
+{
+    if (!m_selectedId)
+        return;
+    if (!m_context.prefs.isLoaded()) {
+        whenFinished(m_context.prefs.load(), this, [this](const Status&) { loadHistory(); });
+        return;
+    }
+    m_history = MeasurementEntry::decodeList(prefkeys::messungen(m_context.prefs, *m_selectedId));
+    showHistory();
+}
+
+void HistoryPage::showHistory()
+{
+    m_model->show(rowsFor(m_freshwater), &m_history);
+}
+
+void HistoryPage::selectAquarium(int index)
+{
+    if (index < 0 || index >= m_choices.size())
+        return;
+    m_selectedId = m_choices.at(index).id;
+    m_freshwater = m_choices.at(index).freshwater;
+    m_history = MeasurementHistory();
+    showHistory();
+    loadHistory();
+}
+
+void HistoryPage::mousePressEvent(QMouseEvent* event)
+{
+    // A click beside every control takes the focus away from the field that had it.
+    setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+void HistoryPage::onTapped(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    if (m_model->isCommentRow(index.row())) {
+        showComment(m_model->stampAt(index.column()));
+        return;
+    }
+    Notice::show(this, QStringLiteral("Zum Bearbeiten oder Löschen lange drücken"), Notice::kShortMs);
+}
+
+void HistoryPage::showComment(const QString& stamp)
+{
+    const int column = m_model->columnOf(stamp);
+    if (column < 0)
+        return;
+    ModalDialog dialog(this, QStringLiteral("Kommentar"));
+    dialog.setText(m_model->commentAt(column));
+    dialog.addButton(QStringLiteral("Schließen"), QDialog::Accepted);
+    dialog.exec();
+}
+
+void HistoryPage::showColumnOptions(const QString& stamp)
+{
+    if (stamp.isEmpty() || m_writing)
+        return;
+    enum { Cancel = 1, Edit, Delete };
+    QPointer<HistoryPage> self(this);
+    int answer = 0;
+    {
+        ModalDialog dialog(this, QStringLiteral("Aktion wählen"));
+        dialog.setText(QStringLiteral("Was möchtest du mit dieser Spalte tun?"));
+        dialog.addButton(QStringLiteral("Spalte bearbeiten"), Edit);
+        dialog.addButton(QStringLiteral("Spalte löschen"), Delete);
+        dialog.addButton(QStringLiteral("Abbrechen"), Cancel);
+        answer = dialog.exec();
+    }
+    if (!self)
+        return;
+    if (answer == Edit)
+        editSave(stamp);
+    else if (answer == Delete)
+        deleteSave(stamp);
+}
+
+void HistoryPage::writeHistory(const QString& key, const QStringList& previous, const QStringList& list,
+    std::function<void(const Status&)> done)
+{
+    m_writing = true;
+    whenFinished(m_context.prefs.writeStringList(key, list), this, [=, this](const Status& status) {
+        m_writing = false;
+        if (!status) {
+            qWarning().noquote() << "Messwerte nicht gespeichert:" << status.error();
+            // The store keeps a failed value in memory to write it later; the user is told it
+            // did not change, so it must not turn up later.
+            if (m_context.prefs.readStringList(key) == list)
+                (void)m_context.prefs.writeStringList(key, previous);
+        }
+        done(status);
+        emit historyWritten(status.ok());
+    });
+}
+
+void HistoryPage::deleteSave(const QString& stamp)
+{
+    if (!m_selectedId || m_writing)
+        return;
+    const QString aquariumId = *m_selectedId;
+    const QString key = MeasurementEntry::historyKey(aquariumId);
+    const QStringList previous = prefkeys::messungen(m_context.prefs, aquariumId);
+    Removed removed { key, aquariumId, {} };
+    for (qsizetype index : MeasurementEntry::indicesForDelete(previous, stamp))
+        removed.elements.append({ index, previous.at(index) });
+    QStringList list = previous;
+    MeasurementEntry::removeEntries(list, stamp);
+
+    writeHistory(key, previous, list, [this, stamp, removed](const Status& status) {
+        if (!status) {
+            Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+            return;
+        }
+        if (m_selectedId == removed.aquariumId) {
+            m_history.remove(stamp);
+            m_model->removeStamp(stamp);
+        }
+        QPointer<HistoryPage> self(this);
+        m_undoNotice = Notice::show(this, QStringLiteral("Spalte gelöscht"), Notice::kDefaultMs,
+            Notice::Action { QStringLiteral("Rückgängig"), [self, removed] {
+                                if (self)
+                                    self->undoDelete(removed);
+                            } });
+    });
+}
+
+void HistoryPage::undoDelete(const Removed& removed)
+{
+    if (m_writing || removed.elements.isEmpty())
+        return;
+    const QStringList current = prefkeys::messungen(m_context.prefs, removed.aquariumId);
+    QStringList list = current;
+    // In ascending order of their former places, each lands where it was.
+    for (const auto& [index, element] : removed.elements)
+        list.insert(std::min(index, list.size()), element);
+    writeHistory(removed.key, current, list, [this, removed](const Status& status) {
+        if (!status) {
+            Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+            return;
+        }
+        if (m_selectedId == removed.aquariumId)
+            loadHistory();
+    });
+}
+
+void HistoryPage::editSave(const QString& stamp)
+{
+    if (!m_selectedId || m_writing)
+        return;
+    const MeasurementValues* shown = m_history.find(stamp);
+    const MeasurementValues values = shown ? *shown : MeasurementValues();
+    const QList<PageRow> rows = rowsFor(m_freshwater);
+
+    ModalDialog dialog(this, QStringLiteral("Messwerte bearbeiten (") + stamp + u')');
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(4);
+    auto* returnFilter = new ReturnDropsFocus(&dialog);
+
+    QList<std::pair<QString, QLineEdit*>> fields;
+    QPlainTextEdit* comment = nullptr;
+    for (const PageRow& row : rows) {
+        column->addWidget(makeTextLabel(row.label, quellmolchTheme.bodyPx, QFont::Normal, quellmolchTheme.fieldLabel));
+        const QString text = values.value(row.key);
+        if (row.key == MeasurementEntry::kCommentKey) {
+            comment = new QPlainTextEdit(text);
+            comment->setAccessibleName(row.label);
+            comment->setTabChangesFocus(true);
+            comment->setMinimumHeight(72);
+            column->addWidget(comment);
+            continue;
+        }
+        auto* field = new QLineEdit(text);
+        field->setAccessibleName(row.label);
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
+        field->installEventFilter(returnFilter);
+        connect(field, &QLineEdit::textEdited, field, [field](const QString& edited) {
+            if (!NetVolume::acceptsMeasureText(edited))
+                field->clear();
+        });
+        column->addWidget(field);
+        column->addSpacing(8);
+        fields.append({ row.key, field });
+    }
+    scroll->setWidget(content);
+    scroll->setMinimumHeight(std::min(420, content->sizeHint().height() + 4));
+    scroll->setMinimumWidth(std::min(360, std::max(240, window()->width() - 2 * 40 - 48)));
+    dialog.setContent(scroll);
+
+    QPointer<HistoryPage> self(this);
+    dialog.addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);
+    dialog.addActionButton(QStringLiteral("Speichern"), [&, self] {
+        if (!self || m_writing)
+            return;
+        QList<std::pair<QString, QString>> edited;
+        for (const PageRow& row : rows) {
+            if (row.key == MeasurementEntry::kCommentKey) {
+                edited.append({ row.key, comment ? comment->toPlainText() : QString() });
+                continue;
+            }
+            for (const auto& [key, field] : std::as_const(fields)) {
+                if (key == row.key)
+                    edited.append({ key, field->text() });
+            }
+        }
+        const QString element = MeasurementEntry::encodeEdited(stamp, edited);
+        const QString aquariumId = *m_selectedId;
+        const QString key = MeasurementEntry::historyKey(aquariumId);
+        const QStringList previous = prefkeys::messungen(m_context.prefs, aquariumId);
+        QStringList list = previous;
+        MeasurementEntry::replaceEntry(list, stamp, element);
+        QPointer<ModalDialog> open(&dialog);
+        writeHistory(key, previous, list, [this, open, stamp, element, aquariumId](const Status& status) {
+            if (!status) {
+                Notice::show(open ? open->panel() : static_cast<QWidget*>(this), QStringLiteral("Fehler: ") + status.error());
+                return;
+            }
+            if (m_selectedId == aquariumId) {
+                if (auto decoded = MeasurementEntry::decode(element)) {
+                    m_history.insert(stamp, decoded->values);
+                    m_model->refreshStamp(stamp);
+                }
+            }
+            if (open)
+                open->done(QDialog::Accepted);
+        });
+    });
+    dialog.exec();
+}
+
+void HistoryPage::copyReport()
+{
+    MeasurementReport::Input input;
+    input.selectedId = m_selectedId;
+    input.freshwater = m_freshwater;
+    input.history = &m_history;
+    input.storeValues = m_store ? m_store->values() : QList<Value>();
+    input.storedVersion = prefkeys::version(m_context.prefs);
+    input.programVersion = QCoreApplication::applicationVersion();
+    const MeasurementReport::Outcome report = MeasurementReport::buildReport(input);
+    if (report.stop) {
+        switch (*report.stop) {
+        case MeasurementReport::Stop::NoAquariumSelected:
+            Notice::show(this, QStringLiteral("Kein Aquarium ausgewählt"));
+            break;
+        case MeasurementReport::Stop::NoHistory:
+            Notice::show(this, QStringLiteral("Keine Messdaten vorhanden"));
+            break;
+        case MeasurementReport::Stop::AquariumNotFound:
+            Notice::show(this, QStringLiteral("Aquarium-Daten nicht gefunden"));
+            break;
+        case MeasurementReport::Stop::NoValues:
+            Notice::show(this, QStringLiteral("Keine Messwerte gefunden"));
+            break;
+        }
+        return;
+    }
+
+    QString pictureError;
+    if (!report.picture.isEmpty()) {
+        const QString folder = m_context.folders.privateTempDir();
+        const QString type = MeasurementReport::detectPictureType(report.picture);
+        const QString name = MeasurementReport::pictureFileName(
+            QStringLiteral("aquarium"), m_context.clock.now().toMSecsSinceEpoch() * 1000, type);
+        if (folder.isEmpty()) {
+            pictureError = QStringLiteral("Kein privater temporärer Ordner");
+        } else {
+            const QString path = folder + u'/' + name;
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(report.picture) != report.picture.size()
+                || !file.commit()) {
+                pictureError = file.errorString();
+                qWarning().noquote() << "Aquarienbild nicht geschrieben:" << path << pictureError;
+            } else {
+                qDebug().noquote() << QStringLiteral("Teile Datei: ") + path.section(u'\\', -1)
+                        + QStringLiteral(", Pfad: ") + path + QStringLiteral(", Größe: ")
+                        + QString::number(QFileInfo(path).size()) + QStringLiteral(" bytes");
+            }
+        }
+    }
+    m_context.clipboard.setText(report.text);
+    Notice::show(this,
+        pictureError.isEmpty()
+            ? QStringLiteral("In die Zwischenablage kopiert")
+            : QStringLiteral("In die Zwischenablage kopiert (Bild nicht gespeichert: ") + pictureError + u')');
+}
+
+void HistoryPage::openChart()
+{
+    if (!m_selectedId) {
+        Notice::show(this, QStringLiteral("Kein Aquarium ausgewählt"));
+        return;
+    }
+    QString name = QStringLiteral("Unbekannt");
+    for (const Choice& choice : std::as_const(m_choices)) {
+        if (choice.id == *m_selectedId)
+            name = choice.name.isEmpty() ? name : choice.name;
+    }
+    PageStack::open(this, new ChartPage(m_context, *m_selectedId, name, m_freshwater));
+}
+
+} // namespace qm

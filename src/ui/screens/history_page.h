@@ -1,0 +1,99 @@
+#pragma once
+// The "Messwerte" page: pick an aquarium and see its saves as a table, newest on the left.
+// A column can be edited or deleted (with a short chance to undo), the history shown as a chart,
+// and a text report of the newest saves copied to share.
+
+#include "core/measurement_history.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QComboBox;
+class QPushButton;
+
+namespace qm {
+
+struct AppContext;
+class AquariumStore;
+class HistoryTableModel;
+class HistoryTableView;
+class Notice;
+class Status;
+
+class HistoryPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistoryPage(AppContext& context, QWidget* parent = nullptr);
+    ~HistoryPage() override;
+
+    struct Choice {
+        QString id;
+        QString name; // as shown
+        bool freshwater = true;
+    };
+
+    void loadAquariums();
+    void loadHistory();
+    void selectAquarium(int index);
+
+    void showColumnOptions(const QString& stamp);
+    void showComment(const QString& stamp);
+    void editSave(const QString& stamp);
+    void deleteSave(const QString& stamp);
+    void copyReport();
+    void openChart();
+
+    const QList<Choice>& choices() const { return m_choices; }
+    std::optional<QString> selectedId() const { return m_selectedId; }
+    const MeasurementHistory& history() const { return m_history; }
+    HistoryTableModel* model() const { return m_model; }
+    HistoryTableView* table() const { return m_table; }
+    QComboBox* aquariumSelector() const { return m_selector; }
+    QPushButton* shareButton() const { return m_share; }
+    QPushButton* chartButton() const { return m_chart; }
+
+signals:
+    // A delete, an edit or an undo has been written (or failed to be).
+    void historyWritten(bool ok);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Removed {
+        QString key;
+        QString aquariumId;
+        QList<std::pair<qsizetype, QString>> elements; // former place, element
+    };
+
+    void showHistory();
+    void onTapped(const QModelIndex& index);
+    // Writes the list; on failure memory is set back so that nothing the user was told is
+    // unsaved turns up later.
+    void writeHistory(const QString& key, const QStringList& previous, const QStringList& list,
+        std::function<void(const Status&)> done);
+    void undoDelete(const Removed& removed);
+
+    AppContext& m_context;
+    std::shared_ptr<AquariumStore> m_store;
+    QList<Choice> m_choices;
+    std::optional<QString> m_selectedId;
+    bool m_freshwater = true;
+    MeasurementHistory m_history;
+    bool m_writing = false;
+    QPointer<Notice> m_undoNotice;
+
+    QComboBox* m_selector = nullptr;
+    QPushButton* m_share = nullptr;
+    QPushButton* m_chart = nullptr;
+    HistoryTableModel* m_model = nullptr;
+    HistoryTableView* m_table = nullptr;
+};
+
+} // namespace qm

@@ -1,0 +1,279 @@
+// The chart page: which tests it offers, what it draws, and the picture it saves.
+#include "core/preference_keys.h"
+#include "file_size_limit.h"
+#include "storage/preference_store.h"
+#include "test_context.h"
+#include "ui/screens/chart_page.h"
+#include "ui/screens/history_chart.h"
+#include "ui/widgets/notice.h"
+#include "widget_lookup.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+const QString kId = QStringLiteral("0b7f6a3c-0000-4000-8000-00000000000a");
+
+bool isWhite(QRgb pixel)
+{
+    return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255;
+}
+
+bool isDark(QRgb pixel)
+{
+    return qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+} // namespace
+
+class TestChartPage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestContext> m_ctx;
+    std::unique_ptr<ChartPage> m_page;
+
+    void store(const QStringList& list)
+    {
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::messungenKey(kId), list).result().ok());
+    }
+
+    ChartPage* open(const QString& name = "Mein Becken", bool freshwater = true)
+    {
+        m_page = std::make_unique<ChartPage>(m_ctx->context(), kId, name, freshwater);
+        m_page->resize(800, 700);
+        m_page->show();
+        if (!QTest::qWaitForWindowExposed(m_page.get()))
+            qWarning("window not exposed");
+        return m_page.get();
+    }
+
+    QString noticeText() const
+    {
+        Notice* notice = Notice::current(m_page.get());
+        return notice ? notice->text() : QString();
+    }
+
+    QStringList selectorItems() const
+    {
+        QStringList items;
+        for (int i = 0; i < m_page->testSelector()->count(); ++i)
+            items << m_page->testSelector()->itemText(i) + "=" + m_page->testSelector()->itemData(i).toString();
+        return items;
+    }
+
+private slots:
+    void init() { m_ctx = std::make_unique<TestContext>(); }
+    void cleanup()
+    {
+        m_page.reset();
+        m_ctx.reset();
+    }
+
+    void loadingThenEmpty()
+    {
+        // The preference file is read on first use: until then the page only shows that it loads.
+        m_page = std::make_unique<ChartPage>(m_ctx->context(), kId, "Mein Becken", true);
+        ChartPage* page = m_page.get();
+        QVERIFY(page->isLoading());
+        QVERIFY(findByName(page, "Wird geladen", false));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->title(), QString("Diagramm – Mein Becken"));
+        QVERIFY(shownTexts(page).contains("Keine Messdaten vorhanden."));
+        QVERIFY(shownTexts(page).contains("Diagramm – Mein Becken"));
+        QVERIFY(!page->exportButton()->isVisibleTo(page));
+    }
+
+    void selectorInFirstOccurrenceOrder()
+    {
+        store({ "01.03.2025-10:00:00|Mangan_A=0.4;Mangan_B=0.02;KH=-;kommentar=a",
+            "02.03.2025-10:00:00|pH_566_8=7.10;Nitrat=1.00", "03.03.2025-10:00:00|Zink=3;Nitrat=2.00" });
+        ChartPage* page = open();
+        QCOMPARE(page->title(), QString("Mein Becken"));
+        QCOMPARE(selectorItems(), QStringList({ "Mangan=Mangan_B", "KH=KH", "pH 5,66 – 8=pH_566_8", "Nitrat=Nitrat" }));
+        QCOMPARE(page->selectedTest(), QString("Mangan_B"));
+        QCOMPARE(page->testSelector()->currentIndex(), 0);
+        QCOMPARE(page->exportButton()->toolTip(), QString("Diagramm exportieren"));
+        QCOMPARE(page->exportButton()->accessibleName(), QString("Diagramm exportieren"));
+
+        // A test saved only as "-" is offered and draws nothing.
+        page->testSelector()->setFocus();
+        QTest::keyClick(page->testSelector(), Qt::Key_Down);
+        QCOMPARE(page->selectedTest(), QString("KH"));
+        QVERIFY(page->chart()->points().isEmpty());
+        QCOMPARE(page->chart()->range().high, 20.0);
+        QTest::keyClick(page->testSelector(), Qt::Key_Down);
+        QTest::keyClick(page->testSelector(), Qt::Key_Down);
+        QCOMPARE(page->selectedTest(), QString("Nitrat"));
+        QCOMPARE(page->chart()->points().size(), 2);
+    }
+
+    void seawaterShortKeys()
+    {
+        store({ "01.03.2025-10:00:00|pH=8.10;KH=7", "02.03.2025-10:00:00|pH=8,30" });
+        ChartPage* page = open("Riff", false);
+        QCOMPARE(selectorItems(), QStringList({ "pH 7 - 9,6=pH_7_96_M", "KH=KH" }));
+        QCOMPARE(page->resolveTestKey("pH_7_96_M"), QString("pH"));
+        QCOMPARE(page->chart()->points().size(), 2);
+        QCOMPARE(page->chart()->points().at(1).y, 8.3);
+        QCOMPARE(page->pictureTitle(), QString("pH 7 - 9,6"));
+    }
+
+    void dotsAndPlacesOfTheNitratExample()
+    {
+        store({ "01.03.2025-10:00:00|Nitrat=12.00", "02.03.2025-10:00:00|Nitrat=zu hoch",
+            "30.03.2025-10:00:00|Nitrat=zu niedrig", "31.03.2025-10:00:00|Nitrat=0.05" });
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        const QList<ChartPoint> points = chart->points();
+        QCOMPARE(points.size(), 4);
+        QCOMPARE(chart->dotFill(points[0]), QColor(0x44, 0x8A, 0xFF));
+        QCOMPARE(chart->dotFill(points[1]), QColor(0xF4, 0x43, 0x36));
+        QCOMPARE(chart->dotFill(points[2]), QColor(0xF4, 0x43, 0x36));
+        QCOMPARE(chart->dotFill(points[3]), QColor(0xF4, 0x43, 0x36));
+
+        const QRectF plot = chart->plotArea();
+        QCOMPARE(chart->position(points[1]).y(), plot.top());
+        QCOMPARE(chart->position(points[2]).y(), plot.bottom());
+        // Below the plot, yet inside the widget: drawn, not cut off.
+        QVERIFY(chart->position(points[3]).y() > plot.bottom());
+        QVERIFY(chart->position(points[3]).y() + HistoryChart::kDotRadius < chart->height());
+        // Equal steps whatever the days between.
+        const double step = chart->position(points[1]).x() - chart->position(points[0]).x();
+        QVERIFY(step > 0);
+        QCOMPARE(chart->position(points[2]).x() - chart->position(points[1]).x(), step);
+        QCOMPARE(chart->position(points[0]).x(), plot.left());
+        QCOMPARE(chart->position(points[3]).x(), plot.right());
+        const QList<double> ticks = chart->valueTicks();
+        QCOMPARE(ticks.first(), 0.1);
+        QCOMPARE(ticks.last(), 25.0);
+
+        // The dot at 0.05 shows on screen below the plot's border: red fill at its centre.
+        const QImage shot = chart->grab().toImage();
+        const QPointF centre = chart->position(points[3]) * shot.devicePixelRatio();
+        QCOMPARE(QColor(shot.pixel(centre.toPoint())), QColor(0xF4, 0x43, 0x36));
+    }
+
+    void farOutliersStillFit()
+    {
+        store({ "01.03.2025-10:00:00|Nitrit=0.50", "02.03.2025-10:00:00|Nitrit=40" });
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        const QPointF high = chart->position(chart->points().at(1));
+        QVERIFY(high.y() - HistoryChart::kDotRadius >= 0);
+        QVERIFY(high.y() < chart->plotArea().top());
+        QVERIFY(chart->plotArea().height() > 0);
+    }
+
+    void picture()
+    {
+        QImage chartArea(600, 400, QImage::Format_ARGB32);
+        chartArea.fill(QColor(0x80, 0x80, 0x80));
+        const QImage picture = ChartPage::composePicture(chartArea, "Nitrat");
+        QCOMPARE(picture.size(), QSize(760, 560));
+        QVERIFY(isWhite(picture.pixel(0, 0)));
+        QVERIFY(isWhite(picture.pixel(79, 300)));
+        QVERIFY(isWhite(picture.pixel(700, 79)));
+        QVERIFY(isWhite(picture.pixel(759, 559)));
+        QVERIFY(isWhite(picture.pixel(680, 480)));
+        QCOMPARE(QColor(picture.pixel(80, 80)), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(QColor(picture.pixel(679, 479)), QColor(0x80, 0x80, 0x80));
+        // The title: dark pixels from y = 110 down, centred, none above.
+        int darkAbove = 0;
+        int darkLeft = 760;
+        int darkRight = 0;
+        for (int y = 80; y < 200; ++y) {
+            for (int x = 80; x < 680; ++x) {
+                if (!isDark(picture.pixel(x, y)))
+                    continue;
+                if (y < 110)
+                    ++darkAbove;
+                darkLeft = std::min(darkLeft, x);
+                darkRight = std::max(darkRight, x);
+            }
+        }
+        QCOMPARE(darkAbove, 0);
+        QVERIFY(darkRight > darkLeft);
+        QVERIFY(qAbs((darkLeft + darkRight) / 2 - 380) <= 8);
+    }
+
+    void exportSavesThePicture_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("plain") << "01.03.2025-10:00:00|Nitrat=3.00" << "Diagramm_Nitrat_Mein_Becken.png";
+        QTest::newRow("colon kept") << "01.03.2025-10:00:00|Magnesium_1_11=30.00"
+                                    << "Diagramm_Magnesium_1:11_Mein_Becken.png";
+    }
+    void exportSavesThePicture()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QString, suggested);
+        store({ saved });
+        ChartPage* page = open();
+        page->chart()->setFixedSize(600, 400);
+        QTRY_COMPARE(page->chart()->size(), QSize(600, 400));
+        const QString path = m_ctx->root() + "/bild.png";
+        // An older picture under that name is replaced whole.
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+        old.close();
+        m_ctx->fileDialogs.answers.enqueue(path);
+        page->exportButton()->click();
+        QCOMPARE(m_ctx->fileDialogs.calls.size(), 1);
+        QCOMPARE(m_ctx->fileDialogs.calls[0].kind, QString("save"));
+        QCOMPARE(m_ctx->fileDialogs.calls[0].suggestedName, suggested);
+        QCOMPARE(m_ctx->fileDialogs.calls[0].filters, QStringList("PNG (*.png)"));
+        QCOMPARE(noticeText(), "Bild gespeichert unter:\n" + path);
+        QImage written;
+        QVERIFY(written.load(path, "PNG"));
+        QCOMPARE(written.size(), QSize(760, 560));
+        QVERIFY(isWhite(written.pixel(5, 5)));
+        QVERIFY(isWhite(written.pixel(754, 554)));
+    }
+
+    void cancelledExportWritesNothing()
+    {
+        store({ "01.03.2025-10:00:00|Nitrat=3.00" });
+        ChartPage* page = open();
+        page->exportButton()->click();
+        QCOMPARE(m_ctx->fileDialogs.calls.size(), 1);
+        QVERIFY(noticeText().isEmpty());
+        QVERIFY(QDir(m_ctx->root()).entryList({ "*.png" }).isEmpty());
+    }
+
+    void failedExportKeepsTheOldPicture()
+    {
+        store({ "01.03.2025-10:00:00|Nitrat=3.00" });
+        ChartPage* page = open();
+        const QString path = m_ctx->root() + "/diagramm.png";
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("altes Bild");
+        old.close();
+        m_ctx->fileDialogs.answers.enqueue(path);
+        {
+            // As on a full disk: the new picture cannot be written whole.
+            FileSizeLimit limit(1000);
+            page->exportButton()->click();
+        }
+        QVERIFY2(noticeText().startsWith("Fehler: "), qPrintable(noticeText()));
+        QVERIFY(noticeText().size() > 8);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("altes Bild"));
+        QCOMPARE(QDir(m_ctx->root()).entryList({ "diagramm*" }), QStringList("diagramm.png"));
+    }
+};
+
+QTEST_MAIN(TestChartPage)
+#include "tst_chart_page.moc"

@@ -1,0 +1,562 @@
+// The "Messwerte" page: the table of an aquarium's saves, its column actions and the report.
+#include "core/measurement_entry.h"
+#include "core/preference_keys.h"
+#include "dialog_answerer.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
+#include "test_context.h"
+#include "ui/screens/chart_page.h"
+#include "ui/screens/history_page.h"
+#include "ui/screens/history_table_model.h"
+#include "ui/screens/history_table_view.h"
+#include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
+#include "widget_lookup.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+const QString kFresh = QStringLiteral("0b7f6a3c-0000-4000-8000-00000000000a");
+const QString kSea = QStringLiteral("0b7f6a3c-0000-4000-8000-00000000000c");
+
+Value aquarium(const QString& id, const QString& name, std::optional<bool> freshwater = true)
+{
+    Value record;
+    record.set("id", Value::fromText(id));
+    record.set("name", Value::fromText(name));
+    record.set("breite", Value::fromDouble(60));
+    record.set("hoehe", Value::fromDouble(30));
+    record.set("tiefe", Value::fromDouble(30));
+    record.set("glasstaerke", Value::fromDouble(5));
+    record.set("wasserkante", Value::fromDouble(2));
+    record.set("hardscape", Value::fromDouble(3));
+    if (freshwater)
+        record.set("suesswasser", Value::fromBool(*freshwater));
+    return record;
+}
+
+// A save of the freshwater page: every test, Nitrat and Mangan set.
+QString freshSave(const QString& stamp, const QString& nitrat, const QString& comment = {})
+{
+    QList<std::pair<QString, QString>> results;
+    for (const QString& key : QStringList { "Nitrit", "Nitrat", "Phosphat", "Eisen_sensitiv", "Eisen_komplett", "Chlorid",
+             "Magnesium", "Magnesium_1_11", "Kalium", "Silikat", "Ammonium_20", "Ammonium_5", "pH_45_565", "pH_566_8",
+             "Sauerstoff", "Calcium", "Mangan_A", "Mangan_B", "KH", "GH" })
+        results.append({ key, key == "Nitrat" ? nitrat : key.startsWith("Mangan") ? "0.40" : key == "KH" ? "7.00" : "" });
+    return MeasurementEntry::encode(stamp, results, comment);
+}
+
+} // namespace
+
+class TestHistoryPage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestContext> m_ctx;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+
+    void addAquarium(const Value& record) { QVERIFY(m_ctx->aquarien().append(record).ok()); }
+    void store(const QString& id, const QStringList& list)
+    {
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::messungenKey(id), list).result().ok());
+    }
+    QStringList stored(const QString& id) { return prefkeys::messungen(m_ctx->prefs(), id); }
+
+    HistoryPage* open()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 900);
+        auto* page = new HistoryPage(m_ctx->context(), m_window.get());
+        page->resize(m_window->size());
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            qWarning("window not exposed");
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        return page;
+    }
+
+    static QString cell(HistoryPage* page, int row, int column)
+    {
+        return page->model()->index(row, column).data().toString();
+    }
+    static QStringList columnTexts(HistoryPage* page, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < page->model()->rowCount(); ++row)
+            texts << cell(page, row, column);
+        return texts;
+    }
+    static QStringList headers(HistoryPage* page)
+    {
+        QStringList texts;
+        for (int c = 0; c < page->model()->columnCount(); ++c)
+            texts << page->model()->headerData(c, Qt::Horizontal).toString();
+        return texts;
+    }
+    static QStringList rowLabels(HistoryPage* page)
+    {
+        QStringList texts;
+        for (int r = 0; r < page->model()->rowCount(); ++r)
+            texts << page->model()->headerData(r, Qt::Vertical).toString();
+        return texts;
+    }
+    static QPoint cellCentre(HistoryPage* page, int row, int column)
+    {
+        HistoryTableView* view = page->table();
+        view->scrollTo(page->model()->index(row, column));
+        return view->visualRect(page->model()->index(row, column)).center();
+    }
+    static QString noticeText(QWidget* page)
+    {
+        Notice* notice = Notice::current(page);
+        return notice ? notice->text() : QString();
+    }
+    static bool waitWritten(QSignalSpy& spy)
+    {
+        return !spy.isEmpty() || spy.wait(5000);
+    }
+
+private slots:
+    void init() { m_ctx = std::make_unique<TestContext>(); }
+    void cleanup()
+    {
+        m_tester.reset();
+        m_window.reset();
+        m_ctx.reset();
+    }
+
+    void columnsNewestFirst()
+    {
+        addAquarium(aquarium(kFresh, "Mein_Becken"));
+        store(kFresh,
+            { freshSave("02.03.2025-09:00:00", "2.00"), freshSave("10.03.2025-18:30:05", "3.00"),
+                freshSave("01.03.2025-07:15:00", "1.00"), "kein Eintrag" });
+        HistoryPage* page = open();
+        QCOMPARE(headers(page),
+            QStringList({ "10.03.2025\n18:30:05", "02.03.2025\n09:00:00", "01.03.2025\n07:15:00" }));
+        QCOMPARE(cell(page, 1, 0), QString("3.00"));
+        QCOMPARE(cell(page, 1, 2), QString("1.00"));
+        QCOMPARE(cell(page, 0, 0), QString("-"));
+        // What a screen reader reads is what the cell shows.
+        QCOMPARE(page->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QString("3.00"));
+        QCOMPARE(page->model()->index(19, 0).data(Qt::ToolTipRole).toString(), QString("Kommentar anzeigen"));
+        QCOMPARE(page->table()->horizontalHeader()->sectionSize(0), 80);
+        QCOMPARE(page->table()->horizontalHeader()->height(), 140);
+        QCOMPARE(page->table()->verticalHeader()->width(), 140);
+    }
+
+    void rowLists_data()
+    {
+        QTest::addColumn<bool>("freshwater");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("freshwater") << true
+                                    << QStringList { "Nitrit", "Nitrat", "Phosphat", "Eisen sensitiv",
+                                           "Eisen komplett", "Chlorid", "Magnesium", "Magnesium 1:11", "Kalium",
+                                           "Silikat", "Ammoniak 20min", "Ammoniak 5min", "pH 4,5 – 5,65",
+                                           "pH 5,66 – 8", "Sauerstoff", "Calcium", "Mangan", "KH", "GH", "Kommentar" }
+                                    << QStringList { "-", "4.00", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-",
+                                           "-", "-", "-", "-", "0.40", "7.00", "-", "" };
+        // The aquarium's water type was changed after the save: only KH and the comment are shown.
+        QTest::newRow("seawater") << false
+                                  << QStringList { "Nitrit", "Nitrat", "Phosphat", "Magnesium 1:100", "Kalium 1:30",
+                                         "Silikat", "Calcium 25°C", "pH 7 – 9,6", "Kupfer", "Eisen sensitiv", "KH",
+                                         "Kommentar" }
+                                  << QStringList { "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "7.00", "" };
+    }
+    void rowLists()
+    {
+        QFETCH(bool, freshwater);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, values);
+        addAquarium(aquarium(kFresh, "A", freshwater));
+        store(kFresh, { freshSave("02.03.2025-09:00:00", "4.00", "nach WW") });
+        HistoryPage* page = open();
+        QCOMPARE(rowLabels(page), labels);
+        QCOMPARE(columnTexts(page, 0), values);
+        QCOMPARE(page->model()->commentAt(0), QString("nach WW"));
+    }
+
+    void selectorFollowsTheStore()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "⚠️ Unerwarteter Datentyp in Box: text");
+        QVERIFY(m_ctx->aquarien().append(Value::fromText("kein Datensatz")).ok());
+        addAquarium(aquarium(kSea, "Riff_Becken", false));
+        addAquarium(aquarium("ohne-name", ""));
+        addAquarium(aquarium(kFresh, "Wohnzimmer", std::nullopt)); // no water type: fresh water
+        store(kSea, { "05.03.2025-10:00:00|Nitrit_M=0.02;KH=8.00;kommentar=" });
+        store(kFresh, { freshSave("04.03.2025-10:00:00", "1.00"), freshSave("05.03.2025-10:00:00", "2.00") });
+        HistoryPage* page = open();
+        QComboBox* selector = page->aquariumSelector();
+        QCOMPARE(selector->count(), 2);
+        QCOMPARE(selector->itemText(0), QString("Riff Becken"));
+        QCOMPARE(selector->itemText(1), QString("Wohnzimmer"));
+        QCOMPARE(page->model()->rowCount(), 12);
+        QCOMPARE(page->model()->columnCount(), 1);
+
+        QSignalSpy reset(page->model(), &QAbstractItemModel::modelReset);
+        selector->setFocus();
+        QTest::keyClick(selector, Qt::Key_Down);
+        QCOMPARE(page->selectedId(), std::optional<QString>(kFresh));
+        QVERIFY(reset.count() >= 1);
+        QCOMPARE(page->model()->rowCount(), 20);
+        QCOMPARE(headers(page), QStringList({ "05.03.2025\n10:00:00", "04.03.2025\n10:00:00" }));
+    }
+
+    void noAquariumShowsOnlyLabels()
+    {
+        HistoryPage* page = open();
+        QVERIFY(!page->selectedId());
+        QCOMPARE(page->model()->rowCount(), 20);
+        QCOMPARE(page->model()->columnCount(), 0);
+        clickOn(page->chartButton());
+        QCOMPARE(noticeText(page), QString("Kein Aquarium ausgewählt"));
+        clickOn(page->shareButton());
+        QCOMPARE(noticeText(page), QString("Kein Aquarium ausgewählt"));
+        QCOMPARE(m_ctx->clipboard.writes, 0);
+    }
+
+    void tapShowsTheHint()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QStringList list { freshSave("02.03.2025-09:00:00", "4.00") };
+        store(kFresh, list);
+        HistoryPage* page = open();
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(page, 1, 0));
+        QCOMPARE(noticeText(page), QString("Zum Bearbeiten oder Löschen lange drücken"));
+        QCOMPARE(Notice::current(page)->durationMs(), 2000);
+        QVERIFY(!activeDialog());
+        QCOMPARE(stored(kFresh), list);
+    }
+
+    void commentDialog_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no comment piece") << "02.03.2025-09:00:00|KH=7.00" << "-";
+        QTest::newRow("empty comment") << "02.03.2025-09:00:00|KH=7.00;kommentar=" << "";
+        QTest::newRow("comment") << "02.03.2025-09:00:00|KH=7.00;kommentar=nach WW, 20%" << "nach WW, 20%";
+    }
+    void commentDialog()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, text);
+        addAquarium(aquarium(kFresh, "A"));
+        store(kFresh, { element });
+        HistoryPage* page = open();
+        DialogAnswerer answerer({ "Schließen" });
+        // The comment cell answers the keyboard as well as a click.
+        page->table()->setFocus();
+        page->table()->setCurrentIndex(page->model()->index(19, 0));
+        QTest::keyClick(page->table(), Qt::Key_Return);
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Kommentar"));
+        QCOMPARE(answerer.texts, QStringList(text));
+    }
+
+    void columnOptionsByEveryWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("long press") << "press";
+        QTest::newRow("right click") << "right";
+        QTest::newRow("Shift+F10") << "shiftF10";
+        QTest::newRow("context-menu key") << "menu";
+    }
+    void columnOptionsByEveryWay()
+    {
+        QFETCH(QString, way);
+        addAquarium(aquarium(kFresh, "A"));
+        const QStringList list { freshSave("01.03.2025-09:00:00", "1.00"), freshSave("02.03.2025-09:00:00", "2.00") };
+        store(kFresh, list);
+        HistoryPage* page = open();
+        HistoryTableView* view = page->table();
+        const QPoint at = cellCentre(page, 1, 1);
+        DialogAnswerer answerer({ "Abbrechen" });
+        if (way == "press") {
+            QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTRY_VERIFY(answerer.done());
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QVERIFY(noticeText(page).isEmpty()); // a hold is no tap
+        } else if (way == "right") {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &event);
+        } else {
+            view->setFocus();
+            view->setCurrentIndex(page->model()->index(1, 1));
+            if (way == "shiftF10")
+                QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+            else
+                QTest::keyClick(view, Qt::Key_Menu);
+        }
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Aktion wählen"));
+        QCOMPARE(answerer.texts, QStringList("Was möchtest du mit dieser Spalte tun?"));
+        QCOMPARE(answerer.buttons.constFirst(), QStringList({ "Spalte bearbeiten", "Spalte löschen", "Abbrechen" }));
+        QCOMPARE(stored(kFresh), list);
+        QCOMPARE(page->model()->columnCount(), 2);
+    }
+
+    void deleteRemovesSameStampsAndUndoPutsThemBack()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QString stamp = "02.03.2025-09:00:00";
+        const QStringList list { freshSave("01.03.2025-09:00:00", "1.00"), freshSave(stamp, "2.00"),
+            freshSave("03.03.2025-09:00:00", "3.00"), freshSave(stamp, "2.50"), "02.03.2025-09:00:0|kurz" };
+        store(kFresh, list);
+        HistoryPage* page = open();
+        QCOMPARE(page->model()->columnCount(), 4);
+
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        DialogAnswerer answerer({ "Spalte löschen" });
+        page->showColumnOptions(stamp);
+        QVERIFY(waitWritten(written));
+        QCOMPARE(written.takeFirst().constFirst().toBool(), true);
+        QCOMPARE(stored(kFresh), QStringList({ list[0], list[2], list[4] }));
+        QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::messungenKey(kFresh)),
+            std::optional<QStringList>({ list[0], list[2], list[4] }));
+        QVERIFY(!headers(page).contains("02.03.2025\n09:00:00"));
+        QCOMPARE(page->model()->columnCount(), 3);
+
+        Notice* notice = Notice::current(page);
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QString("Spalte gelöscht"));
+        QCOMPARE(notice->durationMs(), 4000);
+        QVERIFY(notice->actionButton());
+        QCOMPARE(notice->actionButton()->text(), QString("Rückgängig"));
+        clickOn(notice->actionButton());
+        QVERIFY(waitWritten(written));
+        QCOMPARE(written.takeFirst().constFirst().toBool(), true);
+        QCOMPARE(stored(kFresh), list);
+        QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::messungenKey(kFresh)), std::optional(list));
+        QCOMPARE(headers(page).at(1), QString("02.03.2025\n09:00:00"));
+        QCOMPARE(cell(page, 1, 1), QString("2.50"));
+    }
+
+    void leavingThePageEndsTheUndo()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        store(kFresh, { freshSave("01.03.2025-09:00:00", "1.00"), freshSave("02.03.2025-09:00:00", "2.00") });
+        HistoryPage* page = open();
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        page->deleteSave("02.03.2025-09:00:00");
+        QVERIFY(waitWritten(written));
+        QPointer<Notice> notice = Notice::current(page);
+        QVERIFY(notice);
+        delete page;
+        QTRY_VERIFY(!notice || !notice->isVisible());
+        QCOMPARE(stored(kFresh).size(), 1);
+    }
+
+    void failedDeleteKeepsTheColumn()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QStringList list { freshSave("01.03.2025-09:00:00", "1.00") };
+        store(kFresh, list);
+        QVERIFY(m_ctx->prefs().flush().ok());
+        HistoryPage* page = open();
+        const QString folder = m_ctx->folders.appDataDir();
+        QVERIFY(QDir().rename(folder, folder + ".away"));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        page->deleteSave("01.03.2025-09:00:00");
+        QVERIFY(waitWritten(written));
+        QCOMPARE(written.constFirst().constFirst().toBool(), false);
+        QVERIFY2(noticeText(page).startsWith("Fehler: "), qPrintable(noticeText(page)));
+        QCOMPARE(page->model()->columnCount(), 1);
+        QCOMPARE(stored(kFresh), list);
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(folder + ".away", folder));
+    }
+
+    void editSeawaterColumn()
+    {
+        addAquarium(aquarium(kSea, "Riff", false));
+        const QString stamp = "05.03.2025-10:00:00";
+        store(kSea,
+            { "04.03.2025-10:00:00|KH=6.00;kommentar=", stamp + "|Nitrit_M=0.02;Nitrat_M=zu hoch;KH=8.00;kommentar=alt" });
+        HistoryPage* page = open();
+        QStringList shownInFields;
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        DialogAnswerer answerer({ [&](ModalDialog* dialog) {
+            const auto fields = dialog->findChildren<QLineEdit*>();
+            for (QLineEdit* field : fields)
+                shownInFields << field->accessibleName() + "=" + field->text();
+            QLineEdit* nitrat = findByName<QLineEdit>(dialog, "Nitrat");
+            nitrat->selectAll();
+            QTest::keyClicks(nitrat, "12,5");
+            QLineEdit* kh = findByName<QLineEdit>(dialog, "KH");
+            kh->selectAll();
+            QTest::keyClick(kh, Qt::Key_Backspace);
+            // A letter breaks the filter and empties the field.
+            QLineEdit* kupfer = findByName<QLineEdit>(dialog, "Kupfer");
+            QTest::keyClicks(kupfer, "0,1x");
+            // Enter in a value field only drops the focus.
+            QTest::keyClick(kupfer, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            auto* comment = findByName<QPlainTextEdit>(dialog, "Kommentar");
+            comment->clear();
+            clickOn(dialog->button("Speichern"));
+        } });
+        page->editSave(stamp);
+        QVERIFY(waitWritten(written));
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Messwerte bearbeiten (05.03.2025-10:00:00)"));
+        QCOMPARE(shownInFields,
+            QStringList({ "Nitrit=0.02", "Nitrat=zu hoch", "Phosphat=", "Magnesium 1:100=", "Kalium 1:30=",
+                "Silikat=", "Calcium 25°C=", "pH 7 – 9,6=", "Kupfer=", "Eisen sensitiv=", "KH=8.00" }));
+        QCOMPARE(stored(kSea).at(1),
+            stamp
+                + "|Nitrit_M=0.02;Nitrat_M=12.5;Phosphat_M=-;Magnesium_M=-;Kalium_M=-;Silikat_M=-;Calcium_25_M=-;"
+                  "pH_7_96_M=-;Kupfer_M=-;Eisen_sensitiv_M=-;KH=-;kommentar=-");
+        QCOMPARE(stored(kSea).at(0), QString("04.03.2025-10:00:00|KH=6.00;kommentar="));
+        QCOMPARE(cell(page, 1, 0), QString("12.5"));
+        QCOMPARE(cell(page, 10, 0), QString("-"));
+        QCOMPARE(page->model()->commentAt(0), QString("-"));
+        QVERIFY(!activeDialog());
+    }
+
+    void editFreshwaterColumnRewritesItsRows()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QString stamp = "02.03.2025-09:00:00";
+        store(kFresh, { freshSave(stamp, "4.00", "alt") });
+        HistoryPage* page = open();
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        DialogAnswerer answerer({ [](ModalDialog* dialog) {
+            auto* comment = findByName<QPlainTextEdit>(dialog, "Kommentar");
+            comment->setPlainText("Wasserwechsel, 30%; Dünger=2 | neu");
+            clickOn(dialog->button("Speichern"));
+        } });
+        page->editSave(stamp);
+        QVERIFY(waitWritten(written));
+        const QString element = stored(kFresh).constFirst();
+        QVERIFY(!element.contains("Mangan_A"));
+        QCOMPARE(element,
+            stamp
+                + "|Nitrit=-;Nitrat=4.00;Phosphat=-;Eisen_sensitiv=-;Eisen_komplett=-;Chlorid=-;Magnesium=-;"
+                  "Magnesium_1_11=-;Kalium=-;Silikat=-;Ammonium_20=-;Ammonium_5=-;pH_45_565=-;pH_566_8=-;"
+                  "Sauerstoff=-;Calcium=-;Mangan_B=0.40;KH=7.00;GH=-;kommentar=Wasserwechsel. 30%. Dünger-2 / neu");
+        QCOMPARE(element.count('|'), 1);
+        QCOMPARE(page->model()->commentAt(0), QString("Wasserwechsel. 30%. Dünger-2 / neu"));
+    }
+
+    void cancelledEditChangesNothing()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QStringList list { freshSave("02.03.2025-09:00:00", "4.00") };
+        store(kFresh, list);
+        HistoryPage* page = open();
+        DialogAnswerer answerer({ [](ModalDialog* dialog) {
+            QTest::keyClicks(findByName<QLineEdit>(dialog, "GH"), "5");
+            clickOn(dialog->button("Abbrechen"));
+        } });
+        page->editSave("02.03.2025-09:00:00");
+        QVERIFY(answerer.done());
+        QCOMPARE(stored(kFresh), list);
+        QCOMPARE(cell(page, 18, 0), QString("-"));
+    }
+
+    void reportGoesToTheClipboardWithItsPicture()
+    {
+        QCoreApplication::setApplicationVersion("1.0.1");
+        Value record = aquarium(kFresh, "Mein_Becken");
+        const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        record.set("imageBytes", Value::fromBytes(png));
+        addAquarium(record);
+        store(kFresh, { freshSave("02.03.2025-09:00:00", "4.00", "gut") });
+        HistoryPage* page = open();
+        clickOn(page->shareButton());
+        QCOMPARE(noticeText(page), QString("In die Zwischenablage kopiert"));
+        QVERIFY(m_ctx->clipboard.text.startsWith("Aquarium: Mein Becken\nMaße (B x H x T): 60.0 cm x 30.0 cm x "
+                                                 "30.0 cm\nNettovolumen: 44.05 Liter\nWassertyp: Süßwasser\n"));
+        QVERIFY(m_ctx->clipboard.text.endsWith("  Kommentar: gut\n\n\n\nAppversion: 1.0.1\n"));
+
+        const QString expectedName
+            = QString("aquarium_%1.png").arg(TestContext::defaultNow().toMSecsSinceEpoch() * 1000);
+        QFile picture(m_ctx->folders.privateTempDir() + "/" + expectedName);
+        QVERIFY2(picture.open(QIODevice::ReadOnly), qPrintable(picture.fileName()));
+        QCOMPARE(picture.readAll(), png);
+    }
+
+    void reportWithoutItsPicture()
+    {
+        Value record = aquarium(kFresh, "A");
+        record.set("imageBytes", Value::fromBytes("\xFF\xD8\xFF\xE0 0000000000"));
+        addAquarium(record);
+        store(kFresh, { freshSave("02.03.2025-09:00:00", "4.00") });
+        // Where the picture would go there is a file, not a folder.
+        const QString temp = m_ctx->folders.privateTempDir();
+        QVERIFY(QDir(temp).removeRecursively());
+        QFile blocker(temp);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        HistoryPage* page = open();
+        clickOn(page->shareButton());
+        QVERIFY2(noticeText(page).startsWith("In die Zwischenablage kopiert (Bild nicht gespeichert: "),
+            qPrintable(noticeText(page)));
+        QVERIFY(noticeText(page).endsWith(")"));
+        QCOMPARE(m_ctx->clipboard.writes, 1);
+        QVERIFY(m_ctx->clipboard.text.startsWith("Aquarium: A\n"));
+    }
+
+    void reportStops_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no saves") << QStringList {} << "Keine Messdaten vorhanden";
+        QTest::newRow("no values") << QStringList { "02.03.2025-09:00:00|Nitrit=-;kommentar=" }
+                                   << "Keine Messwerte gefunden";
+    }
+    void reportStops()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QString, notice);
+        addAquarium(aquarium(kFresh, "A"));
+        store(kFresh, list);
+        HistoryPage* page = open();
+        clickOn(page->shareButton());
+        QCOMPARE(noticeText(page), notice);
+        QCOMPARE(m_ctx->clipboard.writes, 0);
+    }
+
+    void chartOpensForTheSelectedAquarium()
+    {
+        addAquarium(aquarium(kSea, "Riff_Becken", false));
+        store(kSea, { "05.03.2025-10:00:00|Nitrit_M=0.02;kommentar=" });
+        HistoryPage* page = open();
+        clickOn(page->chartButton());
+        ChartPage* chart = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<ChartPage*>(top))
+                chart = found;
+        }
+        QVERIFY(chart);
+        QCOMPARE(chart->title(), QString("Riff Becken"));
+        QCOMPARE(chart->testsWithValues(), QStringList("Nitrit_M"));
+        delete chart;
+    }
+};
+
+QTEST_MAIN(TestHistoryPage)
+#include "tst_history_page.moc"
