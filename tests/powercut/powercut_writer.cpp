@@ -47,18 +47,6 @@ int write(const QString& mountPoint)
 {
     const QString root = mountPoint + QStringLiteral("/home");
     {
-        // A first-ever preference write into folders made for it, then a replacement.
-        qm::PreferenceStore prefs(root + QStringLiteral("/data/Quellmolch/preferences.json"));
-        auto first = prefs.writeString(QStringLiteral("a"), QStringLiteral("1"));
-        first.waitForFinished();
-        if (!first.result().ok())
-            return fail(first.result().error());
-        auto second = prefs.writeString(QStringLiteral("b"), QStringLiteral("2"));
-        second.waitForFinished();
-        if (!second.result().ok())
-            return fail(second.result().error());
-    }
-    {
         // A new record file, appends, and a rewrite in a new order.
         auto store = qm::AquariumStore::open(root + QStringLiteral("/Documents"), QStringLiteral("aquarien"));
         if (!store)
@@ -71,6 +59,20 @@ int write(const QString& mountPoint)
             return fail(s.error());
         if (!store.value()->append(record(3)))
             return fail(QStringLiteral("append failed"));
+    }
+    {
+        // A first-ever preference write into folders made for it, then a replacement.
+        qm::PreferenceStore prefs(root + QStringLiteral("/data/Quellmolch/preferences.json"));
+        auto first = prefs.writeString(QStringLiteral("a"), QStringLiteral("1"));
+        first.waitForFinished();
+        if (!first.result().ok())
+            return fail(first.result().error());
+        auto second = prefs.writeString(QStringLiteral("b"), QStringLiteral("2"));
+        second.waitForFinished();
+        if (!second.result().ok())
+            return fail(second.result().error());
+        // The preference write is the last one: no later sync of another file may carry its
+        // folder entry to the disk by chance.
         std::printf("acknowledged\n");
         std::fflush(stdout);
         return shutDown(mountPoint);

@@ -1,6 +1,7 @@
 // The alarm of the test timers: the bundled chime is a WAV the sound device takes as it is, and
 // the countdown goes on whatever the sound device does.
 #include "core/step_timer.h"
+#include "message_log.h"
 #include "platform/sound_effect_alarm_player.h"
 #include "test_context.h"
 #include "ui/widgets/step_timer_dialog.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QMediaDevices>
 #include <QTest>
-#include <QtEndian>
 
 using namespace qm;
 
@@ -21,41 +21,25 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A little-endian number of `size` bytes at `at`.
+quint32 littleEndian(const QByteArray& bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | quint8(bytes.at(at + i));
+    }
+    return value;
+}
+
 quint32 le32(const QByteArray& bytes, int at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return littleEndian(bytes, at, 4);
 }
 
 quint16 le16(const QByteArray& bytes, int at)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return quint16(littleEndian(bytes, at, 2));
 }
-
-// Counts the warnings of this run that contain a text, and lets the others through.
-class WarningCounter {
-public:
-    explicit WarningCounter(QString part)
-    {
-        s_part = std::move(part);
-        s_count = 0;
-        s_previous = qInstallMessageHandler(&WarningCounter::handle);
-    }
-    ~WarningCounter() { qInstallMessageHandler(s_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (type == QtWarningMsg && text.contains(s_part)) {
-            ++s_count;
-            return;
-        }
-        s_previous(type, context, text);
-    }
-    static inline QString s_part;
-    static inline int s_count = 0;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 } // namespace
 
@@ -95,14 +79,15 @@ private slots:
     // Without a sound device, one line says so for the whole run, however often the alarm sounds.
     void missingSoundDeviceIsToldOnce()
     {
-        WarningCounter told(QStringLiteral("Kein Audioausgabegerät gefunden"));
+        MessageLog log;
         SoundEffectAlarmPlayer player;
         for (int i = 0; i < 3; ++i) {
             player.play(StepTimerDialog::kAlarmAsset);
             QTest::qWait(20);
         }
         player.stop();
-        QCOMPARE(told.count(), QMediaDevices::defaultAudioOutput().isNull() ? 1 : 0);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Kein Audioausgabegerät gefunden")),
+            QMediaDevices::defaultAudioOutput().isNull() ? 1 : 0);
     }
 
     // Whether or not this machine has a sound device, the alarm neither stops the countdown nor

@@ -1,26 +1,17 @@
 // Errors of the user interface are logged twice (as Qt writes them, then as one "Error: " line)
 // and an exception from an event handler does not end the program.
+#include "message_log.h"
 #include "ui/error_handler.h"
 #include "ui/quellmolch_application.h"
 
 #include <QTest>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace qm;
 
 namespace {
-
-struct Logged {
-    QtMsgType type;
-    QString text;
-};
-QList<Logged> g_logged;
-
-void capture(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    g_logged.append({ type, text });
-}
 
 class Throwing final : public QObject {
 public:
@@ -38,28 +29,27 @@ public:
 class TestErrorHandler : public QObject {
     Q_OBJECT
 
-    QtMessageHandler m_testHandler = nullptr;
+    std::optional<MessageLog> m_log;
 
 private slots:
     void init()
     {
-        g_logged.clear();
-        m_testHandler = qInstallMessageHandler(&capture);
+        m_log.emplace();
         installErrorHandler();
     }
 
-    void cleanup() { qInstallMessageHandler(m_testHandler); }
+    void cleanup() { m_log.reset(); }
 
     void warningsGetTheErrorLine()
     {
         qWarning("Layout kaputt");
         qDebug("nur eine Notiz");
-        QCOMPARE(g_logged.size(), 3);
-        QCOMPARE(g_logged[0].type, QtWarningMsg);
-        QCOMPARE(g_logged[0].text, QStringLiteral("Layout kaputt"));
-        QCOMPARE(g_logged[1].type, QtDebugMsg);
-        QVERIFY(g_logged[1].text.endsWith(QStringLiteral("Error: Layout kaputt")));
-        QCOMPARE(g_logged[2].text, QStringLiteral("nur eine Notiz"));
+        QCOMPARE(m_log->messages().size(), 3);
+        QCOMPARE(m_log->messages()[0].type, QtWarningMsg);
+        QCOMPARE(m_log->messages()[0].text, QStringLiteral("Layout kaputt"));
+        QCOMPARE(m_log->messages()[1].type, QtDebugMsg);
+        QVERIFY(m_log->messages()[1].text.endsWith(QStringLiteral("Error: Layout kaputt")));
+        QCOMPARE(m_log->messages()[2].text, QStringLiteral("nur eine Notiz"));
     }
 
     void exceptionInAnEventHandlerIsLoggedAndSurvived()
@@ -67,11 +57,11 @@ private slots:
         Throwing object;
         QEvent event(QEvent::User);
         QCOMPARE(QCoreApplication::sendEvent(&object, &event), false);
-        QCOMPARE(g_logged.size(), 2);
-        QCOMPARE(g_logged[0].type, QtCriticalMsg);
-        QVERIFY(g_logged[0].text.contains(QStringLiteral("kaputt")));
-        QVERIFY(g_logged[1].text.contains(QStringLiteral("Error: ")));
-        QVERIFY(g_logged[1].text.endsWith(g_logged[0].text));
+        QCOMPARE(m_log->messages().size(), 2);
+        QCOMPARE(m_log->messages()[0].type, QtCriticalMsg);
+        QVERIFY(m_log->messages()[0].text.contains(QStringLiteral("kaputt")));
+        QVERIFY(m_log->messages()[1].text.contains(QStringLiteral("Error: ")));
+        QVERIFY(m_log->messages()[1].text.endsWith(m_log->messages()[0].text));
     }
 };
 

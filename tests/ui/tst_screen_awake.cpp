@@ -1,5 +1,6 @@
 // Keeping the screen awake on a desktop whose session bus has no screen saver service, which is
 // normal: one debug line for the run, and nothing that reads like a fault.
+#include "message_log.h"
 #include "platform/desktop_screen_awake.h"
 #include "ui/error_handler.h"
 
@@ -8,22 +9,6 @@
 #include <QTest>
 
 using namespace qm;
-
-namespace {
-
-struct Logged {
-    QtMsgType type;
-    QString text;
-};
-
-QList<Logged> g_logged;
-
-void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    g_logged.append({ type, text });
-}
-
-} // namespace
 
 class TestScreenAwake : public QObject {
     Q_OBJECT
@@ -55,27 +40,25 @@ private slots:
 
     void missingServiceIsOneDebugLine()
     {
-        g_logged.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        MessageLog log;
         {
             DesktopScreenAwake awake;
             awake.acquire();
-            QTRY_VERIFY_WITH_TIMEOUT(!g_logged.isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!log.messages().isEmpty(), 10000);
             awake.release();
             // A second page that keeps the screen awake: its call fails the same way, silently.
             awake.acquire();
             QTest::qWait(300);
             awake.release();
         }
-        qInstallMessageHandler(previous);
 
-        QCOMPARE(g_logged.size(), 1);
-        QCOMPARE(g_logged.constFirst().type, QtDebugMsg);
-        QCOMPARE(g_logged.constFirst().text,
+        QCOMPARE(log.messages().size(), 1);
+        QCOMPARE(log.messages().constFirst().type, QtDebugMsg);
+        QCOMPARE(log.messages().constFirst().text,
             QStringLiteral("Bildschirm wird nicht wach gehalten: kein Bildschirmschoner-Dienst "
                            "org.freedesktop.ScreenSaver"));
         // A debug line gets no error line of the error handler.
-        QCOMPARE(errorLineFor(QtDebugMsg, g_logged.constFirst().text), QString());
+        QCOMPARE(errorLineFor(QtDebugMsg, log.messages().constFirst().text), QString());
     }
 };
 
