@@ -32,7 +32,18 @@ QString AquariumRecord::shownName(const QString& storedName)
 
 QString AquariumRecord::storedName(const QString& typedName)
 {
-    return typedName.trimmed().replace(QLatin1Char(' '), QLatin1Char('_'));
+    // A pasted tab or line break shows as nothing in the one-line field, but would split the name
+    // over two lines on every page that shows it.
+    QString kept;
+    kept.reserve(typedName.size());
+    for (const QChar c : typedName) {
+        const QChar::Category category = c.category();
+        if (category != QChar::Other_Control && category != QChar::Separator_Line
+            && category != QChar::Separator_Paragraph) {
+            kept.append(c);
+        }
+    }
+    return kept.trimmed().replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
 QString AquariumRecord::newAquariumId()

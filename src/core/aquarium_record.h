@@ -35,7 +35,8 @@ public:
 
     // The name as pages show it: every "_" of the stored name becomes a blank.
     static QString shownName(const QString& storedName);
-    // The name as it is stored: outer blanks removed, every blank inside replaced by "_".
+    // The name as it is stored: control characters and line breaks removed, outer blanks
+    // removed, every blank inside replaced by "_".
     static QString storedName(const QString& typedName);
 
     // A new random (version 4) UUID in its lowercase 36-character form without braces.

@@ -21,6 +21,8 @@ inline const QString kFaktorF = QStringLiteral("faktor_F");
 inline const QString kFaktorK = QStringLiteral("faktor_K");
 inline const QString kLetzterKommentar = QStringLiteral("letzterKommentar");
 inline const QString kVersion = QStringLiteral("Version");
+// The main window's size, place and maximised state: Base64 of what QWidget::saveGeometry gives.
+inline const QString kFensterGeometrie = QStringLiteral("fensterGeometrie");
 
 inline const QString kDefaultFotometertyp = QStringLiteral("R513");
 inline const QString kDefaultFotometerserie = QStringLiteral("0000");

@@ -1,6 +1,8 @@
 #include "platform/desktop_file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qm {
@@ -39,8 +41,16 @@ std::optional<QString> DesktopFileDialogs::pickImage(QWidget* parent)
     // A fixed list: the chosen file is kept byte for byte, so what may be chosen does not depend
     // on which formats this Qt build happens to decode.
     const QString filter = QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
+    return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Bild auswählen"), pictureFolder(), filter));
+}
+
+QString DesktopFileDialogs::pictureFolder()
+{
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Bild auswählen"), pictures, filter));
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        return pictures;
+    }
+    return QDir::homePath();
 }
 
 }  // namespace qm

@@ -101,8 +101,29 @@ void HomeScreen::showSelectedPage()
     m_page = page;
     m_pageLayout->addWidget(page);
     page->show();
+    moveNavigationAfter(page);
     m_navigation->setCurrentIndex(m_selectedIndex);
     emit pageChanged(m_selectedIndex);
+}
+
+void HomeScreen::moveNavigationAfter(QWidget* page)
+{
+    // Tab goes by what is seen, top to bottom, the navigation last; a page is made after the
+    // navigation and would otherwise come after it. Qt links only focusable widgets this way.
+    QWidget* last = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page && page->isAncestorOf(w); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus) {
+            last = w;
+        }
+    }
+    if (!last) {
+        return;
+    }
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        QWidget* entry = m_navigation->entryButton(i);
+        QWidget::setTabOrder(last, entry);
+        last = entry;
+    }
 }
 
 void HomeScreen::openTour()

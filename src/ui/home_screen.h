@@ -39,6 +39,7 @@ signals:
 private:
     void loadPreferences();
     void showSelectedPage();
+    void moveNavigationAfter(QWidget* page);
 
     AppContext& m_context;
     QList<HomeTab> m_tabs;

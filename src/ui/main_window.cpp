@@ -1,10 +1,19 @@
 #include "ui/main_window.h"
 
+#include "core/preference_keys.h"
+#include "storage/preference_store.h"
+#include "ui/app_context.h"
+#include "ui/keyboard_rule.h"
 #include "ui/startup_gate.h"
+#include "ui/when_finished.h"
+#include "ui/window_placement.h"
 #include "ui/theme.h"
 #include "ui/widgets/page_stack.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,14 +22,27 @@
 
 namespace qm {
 
+namespace {
+
+constexpr QSize kPreferredSize(1100, 780);
+constexpr QSize kMinimumSize(640, 560);
+
+} // namespace
+
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
     : QWidget(parent)
+    , m_context(context)
 {
     installLookAndLanguage();
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/assets/icons/quellmolch.svg")));
-    setMinimumSize(640, 560);
-    resize(1100, 780);
+    setMinimumSize(kMinimumSize);
+    // A laptop screen of 1366 x 768 is lower than the usual size once the task bar is off it.
+    if (QScreen* shown = screen()) {
+        setGeometry(fittedWindowRect(shown->availableGeometry(), kPreferredSize, kMinimumSize));
+    } else {
+        resize(kPreferredSize);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -28,6 +50,33 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     m_gate = new StartupGate(context);
     m_pages->push(m_gate);
     layout->addWidget(m_pages);
+
+    whenFinished(context.prefs.load(), this, [this](const Status&) { restoreStoredGeometry(); });
+}
+
+void MainWindow::restoreStoredGeometry()
+{
+    const std::optional<QString> stored = m_context.prefs.readString(prefkeys::kFensterGeometrie);
+    if (!stored || stored->isEmpty()) {
+        return;
+    }
+    const QByteArray geometry = QByteArray::fromBase64(stored->toLatin1());
+    QList<QRect> areas;
+    for (const QScreen* connected : QGuiApplication::screens()) {
+        areas << connected->availableGeometry();
+    }
+    // A place on a screen that is gone, or a size from a larger one, would put the window out of
+    // reach: the fitted size stays then.
+    if (!savedGeometryFits(geometry, areas)) {
+        return;
+    }
+    restoreGeometry(geometry);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    (void)m_context.prefs.writeString(prefkeys::kFensterGeometrie, QString::fromLatin1(saveGeometry().toBase64()));
+    QWidget::closeEvent(event);
 }
 
 MainWindow::~MainWindow()
@@ -48,6 +97,7 @@ void MainWindow::installLookAndLanguage()
     }
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         quellmolchTheme.apply(*app);
+        installEnterPressesButtons(*app);
     }
 }
 

@@ -25,7 +25,14 @@ public:
     // German locale, Qt's own German texts, the theme: for the whole application.
     void installLookAndLanguage();
 
+    // The stored size and place, when there is one and it fits a connected screen.
+    void restoreStoredGeometry();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    AppContext& m_context;
     QTranslator m_qtTranslator;
     PageStack* m_pages = nullptr;
     StartupGate* m_gate = nullptr;

@@ -6,7 +6,9 @@
 #include "ui/screens/aquarium_form_page.h"
 #include "ui/screens/aquarium_picture_area.h"
 #include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
 #include "ui/widgets/optional_date_field.h"
+#include "ui/widgets/picture_decoding.h"
 #include "ui/widgets/toggle_switch.h"
 #include "widget_lookup.h"
 
@@ -14,6 +16,7 @@
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -400,25 +403,85 @@ private slots:
         QCOMPARE(record.find(QStringLiteral("imageBytes"))->toBytes(), fileBytes(kFixture));
     }
 
+    // A file that no decoder reads is refused with a notice; the earlier picture stays, also in
+    // the saved record.
+    void unreadablePictureIsRefused()
+    {
+        open();
+        QFile text(m_ctx->root() + QStringLiteral("/urlaub.jpg"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Das ist kein Bild, nur Text mit der Endung .jpg\n");
+        text.close();
+        m_ctx->fileDialogs.answers.enqueue(kFixture);
+        m_ctx->fileDialogs.answers.enqueue(text.fileName());
+
+        AquariumPictureArea* area = m_page->findChild<AquariumPictureArea*>();
+        clickOn(area);
+        QVERIFY(area->showsPicture());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Fehler beim Bild auswählen: ")));
+        clickOn(area);
+        Notice* notice = Notice::current(m_page.get());
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("Die Datei ist kein lesbares Bild."));
+        QCOMPARE(m_page->pictureBytes(), fileBytes(kFixture));
+        QVERIFY(area->showsPicture());
+
+        type(QStringLiteral("Name"), QStringLiteral("Bild"));
+        fillMeasures({ "60", "30", "30" });
+        const Value record = saveAndWait();
+        QCOMPARE(record.find(QStringLiteral("imageBytes"))->toBytes(), fileBytes(kFixture));
+    }
+
+    // Every extension the picker offers decodes here (the image format plugins are installed).
+    void everyOfferedFormatDecodes_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        for (const char* format : { "jpg", "png", "bmp", "webp", "gif", "tiff" }) {
+            QTest::newRow(format) << QByteArray(format);
+        }
+    }
+
+    void everyOfferedFormatDecodes()
+    {
+        QFETCH(QByteArray, format);
+        QVERIFY2(QImageReader::supportedImageFormats().contains(format), format.constData());
+        if (format == "gif") {
+            return; // Qt reads GIF but does not write it: reading it is what the picker needs
+        }
+        QImage image(32, 18, QImage::Format_RGB32);
+        image.fill(QColor(0x34, 0x7A, 0xB7));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(image.save(&buffer, format.constData()));
+        QCOMPARE(decodePicture(bytes).size(), QSize(32, 18));
+    }
+
     void pictureAreaSize_data()
     {
         QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<int>("pageHeight");
         QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<QSize>("box");
         const QByteArray wide = fileBytes(kFixture); // 48 x 27, 16:9
         const QByteArray tall = tallPicturePng(); // 300 x 600
         // The page's margins leave 32 pixels less than its width.
-        QTest::newRow("narrow, none") << 360 << QByteArray() << QSize(328, 184);
-        QTest::newRow("wide, none") << 1280 << QByteArray() << QSize(600, 337);
-        QTest::newRow("narrow, wide picture") << 360 << wide << QSize(328, 184);
-        QTest::newRow("wide, wide picture") << 1280 << wide << QSize(600, 337);
-        QTest::newRow("narrow, tall picture") << 360 << tall << QSize(328, 278); // 85 % of the width
-        QTest::newRow("wide, tall picture") << 1280 << tall << QSize(600, 400);
+        QTest::newRow("narrow, none") << 360 << 1100 << QByteArray() << QSize(328, 184);
+        QTest::newRow("wide, none") << 1280 << 1100 << QByteArray() << QSize(600, 337);
+        QTest::newRow("narrow, wide picture") << 360 << 1100 << wide << QSize(328, 184);
+        QTest::newRow("wide, wide picture") << 1280 << 1100 << wide << QSize(600, 337);
+        QTest::newRow("narrow, tall picture") << 360 << 1100 << tall << QSize(328, 278); // 85 % of the width
+        QTest::newRow("wide, tall picture") << 1280 << 1100 << tall << QSize(600, 400);
+        // A low window: never more than 40 % of the page's height, so that the form keeps room.
+        QTest::newRow("low, none") << 1280 << 560 << QByteArray() << QSize(398, 224);
+        QTest::newRow("low, wide picture") << 640 << 560 << wide << QSize(600, 224);
+        QTest::newRow("low, tall picture") << 1280 << 560 << tall << QSize(600, 224);
     }
 
     void pictureAreaSize()
     {
         QFETCH(int, pageWidth);
+        QFETCH(int, pageHeight);
         QFETCH(QByteArray, picture);
         QFETCH(QSize, box);
         std::optional<Value> stored;
@@ -429,9 +492,10 @@ private slots:
             index = 0;
         }
         open(stored, index, pageWidth);
+        m_page->resize(pageWidth, pageHeight);
         AquariumPictureArea* area = m_page->findChild<AquariumPictureArea*>();
         QTRY_COMPARE(area->box().size(), box);
-        QCOMPARE(area->height(), box.height());
+        QTRY_COMPARE(area->height(), box.height());
     }
 
     void fertiliserDateIsWrittenShownAndCleared()
@@ -493,21 +557,61 @@ private slots:
         QTest::newRow("Escape") << "Escape";
     }
 
+    // Unchanged, the page closes at once; with a change it asks "Änderungen verwerfen?" first,
+    // "Nein" (which has the focus) keeps it open with the input, "Ja" leaves without a result.
     void leavingWithoutSaving()
     {
         QFETCH(QString, how);
+        const auto leave = [this, how] {
+            if (how == QLatin1String("Escape")) {
+                QTest::keyClick(field(QStringLiteral("Name")), Qt::Key_Escape);
+            } else if (how == QStringLiteral("Zurück")) {
+                clickOn(findByName<QToolButton>(m_page.get(), how));
+            } else {
+                clickButton(how);
+            }
+        };
+        open(storedRecord(QStringLiteral("a"), QStringLiteral("Becken")), 0);
+        field(QStringLiteral("Name"))->setFocus();
+        leave();
+        QCOMPARE(m_results.size(), 1);
+        QVERIFY(!m_results.first().has_value());
+
+        m_results.clear();
         open(storedRecord(QStringLiteral("a"), QStringLiteral("Becken")), 0);
         type(QStringLiteral("Name"), QStringLiteral(" neu"));
-        if (how == QLatin1String("Escape")) {
-            QTest::keyClick(field(QStringLiteral("Name")), Qt::Key_Escape);
-        } else if (how == QStringLiteral("Zurück")) {
-            clickOn(findByName<QToolButton>(m_page.get(), how));
-        } else {
-            clickButton(how);
-        }
+        bool noFocused = false;
+        DialogAnswerer refuse({ [&noFocused](ModalDialog* dialog) {
+            QCOMPARE(dialog->title(), QStringLiteral("Änderungen verwerfen?"));
+            noFocused = dialog->focusWidget() == dialog->button(QStringLiteral("Nein"));
+            clickOn(dialog->button(QStringLiteral("Nein")));
+        } });
+        leave();
+        QTRY_VERIFY(refuse.done());
+        QVERIFY(noFocused);
+        QVERIFY(m_results.isEmpty());
+        QCOMPARE(field(QStringLiteral("Name"))->text(), QStringLiteral("Becken neu"));
+        // Escape goes to the window that has the keyboard, as after a dialog on the desktop.
+        m_page->activateWindow();
+        QTRY_VERIFY(m_page->isActiveWindow());
+
+        DialogAnswerer discard(QStringList { QStringLiteral("Ja") });
+        leave();
+        QTRY_VERIFY(discard.done());
         QCOMPARE(m_results.size(), 1);
         QVERIFY(!m_results.first().has_value());
         QVERIFY(m_ctx->prefs().keys().isEmpty());
+    }
+
+    // Pasted tabs and line breaks do not split the stored name; its blanks stay.
+    void nameLosesControlCharacters()
+    {
+        open();
+        field(QStringLiteral("Name"))->setText(QStringLiteral("Becken\tNord\n Ost\r\n"));
+        fillMeasures({ "60", "30", "30" });
+        const Value record = saveAndWait();
+        QCOMPARE(record.find(QStringLiteral("name"))->toText(), QStringLiteral("BeckenNord_Ost"));
+        QCOMPARE(m_ctx->reopenPrefs()->readBool(QStringLiteral("BeckenNord_Ost_suesswasser")), std::optional(true));
     }
 };
 

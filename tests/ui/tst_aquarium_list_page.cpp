@@ -10,6 +10,7 @@
 #include "ui/screens/aquarium_form_page.h"
 #include "ui/screens/aquarium_list_page.h"
 #include "ui/widgets/drag_handle.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/page_stack.h"
@@ -251,6 +252,50 @@ private slots:
             QVERIFY(m_page->card(i)->height() < pictured->height() - 140);
         }
         QCOMPARE(m_page->card(2)->objectName(), QStringLiteral("aquarium_2"));
+    }
+
+    // A name longer than the window: one line with "…" on the card and in both dialogs, the
+    // whole name as tooltip and accessible name.
+    void longNameIsElided()
+    {
+        const QString whole = QStringLiteral("Das_große_Gesellschaftsbecken_im_Wohnzimmer_mit_den_vielen_Welsen_"
+                                             "und_Salmlern_aus_Südamerika_und_noch_mehr");
+        const QString shown = AquariumRecord::shownName(whole);
+        QVERIFY(store().append(record(whole)).ok());
+        showPage();
+        auto* name = m_page->card(0)->findChild<ElidedLabel*>(QStringLiteral("name"));
+        QVERIFY(name);
+        QTRY_VERIFY(name->isElided());
+        QVERIFY(name->text().endsWith(QStringLiteral("…")));
+        QCOMPARE(name->toolTip(), shown);
+        QCOMPARE(name->accessibleName(), shown);
+        QCOMPARE(m_page->card(0)->accessibleName(), shown);
+        QVERIFY(name->width() <= m_page->card(0)->width());
+
+        QString titleShown;
+        QString titleTip;
+        QString question;
+        DialogAnswerer answerer({ [&](ModalDialog* dialog) {
+                                     QCOMPARE(dialog->title(), shown);
+                                     auto* title = dialog->findChild<ElidedLabel*>();
+                                     QVERIFY(title);
+                                     titleShown = title->text();
+                                     titleTip = title->toolTip();
+                                     QVERIFY(title->width() <= dialog->panel()->width());
+                                     clickOn(dialog->button(QStringLiteral("Löschen")));
+                                 },
+            [&](ModalDialog* dialog) {
+                question = dialog->text();
+                clickOn(dialog->button(QStringLiteral("Nein")));
+            } });
+        clickOn(m_page->card(0));
+        QTRY_VERIFY(answerer.done());
+        QVERIFY2(titleShown.endsWith(QStringLiteral("…")), qPrintable(titleShown));
+        QCOMPARE(titleTip, shown);
+        QVERIFY2(question.startsWith(QStringLiteral("Möchtest du „Das große")), qPrintable(question));
+        QVERIFY2(question.endsWith(QStringLiteral("…“ wirklich löschen?")), qPrintable(question));
+        const QFontMetrics metrics(ModalDialog::bodyFont());
+        QVERIFY(metrics.horizontalAdvance(question.mid(13, question.size() - 13 - 19)) <= ModalDialog::bodyWidthOver(m_page));
     }
 
     void optionsAndConfirmation_data()

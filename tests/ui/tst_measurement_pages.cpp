@@ -8,6 +8,7 @@
 #include "ui/screens/freshwater_page.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
 #include "ui/widgets/rich_text.h"
 #include "widget_lookup.h"
 
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
 
 #include <memory>
 
@@ -194,6 +197,66 @@ private slots:
         QCOMPARE(reading->text(), QStringLiteral("1234"));
     }
 
+    // "2,5" would silently become 25: the refused separator is pointed out at the field.
+    void refusedSeparatorShowsAHint_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("comma in a reading") << "Messwert" << "2,5" << "25" << true;
+        QTest::newRow("point in a factor") << "Faktor" << "1.5" << "15" << true;
+        QTest::newRow("digits only") << "Messwert" << "412" << "412" << false;
+    }
+
+    void refusedSeparatorShowsAHint()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(bool, hint);
+        MeasurementPage* page = open(true);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        DigitField* target = findByName<DigitField>(page, QStringLiteral("Nitrat ") + field);
+        QVERIFY(target);
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClicks(target, typed);
+        QCOMPARE(target->text(), kept);
+        if (hint) {
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), QStringLiteral("Nur ganze Zahlen"));
+        } else {
+            QVERIFY(!QToolTip::isVisible());
+        }
+    }
+
+    // The maker's address in the "Wassertest" info is a link; where no browser takes it, the
+    // dialog says so.
+    void wassertestAddressIsALink()
+    {
+        MeasurementPage* page = open(true);
+        m_ctx->urlOpener.canOpenAnswer = false;
+        clickOn(page->infoButton("Wassertest"));
+        QTRY_VERIFY(activeDialog());
+        ModalDialog* dialog = activeDialog();
+        QLabel* body = findByName<QLabel>(dialog, QStringLiteral("Wassertest"));
+        QVERIFY(body);
+        QVERIFY2(body->text().contains(QStringLiteral("<a href=\"https://www.example.com/\">")), qPrintable(body->text()));
+        QVERIFY(body->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+        emit body->linkActivated(QStringLiteral("https://www.example.com/"));
+        QCOMPARE(m_ctx->urlOpener.asked, QList<QUrl> { QUrl("https://www.example.com/") });
+        QVERIFY(m_ctx->urlOpener.opened.isEmpty());
+        QVERIFY(Notice::current(dialog));
+        QCOMPARE(Notice::current(dialog)->text(),
+            QStringLiteral("Link konnte nicht geöffnet werden: https://www.example.com/"));
+
+        m_ctx->urlOpener.canOpenAnswer = true;
+        emit body->linkActivated(QStringLiteral("https://www.example.com/"));
+        QCOMPARE(m_ctx->urlOpener.opened, QList<QUrl> { QUrl("https://www.example.com/") });
+    }
+
     void readingZeroIsLookedUp()
     {
         writeTable(*m_ctx, "Nitrat", "0 2.5\n400 1.0\n");
@@ -359,6 +422,47 @@ private slots:
         QCOMPARE(fresh->factorField("GH")->text(), QStringLiteral("2"));
         QCOMPARE(fresh->resultCell("GH")->text(), QStringLiteral("14.00 °dGH"));
         QCOMPARE(m_ctx->screenAwake.holders, 1);
+    }
+
+    // The page is made anew on every switch; what was typed into the comment survives it, each
+    // water type its own, and wins over the restored start text. Nothing of it is stored.
+    void commentSurvivesATabSwitch()
+    {
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kLetzterKommentar, "aus der Sicherung").result().ok());
+        HomeScreen home(m_ctx->context());
+        home.resize(700, 800);
+        home.show();
+        home.selectTab(2);
+        auto* fresh = qobject_cast<FreshwaterPage*>(home.currentPage());
+        QVERIFY(fresh);
+        QCOMPARE(fresh->commentField()->text(), QStringLiteral("aus der Sicherung"));
+        fresh->commentField()->selectAll();
+        QTest::keyClicks(fresh->commentField(), "nach WW");
+
+        home.selectTab(3);
+        auto* sea = qobject_cast<SeawaterPage*>(home.currentPage());
+        QVERIFY(sea);
+        QCOMPARE(sea->commentField()->text(), QStringLiteral("aus der Sicherung"));
+        sea->commentField()->clear();
+        QTest::keyClicks(sea->commentField(), "Riff");
+
+        home.selectTab(0);
+        home.selectTab(2);
+        fresh = qobject_cast<FreshwaterPage*>(home.currentPage());
+        QVERIFY(fresh);
+        QCOMPARE(fresh->commentField()->text(), QStringLiteral("nach WW"));
+        home.selectTab(3);
+        sea = qobject_cast<SeawaterPage*>(home.currentPage());
+        QVERIFY(sea);
+        QCOMPARE(sea->commentField()->text(), QStringLiteral("Riff"));
+        QCOMPARE(stored(prefkeys::kLetzterKommentar), QStringLiteral("aus der Sicherung"));
+
+        // What an import or a reset does: the kept comments go, the restored text shows again.
+        m_ctx->context().drafts = {};
+        home.selectTab(2);
+        fresh = qobject_cast<FreshwaterPage*>(home.currentPage());
+        QVERIFY(fresh);
+        QCOMPARE(fresh->commentField()->text(), QStringLiteral("aus der Sicherung"));
     }
 
     // "KH" is one key on both pages.

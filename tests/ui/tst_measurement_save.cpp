@@ -242,6 +242,8 @@ private slots:
             QCOMPARE(m_ctx->prefs().readString(prefkeys::messwertKey(test.key)).value_or("<none>"), QString());
         }
         QCOMPARE(page->commentField()->text(), QString());
+        // The saved comment is not kept for the next time the page opens.
+        QCOMPARE(m_ctx->context().drafts.seawaterComment, QString());
         QVERIFY(page->saveButton()->isEnabled());
     }
 
@@ -293,6 +295,7 @@ private slots:
         QCOMPARE(page->readingField("GH")->text(), QStringLiteral("9"));
         QCOMPARE(page->resultCell("GH")->text(), QStringLiteral("9.00 °dGH"));
         QCOMPARE(page->commentField()->text(), QStringLiteral("Test"));
+        QCOMPARE(m_ctx->context().drafts.freshwaterComment, QStringLiteral("Test"));
         QVERIFY(page->saveButton()->isEnabled());
         QVERIFY(history(kFreshA).isEmpty());
 

@@ -58,7 +58,14 @@ private slots:
         clickOn(findByName<QPushButton>(&page, QStringLiteral("Unsere Produkte")));
         QCOMPARE(context.urlOpener.asked, QList<QUrl> { QUrl(maker::kWebsite) });
         QCOMPARE(context.urlOpener.opened, canOpen ? QList<QUrl> { QUrl(maker::kWebsite) } : QList<QUrl> {});
-        QVERIFY(!Notice::current(&page)); // nothing is shown either way
+        // Without a browser the click says so instead of doing nothing.
+        if (canOpen) {
+            QVERIFY(!Notice::current(&page));
+        } else {
+            QVERIFY(Notice::current(&page));
+            QCOMPARE(Notice::current(&page)->text(),
+                QStringLiteral("Link konnte nicht geöffnet werden: https://www.example.com/"));
+        }
     }
 
     void contactLinksGoToTheSystemHandler()
@@ -79,10 +86,14 @@ private slots:
         QCOMPARE(context.urlOpener.opened, expected);
         QVERIFY(context.urlOpener.asked.isEmpty()); // only the web site is asked about first
 
-        // a link nothing takes is not reported to the user
+        QVERIFY(!Notice::current(&page));
+
+        // No mail program: the user is told, with the address to use elsewhere.
         context.urlOpener.openAnswer = false;
         clickOn(findByName<QPushButton>(&page, QStringLiteral("E-Mail: ") + maker::kContacts[0].mail));
-        QVERIFY(!Notice::current(&page));
+        QVERIFY(Notice::current(&page));
+        QCOMPARE(Notice::current(&page)->text(),
+            QStringLiteral("Link konnte nicht geöffnet werden: mailto:") + maker::kContacts[0].mail);
     }
 
     void pageTexts()

@@ -205,6 +205,27 @@ private slots:
         QCOMPARE(countdown->shownRemaining(), QStringLiteral("00:29"));
     }
 
+    // Keyboard alone: Enter starts a waiting step wherever it waits, and never cancels the timer.
+    void enterStartsEveryWaitingStep()
+    {
+        auto* page = openPage<FreshwaterPage>();
+        QPointer<StepTimerDialog> countdown = startFromPage(page, QStringLiteral("Eisen komplett"));
+        QVERIFY(countdown);
+        QTRY_COMPARE(QApplication::focusWidget(), countdown->startButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(countdown->isTicking());
+
+        for (int step = 2; step <= 3; ++step) {
+            tickTimes(countdown, int(countdown->timer().remaining()) + 1);
+            QCOMPARE(countdown->title(), QStringLiteral("Mess-Timer Eisen komplett – Schritt %1 von 3").arg(step));
+            QVERIFY(!countdown->isTicking());
+            QTRY_COMPARE(QApplication::focusWidget(), countdown->startButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+            QVERIFY(countdown);
+            QVERIFY2(countdown->isTicking(), "Enter must start the next step");
+        }
+    }
+
     void startingTwiceStartsOneCountdown()
     {
         auto* page = openPage<FreshwaterPage>();
@@ -253,6 +274,33 @@ private slots:
                 QStringLiteral("Dauer Schritt %1 (Sekunden)").arg(i + 1));
             QVERIFY(dialog->durationFields().at(i)->text().isEmpty());
         }
+    }
+
+    // Five steps are taller than the smallest window: the steps scroll, the buttons stay in it.
+    void fiveStepsFitTheSmallestWindow()
+    {
+        auto* page = openPage<FreshwaterPage>();
+        m_window->resize(640, 560);
+        page->resize(m_window->size());
+        CustomTimerDialog* dialog = page->showCustomTimerDialog();
+        QTest::keyClicks(dialog->countField(), QStringLiteral("5"));
+        QCOMPARE(dialog->durationFields().size(), 5);
+        QTRY_COMPARE(dialog->geometry(), m_window->geometry());
+        const QRect shown = dialog->rect();
+        QTRY_VERIFY(shown.contains(dialog->panel()->geometry()));
+        for (const QString& label : { QStringLiteral("Okay"), QStringLiteral("Abbrechen") }) {
+            QPushButton* button = dialog->button(label);
+            const QRect place(button->mapTo(dialog, QPoint(0, 0)), button->size());
+            QVERIFY2(shown.contains(place), qPrintable(label));
+        }
+        // Tab reaches the last step, which scrolls into sight.
+        DigitField* last = dialog->durationFields().last();
+        DigitField* fourth = dialog->durationFields().at(3);
+        fourth->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(fourth->hasFocus());
+        QTest::keyClick(fourth, Qt::Key_Tab);
+        QTRY_VERIFY(last->hasFocus());
+        QTRY_VERIFY(dialog->panel()->rect().contains(QRect(last->mapTo(dialog->panel(), QPoint(0, 0)), last->size())));
     }
 
     void invalidCustomTimerIsRefused_data()

@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 #include "ui/widgets/drag_handle.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/picture_decoding.h"
 #include "ui/widgets/text_label.h"
 
@@ -44,7 +45,12 @@ AquariumCard::AquariumCard(int position, const QString& shownName, const QImage&
     }
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kPadding, 0, 0, 0);
-    QLabel* name = makeTextLabel(shownName, 16, QFont::Bold, QColor(), this);
+    auto* name = new ElidedLabel(shownName, this);
+    QFont nameFont = name->font();
+    nameFont.setPixelSize(16);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(quellmolchTheme.bodyText)));
     name->setObjectName(QStringLiteral("name"));
     row->addWidget(name, 1);
     m_handle = new DragHandle(QStringLiteral("Verschieben: ") + shownName, this);

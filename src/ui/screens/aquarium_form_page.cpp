@@ -19,6 +19,7 @@
 #include "ui/widgets/optional_date_field.h"
 #include "ui/widgets/page_frame.h"
 #include "ui/widgets/page_stack.h"
+#include "ui/widgets/picture_decoding.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/toggle_switch.h"
@@ -29,7 +30,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -43,6 +46,7 @@ const QColor kBlue(0x21, 0x96, 0xF3);
 const QColor kRed(0xF4, 0x43, 0x36);
 const QColor kGrey300(0xE0, 0xE0, 0xE0);
 constexpr int kFieldGap = 16;
+constexpr double kPictureShareOfHeight = 0.4;
 
 const Value* fieldOf(const std::optional<Value>& record, QLatin1String field)
 {
@@ -115,9 +119,9 @@ AquariumFormPage::AquariumFormPage(
 {
     const Theme& theme = quellmolchTheme;
     setAccessibleName(title());
-    const PageFrame frame = makePageFrame(this, QMargins(16, 8, 16, 16));
+    // Leaving by the back arrow or Escape may be refused (changes to keep): the page decides.
+    const PageFrame frame = makePageFrame(this, QMargins(16, 8, 16, 16), BackCloses::Nothing);
     frame.bar->setTitle(title());
-    // The frame closes the page; leaving this way must still tell the opener that nothing came of it.
     connect(frame.bar, &AppBar::backRequested, this, &AquariumFormPage::cancel);
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
 
@@ -219,6 +223,21 @@ AquariumFormPage::AquariumFormPage(
     for (QLineEdit* field : QList<QLineEdit*> { m_nameController } + m_measures) {
         connect(field, &QLineEdit::textChanged, this, &AquariumFormPage::updateNetVolume);
     }
+    m_opened = currentInput();
+}
+
+AquariumFormPage::Input AquariumFormPage::currentInput() const
+{
+    Input input { m_nameController->text(), {}, m_suesswasser, m_pictureBytes, m_datum->date() };
+    for (const QLineEdit* field : m_measures) {
+        input.measures << field->text();
+    }
+    return input;
+}
+
+bool AquariumFormPage::hasChanges() const
+{
+    return currentInput() != m_opened;
 }
 
 QString AquariumFormPage::title() const
@@ -280,11 +299,16 @@ void AquariumFormPage::pickPicture()
         qDebug().noquote() << "Fehler beim Bild auswählen: Die Datei " + *path + QStringLiteral(" ist leer.");
         return;
     }
-    m_pictureBytes = bytes;
-    m_picture->setPictureBytes(m_pictureBytes);
-    if (!m_picture->showsPicture()) {
-        qDebug().noquote() << "Bild gespeichert, aber hier nicht darstellbar:" << *path;
+    // Stored unreadable, the bytes would leave the aquarium without a picture on its card while
+    // the earlier one is gone.
+    const QImage image = decodePicture(bytes);
+    if (image.isNull()) {
+        qDebug().noquote() << "Fehler beim Bild auswählen: kein lesbares Bild:" << *path;
+        Notice::show(this, QStringLiteral("Die Datei ist kein lesbares Bild."));
+        return;
     }
+    m_pictureBytes = bytes;
+    m_picture->setPictureImage(image);
 }
 
 Value AquariumFormPage::buildRecord(const QString& name, double breite, double hoehe, double tiefe) const
@@ -355,6 +379,18 @@ void AquariumFormPage::save()
 
 void AquariumFormPage::cancel()
 {
+    if (m_closed || m_saving) {
+        return;
+    }
+    if (hasChanges()) {
+        // Throwing typed input away cannot be undone: "Nein" has the focus.
+        QPointer<AquariumFormPage> self(this);
+        const bool discard = ModalDialog::confirm(this, QStringLiteral("Änderungen verwerfen?"), QString(),
+            QStringLiteral("Ja"), QStringLiteral("Nein"), ModalDialog::Focus::No);
+        if (!self || !discard) {
+            return;
+        }
+    }
     finish(std::nullopt);
 }
 
@@ -366,6 +402,13 @@ void AquariumFormPage::finish(std::optional<Value> record)
     m_closed = true;
     PageStack::close(this);
     emit finished(record);
+}
+
+void AquariumFormPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The picture stays put while the form scrolls; on a low window it must leave the form room.
+    m_picture->setHeightLimit(static_cast<int>(height() * kPictureShareOfHeight));
 }
 
 void AquariumFormPage::mousePressEvent(QMouseEvent* event)

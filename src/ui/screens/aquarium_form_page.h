@@ -6,7 +6,9 @@
 #include "core/value.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -47,8 +49,11 @@ public:
     void updateNetVolume();
     void pickPicture();
     void save();
-    // Leaves without a result, as "Abbrechen" and the back arrow do.
+    // Leaves without a result, as "Abbrechen", the back arrow and Escape do; with changes only
+    // after "Änderungen verwerfen?" has been answered "Ja".
     void cancel();
+    // Whether anything differs from how the page opened.
+    bool hasChanges() const;
 
 signals:
     // Once, when the page closes: the record after a successful "Speichern" (already written
@@ -57,8 +62,20 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the user can change, to tell whether leaving loses anything.
+    struct Input {
+        QString name;
+        QStringList measures;
+        bool suesswasser = true;
+        QByteArray picture;
+        std::optional<QDate> datum;
+        bool operator==(const Input&) const = default;
+    };
+
+    Input currentInput() const;
     QLineEdit* addField(const QString& label, QWidget* parent, QVBoxLayout* column);
     void setSuesswasser(bool suesswasser);
     Value buildRecord(const QString& name, double breite, double hoehe, double tiefe) const;
@@ -86,6 +103,7 @@ private:
     bool m_datumMayBeRemoved = false;
     bool m_saving = false;
     bool m_closed = false;
+    Input m_opened;
 };
 
 } // namespace qm

@@ -9,6 +9,7 @@
 #include "ui/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/drag_handle.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/page_stack.h"
@@ -48,10 +49,17 @@ struct Choice {
 
 // A dialog whose answers are wide buttons: one below the other, or side by side of equal width.
 // The index of the chosen answer, or -1 when the dialog was dismissed.
+// titleIsName: the title is the aquarium's name, cut to one line. focused: the answer that has
+// the focus at first (Enter takes it).
 int askChoice(QWidget* parent, const QString& title, const QString& text, const QList<Choice>& choices,
-    Qt::Orientation orientation)
+    Qt::Orientation orientation, bool titleIsName, int focused)
 {
-    ModalDialog dialog(parent, title);
+    ModalDialog dialog(parent, QString());
+    if (titleIsName) {
+        dialog.setElidedTitle(title);
+    } else {
+        dialog.setTitle(title);
+    }
     dialog.setText(text);
     auto* buttons = new QWidget;
     // Room for a two-word title on a wide window, yet inside the dialog on a narrow one (the
@@ -61,6 +69,7 @@ int askChoice(QWidget* parent, const QString& title, const QString& text, const 
                                                      : static_cast<QBoxLayout*>(new QHBoxLayout(buttons));
     layout->setContentsMargins(0, 20, 0, 0);
     layout->setSpacing(8);
+    QPushButton* focusedButton = nullptr;
     for (int i = 0; i < choices.size(); ++i) {
         QPushButton* button = makeElevatedButton(choices[i].label, buttons);
         button->setMinimumHeight(40);
@@ -73,8 +82,14 @@ int askChoice(QWidget* parent, const QString& title, const QString& text, const 
         }
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, i] { dialog.done(i + 1); });
         layout->addWidget(button, 1);
+        if (i == focused) {
+            focusedButton = button;
+        }
     }
     dialog.setContent(buttons);
+    if (focusedButton) {
+        focusedButton->setFocus(Qt::OtherFocusReason);
+    }
     const int answer = dialog.exec();
     return answer == ModalDialog::Dismissed ? -1 : answer - 1;
 }
@@ -199,6 +214,7 @@ void AquariumListPage::rebuildCards()
         m_cards << card;
     }
     m_pictures = usedPictures;
+    placeCardsInTabOrder();
 
     const bool empty = m_rows.isEmpty();
     m_empty->setVisible(empty);
@@ -210,6 +226,37 @@ void AquariumListPage::rebuildCards()
         // The focused card went away with the old ones; stay on this page rather than jump.
         setFocus(Qt::OtherFocusReason);
     }
+}
+
+void AquariumListPage::placeCardsInTabOrder()
+{
+    // New cards join the focus chain at its end, after the button below them and even after the
+    // navigation: put them back where they are seen, before "Aquarium anlegen".
+    if (m_cards.isEmpty()) {
+        return;
+    }
+    const auto isCardPart = [](const QWidget* w) {
+        for (; w; w = w->parentWidget()) {
+            if (qobject_cast<const AquariumCard*>(w)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QWidget* before = m_createButton->previousInFocusChain();
+    while (before != m_createButton && (!(before->focusPolicy() & Qt::TabFocus) || isCardPart(before))) {
+        before = before->previousInFocusChain();
+    }
+    if (before == m_createButton) {
+        return;
+    }
+    QWidget* previous = before;
+    for (AquariumCard* card : std::as_const(m_cards)) {
+        QWidget::setTabOrder(previous, card);
+        QWidget::setTabOrder(card, card->handle());
+        previous = card->handle();
+    }
+    QWidget::setTabOrder(previous, m_createButton);
 }
 
 QImage AquariumListPage::pictureOf(const Value& row)
@@ -265,19 +312,22 @@ void AquariumListPage::showOptions(int position)
     choices << Choice { QStringLiteral("Löschen"), kRed } << Choice { QStringLiteral("Abbrechen"), kGrey };
     meaning << Loeschen << Abbrechen;
     QPointer<AquariumListPage> self(this);
-    const int answer = askChoice(
-        this, title, QStringLiteral("Möchtest du das Aquarium bearbeiten oder löschen?"), choices, Qt::Vertical);
+    const int answer = askChoice(this, title, QStringLiteral("Möchtest du das Aquarium bearbeiten oder löschen?"),
+        choices, Qt::Vertical, true, 0);
     if (!self || answer < 0) {
         return;
     }
     if (meaning[answer] == Bearbeiten) {
         openAquariumForm(row, position);
     } else if (meaning[answer] == Loeschen) {
-        const QString shown = named ? rowName(position) : QStringLiteral("Aquarium");
+        // A long name takes one line at most.
+        const QString shown = elidedText(named ? rowName(position) : QStringLiteral("Aquarium"),
+            ModalDialog::bodyFont(), ModalDialog::bodyWidthOver(this));
+        // Deleting cannot be undone: Enter must not be what deletes.
         const int confirm = askChoice(this, QStringLiteral("Aquarium löschen?"),
             QStringLiteral("Möchtest du „") + shown + QStringLiteral("“ wirklich löschen?"),
             { { QStringLiteral("Ja"), quellmolchTheme.primary }, { QStringLiteral("Nein"), quellmolchTheme.primary } },
-            Qt::Horizontal);
+            Qt::Horizontal, false, 1);
         if (self && confirm == 0) {
             deleteRow(position);
         }

@@ -57,6 +57,7 @@ private:
     };
 
     void rebuildCards();
+    void placeCardsInTabOrder();
     QImage pictureOf(const Value& row);
     QString rowName(int position) const; // the shown name, or "Aquarium " + position from 1
     void deleteRow(int position);

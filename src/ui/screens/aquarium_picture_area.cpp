@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace qm {
 
@@ -30,20 +31,39 @@ AquariumPictureArea::AquariumPictureArea(QWidget* parent)
 
 void AquariumPictureArea::setPictureBytes(const QByteArray& bytes)
 {
-    m_image = decodePicture(bytes);
+    setPictureImage(decodePicture(bytes));
+}
+
+void AquariumPictureArea::setPictureImage(const QImage& image)
+{
+    m_image = image;
     updateGeometry();
     update();
 }
 
+void AquariumPictureArea::setHeightLimit(int limit)
+{
+    if (limit != m_heightLimit) {
+        m_heightLimit = limit;
+        updateGeometry();
+        update();
+    }
+}
+
 QRect AquariumPictureArea::boxFor(int availableWidth) const
 {
-    const int width = std::min(availableWidth, kMaxWidth);
+    const int limit = m_heightLimit > 0 ? m_heightLimit : std::numeric_limits<int>::max();
+    int width = std::min(availableWidth, kMaxWidth);
     int height = width * 9 / 16;
     if (showsPicture()) {
-        // As high as the whole picture needs at this width, within both limits; a tall picture
+        // As high as the whole picture needs at this width, within every limit; a tall picture
         // leaves white beside it.
-        const int maxHeight = std::min(kMaxPictureHeight, static_cast<int>(availableWidth * 0.85));
+        const int maxHeight
+            = std::min({ kMaxPictureHeight, static_cast<int>(availableWidth * 0.85), limit });
         height = m_image.size().scaled(width, maxHeight, Qt::KeepAspectRatio).height();
+    } else if (height > limit) {
+        height = limit;
+        width = limit * 16 / 9;
     }
     return { (availableWidth - width) / 2, 0, width, height };
 }

@@ -19,7 +19,13 @@ public:
 
     // Empty bytes: no picture. Bytes that do not decode here keep the grey box.
     void setPictureBytes(const QByteArray& bytes);
+    // A picture already decoded from its bytes (a null image: the grey box).
+    void setPictureImage(const QImage& image);
     bool showsPicture() const { return !m_image.isNull(); }
+
+    // The box is never taller than this (0: no limit beyond the usual ones); a box without a
+    // picture keeps its 16:9 and gets narrower.
+    void setHeightLimit(int limit);
 
     // The box inside a row of the given width, centred.
     QRect boxFor(int availableWidth) const;
@@ -41,6 +47,7 @@ protected:
 private:
     QImage m_image;
     bool m_pressed = false;
+    int m_heightLimit = 0;
 };
 
 } // namespace qm

@@ -8,17 +8,20 @@
 #include "platform/alarm_player.h"
 #include "platform/known_folders.h"
 #include "platform/screen_awake.h"
+#include "platform/url_opener.h"
 #include "storage/aquarium_store.h"
 #include "storage/asset_store.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/maker_info.h"
+#include "ui/open_link.h"
 #include "ui/theme.h"
 #include "ui/widgets/accessible_value.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/choice_dialog.h"
 #include "ui/widgets/custom_timer_dialog.h"
 #include "ui/widgets/digit_field.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
@@ -40,6 +43,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -78,6 +82,8 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The fields inside are the stops; Tab scrolls the one it reaches into sight.
+        setFocusPolicy(Qt::NoFocus);
         setWidget(table);
         table->installEventFilter(this);
     }
@@ -218,6 +224,8 @@ MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* 
     m_comment->setMinimumHeight(44);
     m_comment->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 8px; background-color: #ffffff; }"));
     commentLabel->setBuddy(m_comment);
+    // Only what the user typed is kept: the start text from the store is no draft of theirs.
+    connect(m_comment, &QLineEdit::textEdited, this, [this](const QString& text) { commentDraft() = text; });
     column->addWidget(commentLabel);
     column->addSpacing(4);
     column->addWidget(m_comment);
@@ -535,11 +543,19 @@ void MeasurementPage::loadSavedInputs()
         attachRowListeners(test.key);
     }
     m_listening = true;
-    m_comment->setText(prefkeys::letzterKommentar(m_prefs));
+    // A comment typed earlier in this run outlives the page, which switching tabs discards.
+    const QString& draft = commentDraft();
+    m_comment->setText(draft.isEmpty() ? prefkeys::letzterKommentar(m_prefs) : draft);
 
     for (const TestDescriptor& test : std::as_const(m_tests)) {
         recalculate(test.key);
     }
+}
+
+QString& MeasurementPage::commentDraft()
+{
+    AppContext::Drafts& drafts = m_context.drafts;
+    return m_water == WaterType::Freshwater ? drafts.freshwaterComment : drafts.seawaterComment;
 }
 
 void MeasurementPage::attachRowListeners(const QString& key)
@@ -650,7 +666,11 @@ void MeasurementPage::showInfoDialog(const QString& header)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QLabel* body = buildRichText(infoText(header));
+    // The maker's address is a link; where no browser takes it the user is told so.
+    QLabel* body = makeRichTextLabel(infoText(header), quellmolchTheme.bodyLargePx, 18, nullptr,
+        header == kHeaderTest ? maker::kWebsite : QString());
+    connect(body, &QLabel::linkActivated, dialog,
+        [this, dialog](const QString& link) { openLink(m_context.urlOpener, QUrl(link), dialog, AskFirst::Yes); });
     body->setAccessibleName(title);
     scroll->setWidget(body);
     scroll->setMinimumHeight(qMin(360, body->heightForWidth(480) + 4));
@@ -780,9 +800,12 @@ void MeasurementPage::chooseAquariumAndSave()
 
 bool MeasurementPage::confirmSave(const QString& aquariumName)
 {
+    // A long name takes one line at most. The question completes what the user asked for, so
+    // Enter answers yes.
+    const QString shown = elidedText(aquariumName, ModalDialog::bodyFont(), ModalDialog::bodyWidthOver(this));
     return ModalDialog::confirm(this, QStringLiteral("Daten Speichern"),
-        QStringLiteral("Möchtest du die Messwerte für das Aquarium ") + aquariumName + QStringLiteral(" speichern?"),
-        QStringLiteral("Ja"), QStringLiteral("Nein"));
+        QStringLiteral("Möchtest du die Messwerte für das Aquarium ") + shown + QStringLiteral(" speichern?"),
+        QStringLiteral("Ja"), QStringLiteral("Nein"), ModalDialog::Focus::Yes);
 }
 
 void MeasurementPage::saveResults(const QString& aquariumId)
@@ -850,6 +873,7 @@ void MeasurementPage::resetAfterSave(const QString& aquariumId)
         recalculate(test.key);
     }
     m_comment->clear();
+    commentDraft().clear();
 
     const QString notice = QStringLiteral("Daten für ") + nameOfAquarium(aquariumId) + QStringLiteral(" gespeichert.");
     const auto done = [this, notice] {

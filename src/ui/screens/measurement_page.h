@@ -108,6 +108,7 @@ private:
     void applyBaseTextSize(int size);
     void showResult(const QString& key);
     void attachRowListeners(const QString& key);
+    QString& commentDraft();
     PageInputs currentInputs() const;
     void storeIfChanged(const QString& key, const QString& text);
     void storeListIfChanged(const QString& key, const QStringList& list);

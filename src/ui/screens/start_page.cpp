@@ -4,6 +4,7 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/maker_info.h"
+#include "ui/open_link.h"
 #include "ui/screens/fertiliser_guide_page.h"
 #include "ui/screens/imprint_page.h"
 #include "ui/theme.h"
@@ -152,21 +153,12 @@ void StartPage::buildKontaktSection(QVBoxLayout* column)
 
 void StartPage::openWebsite()
 {
-    const QUrl site(maker::kWebsite);
-    if (!m_context.urlOpener.canOpen(site)) {
-        qDebug().noquote() << "Webseite kann nicht geöffnet werden:" << site.toString();
-        return;
-    }
-    if (!m_context.urlOpener.openUrl(site)) {
-        qWarning().noquote() << "Webseite wurde nicht geöffnet:" << site.toString();
-    }
+    qm::openLink(m_context.urlOpener, QUrl(maker::kWebsite), this, AskFirst::Yes);
 }
 
 void StartPage::openLink(const QString& address)
 {
-    if (!m_context.urlOpener.openUrl(QUrl(address))) {
-        qWarning().noquote() << "Kein Programm für" << address;
-    }
+    qm::openLink(m_context.urlOpener, QUrl(address), this);
 }
 
 void StartPage::openHelp()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -29,6 +30,25 @@ constexpr int kBackPlaceholderWidth = 70;
 constexpr bool kDarkTheme = false;
 
 constexpr int kLogoHeight = 120;
+// The tour pages' readable width; the buttons stay above and below it on a wide screen.
+constexpr int kColumnWidth = 720;
+
+// A row of the column's width, centred in the screen's.
+QHBoxLayout* columnRow(QVBoxLayout* layout, QWidget* parent)
+{
+    auto* holder = new QHBoxLayout;
+    holder->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(parent);
+    column->setMaximumWidth(kColumnWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    holder->addStretch(0);
+    holder->addWidget(column, 1);
+    holder->addStretch(0);
+    layout->addLayout(holder);
+    auto* row = new QHBoxLayout(column);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
 
 QPixmap tourPicture(const QString& name, int height, qreal devicePixelRatio)
 {
@@ -121,23 +141,25 @@ TourScreen::TourScreen(AppContext& context, std::function<void()> onComplete, QW
     layout->setContentsMargins(0, 8, 0, 16);
     layout->setSpacing(0);
 
-    auto* top = new QHBoxLayout;
+    QHBoxLayout* top = columnRow(layout, this);
     top->setContentsMargins(16, 0, 16, 0);
     top->addStretch(1);
     QPushButton* skipButton = makeTextButton(QStringLiteral("Überspringen"), this);
     connect(skipButton, &QPushButton::clicked, this, &TourScreen::skip);
     top->addWidget(skipButton);
-    layout->addLayout(top);
 
     m_view = new SwipeView(this);
     m_view->setAccessibleName(QStringLiteral("Seiten der Tour"));
+    // The arrows turn the pages from anywhere in the tour; a stop without a focus marker of
+    // its own would only leave keyboard users guessing where they are.
+    m_view->setFocusPolicy(Qt::NoFocus);
     for (const TourPage& page : tourPages()) {
         m_view->addPage(buildPage(page));
     }
     connect(m_view, &SwipeView::currentChanged, this, &TourScreen::onPageShown);
     layout->addWidget(m_view, 1);
 
-    auto* bottom = new QHBoxLayout;
+    QHBoxLayout* bottom = columnRow(layout, this);
     bottom->setContentsMargins(16, 8, 16, 0);
     m_back = makeTextButton(QStringLiteral("Zurück"), this);
     connect(m_back, &QPushButton::clicked, this, &TourScreen::previousPage);
@@ -153,7 +175,24 @@ TourScreen::TourScreen(AppContext& context, std::function<void()> onComplete, QW
     m_next->setMinimumWidth(110);
     connect(m_next, &QPushButton::clicked, this, &TourScreen::nextPage);
     bottom->addWidget(m_next);
-    layout->addLayout(bottom);
+
+    // Keyboard: the arrows turn the pages wherever the focus is, Escape skips the tour.
+    const auto addKey = [this](QKeySequence keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    addKey(QKeySequence(Qt::Key_Right), [this] {
+        if (m_view->targetIndex() < m_view->count() - 1) {
+            m_view->animateTo(m_view->targetIndex() + 1);
+        }
+    });
+    addKey(QKeySequence(Qt::Key_Left), [this] {
+        if (m_view->targetIndex() > 0) {
+            m_view->animateTo(m_view->targetIndex() - 1);
+        }
+    });
+    addKey(QKeySequence(Qt::Key_Escape), [this] { skip(); });
 
     setFocusProxy(m_next);
     onPageShown(0);
@@ -211,7 +250,9 @@ void TourScreen::nextPage()
 
 void TourScreen::previousPage()
 {
-    m_view->animateTo(m_currentIndex - 1);
+    if (m_currentIndex > 0) {
+        m_view->animateTo(m_currentIndex - 1);
+    }
 }
 
 void TourScreen::skip()

@@ -1,6 +1,6 @@
 #pragma once
 // A modal list of options under a title; choosing one closes it. A click beside it or Escape
-// dismisses it without a choice.
+// dismisses it without a choice. The first option has the focus; the arrow keys move it.
 
 #include "ui/widgets/modal_dialog.h"
 
@@ -21,6 +21,9 @@ public:
 
     // Waits for the choice: the index of the chosen option, or nothing when dismissed.
     static std::optional<int> choose(QWidget* parent, const QString& title, const QStringList& options);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static constexpr int kFirstOption = 100; // results below are the dialog's own

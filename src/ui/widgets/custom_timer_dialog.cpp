@@ -4,13 +4,46 @@
 #include "ui/widgets/notice.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qm {
 
 namespace {
+
+// As tall as its content while the window has room for it; in a lower window the steps scroll
+// and the buttons stay in sight.
+class FittingScroll final : public QScrollArea {
+public:
+    explicit FittingScroll(QWidget* content)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(content);
+        content->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize content = widget()->sizeHint();
+        return { content.width() + verticalScrollBar()->sizeHint().width(), content.height() };
+    }
+    QSize minimumSizeHint() const override { return { widget()->minimumSizeHint().width(), 60 }; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry(); // a step field more or less
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 // A field under its label, in a box of their own so that both go together; the field is named
 // after the label for screen readers.
@@ -53,7 +86,7 @@ CustomTimerDialog::CustomTimerDialog(QWidget* parent)
     m_automatic = new QCheckBox(QStringLiteral("Automatisch weiterschalten"), body);
     m_automatic->setAccessibleName(m_automatic->text());
     column->addWidget(m_automatic);
-    setContent(body);
+    setContent(new FittingScroll(body));
     m_count->setFocus();
 
     const QList<QPushButton*> buttons { addActionButton(QStringLiteral("Okay"), [this] { confirm(); }),

@@ -1,5 +1,7 @@
 #include "ui/widgets/digit_field.h"
 
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QValidator>
 
 namespace qm {
@@ -69,6 +71,17 @@ DigitField::DigitField(int maxDigits, QWidget* parent)
 {
     setValidator(m_filter);
     setInputMethodHints(Qt::ImhDigitsOnly);
+}
+
+void DigitField::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    const bool refused = !typed.isEmpty() && typed.at(0).isPrint() && !typed.at(0).isDigit()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    QLineEdit::keyPressEvent(event);
+    if (refused) {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), QString::fromLatin1(kRefusedHint), this, QRect(), 2500);
+    }
 }
 
 void DigitField::setFilteredText(const QString& text)

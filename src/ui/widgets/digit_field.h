@@ -1,7 +1,8 @@
 #pragma once
 // A text field for whole numbers typed as digits: every other character is dropped from an
 // edit, and with a length limit a keystroke into a full field is refused while a longer paste
-// is cut to the limit.
+// is cut to the limit. A typed character that is dropped shows a short hint, so that "2,5"
+// does not silently become "25".
 
 #include <QLineEdit>
 
@@ -19,6 +20,12 @@ public:
     // Shows a text that did not come from the keyboard (a stored value): it is filtered and cut
     // like a paste, never refused.
     void setFilteredText(const QString& text);
+
+    // Shown at the field for a moment when a typed character is not a digit.
+    static constexpr const char* kRefusedHint = "Nur ganze Zahlen";
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_maxDigits;

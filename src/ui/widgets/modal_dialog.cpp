@@ -1,6 +1,7 @@
 #include "ui/widgets/modal_dialog.h"
 
 #include "ui/theme.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -89,9 +90,7 @@ void ModalDialog::setText(const QString& text)
         m_textLabel->setWordWrap(true);
         m_textLabel->setTextFormat(Qt::PlainText);
         m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QFont font = m_textLabel->font();
-        font.setPixelSize(quellmolchTheme.bodyLargePx);
-        m_textLabel->setFont(font);
+        m_textLabel->setFont(bodyFont());
         m_textLabel->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 153);"));
         m_body->insertWidget(0, m_textLabel);
     }
@@ -112,9 +111,56 @@ void ModalDialog::setContent(QWidget* content)
 void ModalDialog::setTitle(const QString& title)
 {
     m_title = title;
-    m_titleLabel->setText(title);
+    if (m_elidedTitle) {
+        m_elidedTitle->setFullText(title);
+    } else {
+        m_titleLabel->setText(title);
+    }
     setWindowTitle(title);
     setAccessibleName(title);
+}
+
+void ModalDialog::setElidedTitle(const QString& title)
+{
+    if (!m_elidedTitle) {
+        m_elidedTitle = new ElidedLabel(title, m_panel);
+        m_elidedTitle->setFont(m_titleLabel->font());
+        m_elidedTitle->setContentsMargins(m_titleLabel->contentsMargins());
+        delete m_panel->layout()->replaceWidget(m_titleLabel, m_elidedTitle);
+        delete m_titleLabel;
+        m_titleLabel = m_elidedTitle;
+    }
+    setTitle(title);
+}
+
+namespace {
+
+int bodyWidthIn(const QWidget* owner, int preferredPanelWidth)
+{
+    // The panel's margins and the body's own right margin.
+    constexpr int kInside = 24 + 8 + 16;
+    const int panel
+        = owner ? qBound(kPanelMinWidth, owner->width() - 80, preferredPanelWidth) : preferredPanelWidth;
+    return panel - kInside;
+}
+
+} // namespace
+
+int ModalDialog::bodyWidth() const
+{
+    return bodyWidthIn(m_owner, m_preferredPanelWidth);
+}
+
+int ModalDialog::bodyWidthOver(const QWidget* parent)
+{
+    return bodyWidthIn(parent ? parent->window() : nullptr, kPanelPreferredWidth);
+}
+
+QFont ModalDialog::bodyFont()
+{
+    QFont font;
+    font.setPixelSize(quellmolchTheme.bodyLargePx);
+    return font;
 }
 
 QPushButton* ModalDialog::addButton(const QString& label, int result)
@@ -137,7 +183,8 @@ QPushButton* ModalDialog::button(const QString& label) const
 {
     const auto buttons = m_panel->findChildren<QPushButton*>();
     for (QPushButton* b : buttons) {
-        if (b->text() == label) {
+        // An answer that is an elided name is found by its whole name too.
+        if (b->text() == label || b->accessibleName() == label) {
             return b;
         }
     }
@@ -158,13 +205,16 @@ ModalDialog* ModalDialog::showInfo(
     return dialog;
 }
 
-bool ModalDialog::confirm(
-    QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no)
+bool ModalDialog::confirm(QWidget* parent, const QString& title, const QString& text, const QString& yes,
+    const QString& no, Focus focus)
 {
     ModalDialog dialog(parent, title);
-    dialog.setText(text);
-    dialog.addButton(no, QDialog::Rejected);
-    dialog.addButton(yes, QDialog::Accepted);
+    if (!text.isEmpty()) {
+        dialog.setText(text);
+    }
+    QPushButton* noButton = dialog.addButton(no, QDialog::Rejected);
+    QPushButton* yesButton = dialog.addButton(yes, QDialog::Accepted);
+    (focus == Focus::Yes ? yesButton : noButton)->setFocus(Qt::OtherFocusReason);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -4,6 +4,7 @@
 // It is a real modal window, so QApplication::activeModalWidget() finds it.
 
 #include <QDialog>
+#include <QFont>
 #include <QPixmap>
 #include <QPointer>
 
@@ -17,6 +18,8 @@ class QHBoxLayout;
 
 namespace qm {
 
+class ElidedLabel;
+
 class ModalDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +31,15 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
+    // A title that is a text of the user's (an aquarium name): one line, cut with "…" where it
+    // does not fit; title(), the tooltip and the accessible name keep it whole.
+    void setElidedTitle(const QString& title);
+    // How wide one line of body text is in this dialog over its window.
+    int bodyWidth() const;
+    // The same for a dialog about to open over parent's window with the usual panel width.
+    static int bodyWidthOver(const QWidget* parent);
+    // The font of the body text, to measure a text against bodyWidth().
+    static QFont bodyFont();
     void setText(const QString& text);
     QString text() const;
     // Anything between the title and the buttons (a list to pick from, a field); owned by the dialog.
@@ -46,9 +58,13 @@ public:
     // "OK" only; returns at once, onClosed runs when the dialog has closed.
     static ModalDialog* showInfo(
         QWidget* parent, const QString& title, const QString& text, std::function<void()> onClosed = {});
+    // Which answer has the focus (Enter takes it): the refusing one unless the question only
+    // confirms what the user asked for.
+    enum class Focus { No, Yes };
     // Waits for the answer: true for yes, false for no or a dismissal.
     static bool confirm(QWidget* parent, const QString& title, const QString& text,
-        const QString& yes = QStringLiteral("Ja"), const QString& no = QStringLiteral("Nein"));
+        const QString& yes = QStringLiteral("Ja"), const QString& no = QStringLiteral("Nein"),
+        Focus focus = Focus::No);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +82,7 @@ private:
     QPointer<QWidget> m_owner; // the window that dims behind the dialog
     QWidget* m_panel = nullptr;
     QLabel* m_titleLabel = nullptr;
+    ElidedLabel* m_elidedTitle = nullptr; // replaces m_titleLabel once the title is elided
     QLabel* m_textLabel = nullptr;
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_buttons = nullptr;

@@ -8,7 +8,7 @@
 
 namespace qm {
 
-PageFrame makePageFrame(QWidget* page, QMargins contentMargins)
+PageFrame makePageFrame(QWidget* page, QMargins contentMargins, BackCloses back)
 {
     page->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(page);
@@ -17,7 +17,9 @@ PageFrame makePageFrame(QWidget* page, QMargins contentMargins)
 
     auto* bar = new AppBar(page);
     bar->addBackButton();
-    QObject::connect(bar, &AppBar::backRequested, page, [page] { PageStack::close(page); });
+    if (back == BackCloses::Page) {
+        QObject::connect(bar, &AppBar::backRequested, page, [page] { PageStack::close(page); });
+    }
     layout->addWidget(bar);
 
     auto* scroll = new ScrollColumn(contentMargins, page);

@@ -26,12 +26,17 @@ QList<RichTextRun> richTextRuns(const QString& marked)
     return runs;
 }
 
-QLabel* makeRichTextLabel(const QString& marked, int normalPixelSize, int boldPixelSize, QWidget* parent)
+QLabel* makeRichTextLabel(
+    const QString& marked, int normalPixelSize, int boldPixelSize, QWidget* parent, const QString& link)
 {
+    const QString escapedLink = link.toHtmlEscaped();
     QString html = QStringLiteral("<div style=\"color:#000000; font-size:%1px\">").arg(normalPixelSize);
     for (const RichTextRun& run : richTextRuns(marked)) {
         QString escaped = run.text.toHtmlEscaped();
         escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        if (!escapedLink.isEmpty()) {
+            escaped.replace(escapedLink, QStringLiteral("<a href=\"%1\">%1</a>").arg(escapedLink));
+        }
         if (run.bold) {
             html += QStringLiteral("<span style=\"font-weight:bold; font-size:%1px\">%2</span>")
                         .arg(boldPixelSize)
@@ -45,7 +50,10 @@ QLabel* makeRichTextLabel(const QString& marked, int normalPixelSize, int boldPi
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setText(html);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setTextInteractionFlags(link.isEmpty()
+            ? Qt::TextSelectableByMouse
+            : Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setOpenExternalLinks(false);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }

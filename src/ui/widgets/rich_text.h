@@ -19,7 +19,10 @@ struct RichTextRun {
 // The text cut at every shortest "**…**" within one line; the marks themselves are dropped.
 QList<RichTextRun> richTextRuns(const QString& marked);
 
-// A wrapping black label: bold runs at boldPixelSize, the rest at normalPixelSize.
-QLabel* makeRichTextLabel(const QString& marked, int normalPixelSize, int boldPixelSize, QWidget* parent = nullptr);
+// A wrapping black label: bold runs at boldPixelSize, the rest at normalPixelSize. Where the
+// text holds link, that address is a link (the label's linkActivated gives it; nothing opens
+// it by itself).
+QLabel* makeRichTextLabel(const QString& marked, int normalPixelSize, int boldPixelSize, QWidget* parent = nullptr,
+    const QString& link = {});
 
 } // namespace qm

@@ -31,7 +31,7 @@ StepTimerDialog::StepTimerDialog(QWidget* parent, StepTimerDefinition definition
     setContent(m_remaining);
 
     m_start = addActionButton(QStringLiteral("Starten"), [this] { startCountdown(); });
-    addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);
+    m_cancel = addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);
 
     // Precise: a coarse timer may drift by up to 5 % of its period, and the alarm must not make
     // later seconds late.
@@ -105,7 +105,15 @@ void StepTimerDialog::redraw()
 {
     setTitle(titleFor(m_timer));
     showValue(m_remaining, m_timer.remainingText());
-    m_start->setVisible(!m_timer.isRunning() && !m_timer.isFinished());
+    const bool waiting = !m_timer.isRunning() && !m_timer.isFinished();
+    m_start->setVisible(waiting);
+    // Enter means "go on" while a step waits: hiding "Starten" during the count moved the focus
+    // to "Abbrechen", where Enter would throw the whole timer away.
+    if (waiting && m_start->isEnabled()) {
+        m_start->setFocus(Qt::OtherFocusReason);
+    } else if (focusWidget() == m_start) {
+        m_cancel->setFocus(Qt::OtherFocusReason); // the hidden button must not keep it
+    }
 }
 
 void StepTimerDialog::soundAlarm()

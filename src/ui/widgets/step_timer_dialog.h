@@ -55,6 +55,7 @@ private:
     QTimer* m_ticker = nullptr;
     QLabel* m_remaining = nullptr;
     QPushButton* m_start = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace qm
