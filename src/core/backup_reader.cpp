@@ -4,12 +4,13 @@
 #include "core/decimal_text.h"
 #include "core/record_json.h"
 
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <bitset>
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -24,10 +25,17 @@ using namespace backupxml;
 // feed. Before parsing, both are swapped for private-use characters of a block the file does
 // not use; after parsing they are swapped back. References inside comments and CDATA sections
 // are no references and stay as they are.
+//
+// The same pass takes long runs of Base64 characters (the pictures, megabytes each) out of
+// element text and leaves a marker in their place: they mean nothing to XML, and the parser
+// would otherwise copy them character by character several times. The marker is the block's
+// code point for a tab (never shielded) followed by the run's number in eight hex digits.
 class ControlShield {
 public:
     static constexpr char32_t kAreaStart = 0xE000;
     static constexpr int kBlocks = 32; // U+E000..U+E3FF, 32 code points each
+    static constexpr qsizetype kMinCut = 4096;
+    static constexpr int kCutDigits = 8;
 
     Status prepare(const QByteArray& in)
     {
@@ -44,6 +52,7 @@ public:
 
     QByteArray shield(const QByteArray& in)
     {
+        m_source = in;
         QByteArray out;
         const qsizetype n = in.size();
         const char* p = in.constData();
@@ -83,6 +92,12 @@ public:
         };
         while (i < n) {
             const char b = p[i];
+            // Most bytes are plain text; one table lookup lets them pass.
+            const ByteClass kind = byteClass(b);
+            if (kind == ByteClass::Plain || (kind == ByteClass::Base64 && depth <= 0)) {
+                ++i;
+                continue;
+            }
             if (b == '<') {
                 if (startsWith(i, "<!--")) {
                     i = skipTo(i + 4, "-->");
@@ -124,6 +139,21 @@ public:
             } else if (b == '\r' && depth > 0) {
                 substitute(i, i + 1, U'\r');
                 ++i;
+            } else if (kind == ByteClass::Base64) {
+                qsizetype end = i + 1;
+                while (end < n && byteClass(p[end]) == ByteClass::Base64)
+                    ++end;
+                if (end - i >= kMinCut && m_cuts.size() < 0xFFFFFFFF) {
+                    if (out.isNull())
+                        out.reserve(n);
+                    flush(i);
+                    out.append(QString(QChar(char16_t(m_base + kCutMarker))).toUtf8());
+                    out.append(QByteArray::number(qulonglong(m_cuts.size()), 16).rightJustified(kCutDigits, '0'));
+                    m_cuts.push_back({ i, end - i });
+                    copied = end;
+                    m_used_any = true;
+                }
+                i = end;
             } else {
                 ++i;
             }
@@ -136,19 +166,106 @@ public:
 
     bool active() const { return m_used_any; }
 
+    // Puts back everything the shield took out of a text.
     void restore(QString& text) const
+    {
+        restoreControls(text);
+        if (hasCuts(text))
+            text = withCuts(text);
+    }
+
+    // Puts back the shielded characters and leaves the markers of cut runs in place.
+    void restoreControls(QString& text) const
     {
         if (!m_used_any)
             return;
         for (QChar& c : text) {
             const char16_t u = c.unicode();
-            if (u >= m_base && u < m_base + 32)
+            if (u >= m_base && u < m_base + 32 && u != m_base + kCutMarker)
                 c = QChar(char16_t(u - m_base));
         }
     }
 
+    bool hasCuts(QStringView text) const
+    {
+        return !m_cuts.empty() && text.contains(QChar(char16_t(m_base + kCutMarker)));
+    }
+
+    // The text with every marker replaced by its run.
+    QString withCuts(QStringView text) const
+    {
+        const QChar marker(char16_t(m_base + kCutMarker));
+        qsizetype size = text.size();
+        for (qsizetype i = text.indexOf(marker); i >= 0; i = text.indexOf(marker, i + 1)) {
+            if (const std::optional<size_t> cut = cutAt(text, i))
+                size += m_cuts[*cut].size;
+        }
+        QString out;
+        out.reserve(size);
+        qsizetype plainFrom = 0;
+        for (qsizetype i = text.indexOf(marker); i >= 0; i = text.indexOf(marker, i + 1)) {
+            const std::optional<size_t> cut = cutAt(text, i);
+            if (!cut)
+                continue;
+            out.append(text.sliced(plainFrom, i - plainFrom));
+            out.append(QLatin1String(m_source.constData() + m_cuts[*cut].at, m_cuts[*cut].size));
+            i += kCutDigits;
+            plainFrom = i + 1;
+        }
+        out.append(text.sliced(plainFrom));
+        return out;
+    }
+
+    // The run's bytes, without a copy, when the text is exactly one marker; the shield must
+    // outlive them.
+    std::optional<QByteArray> cutBytes(QStringView text) const
+    {
+        if (text.size() != 1 + kCutDigits || text[0] != QChar(char16_t(m_base + kCutMarker)))
+            return std::nullopt;
+        const std::optional<size_t> cut = cutAt(text, 0);
+        if (!cut)
+            return std::nullopt;
+        return QByteArray::fromRawData(m_source.constData() + m_cuts[*cut].at, m_cuts[*cut].size);
+    }
+
 private:
+    static constexpr char32_t kCutMarker = U'\t';
+
+    struct Cut {
+        qsizetype at;
+        qsizetype size;
+    };
+
     static bool isShielded(char32_t c) { return c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r'; }
+
+    enum class ByteClass : quint8 { Plain, Base64, Special };
+
+    static ByteClass byteClass(char b)
+    {
+        static constexpr auto kClasses = [] {
+            std::array<ByteClass, 256> classes {};
+            for (int c = 0; c < 256; ++c) {
+                const bool base64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
+                    || c == '/' || c == '=';
+                const bool special = c == '<' || c == '&' || c == '\r';
+                classes[size_t(c)] = base64 ? ByteClass::Base64 : special ? ByteClass::Special : ByteClass::Plain;
+            }
+            return classes;
+        }();
+        return kClasses[static_cast<unsigned char>(b)];
+    }
+
+    // The run whose marker starts at index at of the text, if one does.
+    std::optional<size_t> cutAt(QStringView text, qsizetype at) const
+    {
+        if (at + kCutDigits >= text.size())
+            return std::nullopt;
+        bool ok = false;
+        const qulonglong index = text.sliced(at + 1, kCutDigits).toULongLong(&ok, 16);
+        if (!ok || index >= m_cuts.size())
+            return std::nullopt;
+        return size_t(index);
+    }
 
     static bool parseReference(const char* p, qsizetype n, qsizetype at, char32_t& c, qsizetype& end)
     {
@@ -223,7 +340,7 @@ private:
     void markReferencedBlocks(const QByteArray& in)
     {
         const char* p = in.constData();
-        for (qsizetype i = in.indexOf("&#"); i >= 0; i = in.indexOf("&#", i + 1)) {
+        for (qsizetype i = in.indexOf('&'); i >= 0; i = in.indexOf('&', i + 1)) {
             char32_t c = 0;
             qsizetype end = 0;
             if (parseReference(p, in.size(), i, c, end))
@@ -234,20 +351,14 @@ private:
     std::bitset<kBlocks> m_used;
     char32_t m_base = kAreaStart;
     bool m_used_any = false;
+    QByteArray m_source;
+    std::vector<Cut> m_cuts;
 };
 
 Status checkUtf8(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    constexpr qsizetype kChunk = 1 << 20;
-    for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
-        // Chunks may split a sequence; the decoder carries it over to the next one.
-        const QString part = decoder.decode(QByteArrayView(bytes).sliced(at, std::min(kChunk, bytes.size() - at)));
-        (void)part;
-        if (decoder.hasError())
-            break;
-    }
-    if (decoder.hasError())
+    // Strict, as the decoder is: no overlong forms, no surrogates, nothing above U+10FFFF.
+    if (!bytes.isValidUtf8())
         return Status::failure(QStringLiteral("Die Datei ist kein UTF-8-Text."));
     return Status::success();
 }
@@ -404,9 +515,14 @@ private:
             return Status::success();
         m_active.erase(std::find(m_active.begin(), m_active.end(), frame.gathering));
         std::unique_ptr<Gathering> g = std::move(m_gatherings[size_t(frame.gathering)]);
-        m_shield.restore(g->text);
         if (!g->key || !g->type)
             return Status::success(); // skipped
+        // A record's picture stays a marker through the JSON parser and is decoded from the
+        // file's bytes; every other text gets its runs back now.
+        if (!g->isPreference && *g->type == kTypeJson)
+            m_shield.restoreControls(g->text);
+        else
+            m_shield.restore(g->text);
         if (g->isPreference)
             return convertPreference(*g);
         return convertBoxEntry(*g);
@@ -450,6 +566,11 @@ private:
         Value value;
         if (type == kTypeJson) {
             Result<Value> record = RecordJson::parse(g.text);
+            if (!record && m_shield.hasCuts(g.text)) {
+                // A marker outside a string, or right after a backslash: the parser gets the
+                // text as the file has it, and with it the same outcome and message.
+                record = RecordJson::parse(m_shield.withCuts(g.text));
+            }
             if (!record)
                 return Status::failure(QStringLiteral("Der Eintrag „%1“ ist kein gültiges JSON: %2").arg(*g.key, record.error()));
             if (!record->isMap())
@@ -475,8 +596,42 @@ private:
         return Status::success();
     }
 
-    static Status restoreRecordFields(const QString& key, Value& record)
+    // Every text of a parsed value (keys too) with its runs put back; a record's picture that is
+    // one whole run stays a marker for base64Bytes.
+    void restoreCuts(Value& value, bool isRecord = false) const
     {
+        if (value.isText()) {
+            if (m_shield.hasCuts(value.toText()))
+                value = Value::fromText(m_shield.withCuts(value.toText()));
+        } else if (value.isMap()) {
+            const Value base64Name = Value::fromText(kImageBytesBase64);
+            ValueMap map = value.toMap();
+            for (auto& [name, v] : map) {
+                restoreCuts(name);
+                if (isRecord && name == base64Name && v.isText() && m_shield.cutBytes(v.toText()))
+                    continue;
+                restoreCuts(v);
+            }
+            value = Value::fromMap(std::move(map));
+        } else if (value.isList()) {
+            ValueList list = value.toList();
+            for (Value& v : list)
+                restoreCuts(v);
+            value = Value::fromList(std::move(list));
+        }
+    }
+
+    QByteArray base64Bytes(const Value& text) const
+    {
+        if (std::optional<QByteArray> run = m_shield.cutBytes(text.toText()))
+            return *run;
+        return text.toText().toLatin1();
+    }
+
+    Status restoreRecordFields(const QString& key, Value& record) const
+    {
+        if (m_shield.active())
+            restoreCuts(record, true);
         ValueMap map = record.toMap();
         const Value base64Name = Value::fromText(kImageBytesBase64);
         const Value imageName = Value::fromText(AquariumRecord::kImageBytes);
@@ -487,7 +642,7 @@ private:
             if (name == base64Name) {
                 if (!v.isText())
                     return Status::failure(QStringLiteral("Das Bild des Eintrags „%1“ ist kein Base64-Text.").arg(key));
-                auto decoded = QByteArray::fromBase64Encoding(v.toText().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                auto decoded = QByteArray::fromBase64Encoding(base64Bytes(v), QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
                     return Status::failure(QStringLiteral("Das Bild des Eintrags „%1“ ist kein gültiger Base64-Text.").arg(key));
                 if (hasImageField) {
