@@ -83,10 +83,23 @@ void appendAttribute(QByteArray& out, QLatin1String name, const QString& value)
     out.append('"');
 }
 
-// <name attrs>text</name>, or <name attrs></name> for an empty text.
-void appendTextElement(
-    QByteArray& out, int level, QLatin1String name, const QList<std::pair<QLatin1String, QString>>& attributes,
-    const QByteArray& utf8Text)
+// The record as the file carries it: picture bytes leave their place and come back last as Base64.
+// The JSON is written with a stand-in text in the picture's place, and the Base64 (which needs no
+// escape in JSON nor in XML) goes into the file there, instead of through two text conversions
+// and the escaper: megabytes per picture. When the stand-in occurs elsewhere in the record too,
+// the picture goes the long way.
+struct RecordText {
+    QString json;
+    QByteArray picture; // empty: the JSON is whole
+    static constexpr QLatin1String kStandIn { "qmPictureStandIn_7c1e" };
+};
+
+// <name attrs>text</name>, or <name attrs></name> for an empty text. With picture bytes, the
+// record JSON's stand-in is replaced by their Base64: nothing around it changes how the escaper
+// treats its neighbours (it is framed by quotes), and Base64 itself needs no escape.
+void appendTextElement(QByteArray& out, int level, QLatin1String name,
+                       const QList<std::pair<QLatin1String, QString>>& attributes, const QByteArray& utf8Text,
+                       const QByteArray& picture = {})
 {
     appendIndent(out, level);
     out.append('<');
@@ -94,7 +107,14 @@ void appendTextElement(
     for (const auto& [attribute, value] : attributes)
         appendAttribute(out, attribute, value);
     out.append('>');
-    BackupWriter::appendTextEscaped(out, utf8Text);
+    const qsizetype standIn = picture.isEmpty() ? -1 : utf8Text.indexOf(QByteArrayView(RecordText::kStandIn));
+    if (standIn < 0) {
+        BackupWriter::appendTextEscaped(out, utf8Text);
+    } else {
+        BackupWriter::appendTextEscaped(out, QByteArrayView(utf8Text).first(standIn));
+        out.append(picture.toBase64());
+        BackupWriter::appendTextEscaped(out, QByteArrayView(utf8Text).sliced(standIn + RecordText::kStandIn.size()));
+    }
     out.append("</");
     out.append(name.data(), name.size());
     out.append(">\n");
@@ -148,16 +168,28 @@ Status appendPreference(QByteArray& out, const BackupPreference& pref)
     return Status::success();
 }
 
-// The record as the file carries it: picture bytes leave their place and come back last as Base64.
-Result<QString> recordJson(const Value& record)
+Result<RecordText> recordJson(const Value& record)
 {
     const Value* picture = record.find(AquariumRecord::kImageBytes);
-    if (!picture || !picture->isBytes())
-        return RecordJson::write(record);
+    if (!picture || !picture->isBytes()) {
+        Result<QString> json = RecordJson::write(record);
+        if (!json)
+            return Result<RecordText>::fromStatus(json.status());
+        return RecordText { std::move(json).value(), {} };
+    }
     Value copy = record;
     copy.remove(AquariumRecord::kImageBytes);
+    copy.set(kImageBytesBase64, Value::fromText(RecordText::kStandIn));
+    Result<QString> json = RecordJson::write(copy);
+    if (!json)
+        return Result<RecordText>::fromStatus(json.status());
+    if (json->count(RecordText::kStandIn) == 1)
+        return RecordText { std::move(json).value(), picture->toBytes() };
     copy.set(kImageBytesBase64, Value::fromText(QString::fromLatin1(picture->toBytes().toBase64())));
-    return RecordJson::write(copy);
+    json = RecordJson::write(copy);
+    if (!json)
+        return Result<RecordText>::fromStatus(json.status());
+    return RecordText { std::move(json).value(), {} };
 }
 
 Status appendBoxEntry(QByteArray& out, const BackupEntry& entry)
@@ -167,11 +199,16 @@ Status appendBoxEntry(QByteArray& out, const BackupEntry& entry)
     const Value& v = entry.value;
     switch (v.type()) {
     case Value::Type::Map: {
-        Result<QString> json = recordJson(v);
+        Result<RecordText> json = recordJson(v);
         if (!json)
             return Status::failure(QStringLiteral("Eintrag „%1“: %2").arg(entry.key, json.error()));
+        if (!json->picture.isEmpty()) {
+            appendTextElement(out, 3, kBoxEntry, { { kKey, entry.key }, { kType, kTypeJson } }, json->json.toUtf8(),
+                              json->picture);
+            return Status::success();
+        }
         type = kTypeJson;
-        text = std::move(json).value();
+        text = std::move(json).value().json;
         break;
     }
     case Value::Type::Text:
@@ -254,9 +291,38 @@ bool BackupWriter::listNeedsItems(const QStringList& items)
     return false;
 }
 
+namespace {
+
+// Roughly the size of the file, so that tens of megabytes are not copied each time the buffer
+// doubles.
+qsizetype estimatedSize(const BackupDocument& document)
+{
+    qsizetype size = 4096;
+    for (const BackupPreference& pref : document.preferences) {
+        size += 64 + pref.key.size();
+        if (const auto* list = std::get_if<QStringList>(&pref.value)) {
+            for (const QString& item : *list)
+                size += item.size() + 2;
+        } else if (const auto* text = std::get_if<QString>(&pref.value)) {
+            size += text->size();
+        }
+    }
+    for (const BackupBox& box : document.boxes) {
+        for (const BackupEntry& entry : box.entries) {
+            size += 512;
+            if (const Value* picture = entry.value.find(AquariumRecord::kImageBytes); picture && picture->isBytes())
+                size += (picture->toBytes().size() + 2) / 3 * 4;
+        }
+    }
+    return size;
+}
+
+} // namespace
+
 Result<QByteArray> BackupWriter::write(const BackupDocument& document)
 {
     QByteArray out;
+    out.reserve(estimatedSize(document));
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     out.append("<AppBackup>\n");
     if (document.preferences.isEmpty()) {

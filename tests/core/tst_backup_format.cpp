@@ -2,14 +2,17 @@
 // conversions, refusals and what it keeps exactly.
 #include "core/backup_reader.h"
 #include "core/backup_writer.h"
+#include "core/record_json.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace qm;
 
 Q_DECLARE_METATYPE(qm::BackupDocument)
 Q_DECLARE_METATYPE(qm::PrefValue)
+Q_DECLARE_METATYPE(qm::Value)
 
 namespace {
 
@@ -406,6 +409,129 @@ private slots:
         QVERIFY2(read.ok(), qPrintable(read.error()));
         QVERIFY(read->preferences == d.preferences);
         QVERIFY(read->boxes == d.boxes);
+    }
+
+    // Long runs of Base64 characters (pictures) take a shortcut past the XML parser; wherever
+    // such a run stands, the value read must be the one the text holds.
+    void longRunsReadExactly_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QVariant>("expected"); // QString for a preference, Value for a box entry
+        const QByteArray run(5000, 'A');
+        const QByteArray digits(5000, '7');
+        const QString runText = QString::fromLatin1(run);
+        QTest::newRow("text with controls around")
+            << wrap("<entry key=\"k\" type=\"String\">a&#x1;" + run + "&#x2;\r\nb" + run + "</entry>")
+            << QVariant::fromValue(QStringLiteral("a\x01") + runText + QStringLiteral("\x02\r\nb") + runText);
+        QTest::newRow("list text") << wrap("<entry key=\"k\" type=\"List&lt;String&gt;\">[" + run + ", x]</entry>")
+                                   << QVariant::fromValue(runText + QStringLiteral("|x"));
+        QTest::newRow("record texts, keys and lists")
+            << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":\"" + run + "\",\"" + run + "\":[\"x" + run + "\"]}</Entry></Box>")
+            << QVariant::fromValue(Value::fromMap({ { Value::fromText(QStringLiteral("n")), Value::fromText(runText) },
+                                                    { Value::fromText(runText),
+                                                      Value::fromList({ Value::fromText(QLatin1Char('x') + runText) }) } }));
+        QTest::newRow("after an escaped slash")
+            << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":\"\\/" + run + "\"}</Entry></Box>")
+            << QVariant::fromValue(map({ { "n", Value::fromText(QLatin1Char('/') + runText) } }));
+        QTest::newRow("after a unicode escape")
+            << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":\"\\u0041" + run + "\"}</Entry></Box>")
+            << QVariant::fromValue(map({ { "n", Value::fromText(QLatin1Char('A') + runText) } }));
+        QTest::newRow("a number of 5000 digits")
+            << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":" + digits + "}</Entry></Box>")
+            << QVariant(); // whatever the record parser makes of it
+        const QByteArray picture = QByteArray(4500, '\xAB') + QByteArray("\x00\x01\x02", 3);
+        QTest::newRow("picture")
+            << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"x\":1,\"imageBytes_base64\":\"" + picture.toBase64()
+                            + "\"}</Entry></Box>")
+            << QVariant::fromValue(map({ { "x", Value::fromInt(1) }, { "imageBytes", Value::fromBytes(picture) } }));
+    }
+    void longRunsReadExactly()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QVariant, expected);
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        if (QByteArray(QTest::currentDataTag()) == "a number of 5000 digits") {
+            const Result<Value> direct = RecordJson::parse(QStringLiteral("{\"n\":") + QString(5000, QLatin1Char('7')) + QLatin1Char('}'));
+            QCOMPARE(read.ok(), direct.ok());
+            if (direct.ok())
+                QCOMPARE(read->boxes[0].entries[0].value, *direct);
+            else
+                QVERIFY2(read.error().contains(direct.error()), qPrintable(read.error()));
+            return;
+        }
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        if (expected.canConvert<QString>() && !read->preferences.isEmpty()) {
+            const PrefValue& value = read->preferences[0].value;
+            if (const auto* list = std::get_if<QStringList>(&value))
+                QCOMPARE(list->join(QLatin1Char('|')), expected.toString());
+            else
+                QCOMPARE(std::get<QString>(value), expected.toString());
+            return;
+        }
+        QCOMPARE(read->boxes[0].entries[0].value, expected.value<Value>());
+    }
+
+    // The reader's own UTF-8 check against Qt's decoder, at the edges of its eight-byte steps.
+    void refusesWhatIsNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QList<std::pair<const char*, QByteArray>> sequences = {
+            { "two bytes", "\xC3\xA4" }, { "three bytes", "\xE2\x80\x93" }, { "four bytes", "\xF0\x9F\x90\x9F" },
+            { "highest code point", "\xF4\x8F\xBF\xBF" }, { "noncharacter", "\xEF\xB7\x90" },
+            { "overlong two", "\xC0\xAF" }, { "overlong two C1", "\xC1\xBF" }, { "overlong three", "\xE0\x80\xAF" },
+            { "overlong four", "\xF0\x80\x80\xAF" }, { "surrogate", "\xED\xA0\x80" }, { "beyond U+10FFFF", "\xF4\x90\x80\x80" },
+            { "F5", "\xF5\x80\x80\x80" }, { "FF", "\xFF" }, { "lone continuation", "\x80" },
+            { "cut short", "\xE2\x82" }, { "cut short before ASCII", "\xE2\x82x" }, { "bad continuation", "\xE2\x28\xA1" },
+        };
+        for (const auto& [name, bytes] : sequences) {
+            for (int pad : { 0, 5, 7, 8, 13 })
+                QTest::addRow("%s after %d", name, pad) << QByteArray(pad, 'a') + bytes;
+        }
+    }
+    void refusesWhatIsNotUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder.decode(bytes);
+        (void)decoded;
+        const bool valid = !decoder.hasError();
+        const Result<BackupDocument> read = BackupReader::read(wrap("<entry key=\"k\" type=\"String\">" + bytes + "</entry>"));
+        QCOMPARE(read.ok(), valid);
+        if (!valid)
+            QCOMPARE(read.error(), QStringLiteral("Die Datei ist kein UTF-8-Text."));
+    }
+
+    // The picture's Base64 is put into the file beside the record's JSON; the bytes must be those
+    // of the record written whole and escaped, wherever the picture's field stands and whatever
+    // the other fields hold.
+    void aPictureIsWrittenInPlace_data()
+    {
+        QTest::addColumn<Value>("record");
+        const Value picture = Value::fromBytes(QByteArray(3000, '\x7F') + QByteArray("]]>\"&<", 6));
+        QTest::newRow("plain") << map({ { "name", text("Becken") }, { "imageBytes", picture } });
+        QTest::newRow("escapes around") << map({ { "a", text("]]>&<\"\x01") }, { "imageBytes", picture }, { "z", text("]]") } });
+        QTest::newRow("stand-in in a text") << map({ { "c", text("qmPictureStandIn_7c1e") }, { "imageBytes", picture } });
+        QTest::newRow("stand-in as a key") << map({ { "qmPictureStandIn_7c1e", text("x") }, { "imageBytes", picture } });
+        QTest::newRow("Base64 field already there") << map({ { "imageBytes_base64", text("alt") }, { "imageBytes", picture }, { "n", Value::fromInt(1) } });
+    }
+    void aPictureIsWrittenInPlace()
+    {
+        QFETCH(Value, record);
+        BackupDocument d;
+        d.boxes = { { QStringLiteral("aquarien"), { { QStringLiteral("0"), record } } } };
+        const Result<QByteArray> written = BackupWriter::write(d);
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+
+        Value whole = record;
+        const QByteArray bytes = whole.find(QStringLiteral("imageBytes"))->toBytes();
+        whole.remove(QStringLiteral("imageBytes"));
+        whole.set(QStringLiteral("imageBytes_base64"), Value::fromText(QString::fromLatin1(bytes.toBase64())));
+        QByteArray escaped;
+        BackupWriter::appendTextEscaped(escaped, RecordJson::write(whole)->toUtf8());
+        const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues/>\n  <DepotBoxes>\n"
+                                    "    <Box name=\"aquarien\">\n      <Entry key=\"0\" type=\"json\">" + escaped
+            + "</Entry>\n    </Box>\n  </DepotBoxes>\n</AppBackup>";
+        QCOMPARE(*written, expected);
     }
 
     void aFiftyMegabyteValueIsRead()
