@@ -156,14 +156,21 @@ void HistoryChart::paintEvent(QPaintEvent*)
         painter.restore();
     }
 
-    // The line, then the dots over it.
+    // The line, then the dots over it. Segment by segment with round caps: in an opaque colour
+    // that looks exactly like one path with round joins, but years of saves squeezed into a few
+    // hundred pixels make one path a self-overlapping outline that takes seconds to fill.
     if (m_points.size() > 1) {
-        QPainterPath path(position(m_points.first()));
-        for (qsizetype i = 1; i < m_points.size(); ++i)
-            path.lineTo(position(m_points.at(i)));
+        QList<QLineF> segments;
+        segments.reserve(m_points.size() - 1);
+        QPointF from = position(m_points.first());
+        for (qsizetype i = 1; i < m_points.size(); ++i) {
+            const QPointF to = position(m_points.at(i));
+            segments.append(QLineF(from, to));
+            from = to;
+        }
         painter.setPen(QPen(kLine, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
+        painter.drawLines(segments);
     }
     for (const ChartPoint& p : std::as_const(m_points)) {
         painter.setPen(QPen(kRing, 1));
