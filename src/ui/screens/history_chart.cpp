@@ -134,11 +134,14 @@ void HistoryChart::paintEvent(QPaintEvent*)
         const QRectF box(kLeftPad - 4, y - 8, kLabelRoom - 2, 16);
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'f', 2));
     }
+    QList<QLineF> gridLines;
+    gridLines.reserve(m_points.size());
     for (const ChartPoint& p : std::as_const(m_points)) {
         const double x = position(p).x();
-        painter.setPen(QPen(grid, 1));
-        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        gridLines.append(QLineF(QPointF(x, plot.top()), QPointF(x, plot.bottom())));
     }
+    painter.setPen(QPen(grid, 1));
+    painter.drawLines(gridLines);
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
@@ -146,15 +149,16 @@ void HistoryChart::paintEvent(QPaintEvent*)
     // Dates under the plot, turned a quarter of a half turn about their centre.
     painter.setPen(text);
     const QFontMetricsF metrics(labelFont);
+    // One turn for all of them: each label's centre is turned back into the turned coordinates.
+    painter.save();
+    painter.rotate(-45);
+    const QTransform back = QTransform().rotate(45);
     for (const ChartPoint& p : std::as_const(m_points)) {
-        const QPointF centre(position(p).x(), plot.bottom() + kLabelRoom / 2.0);
-        painter.save();
-        painter.translate(centre);
-        painter.rotate(-45);
+        const QPointF centre = back.map(QPointF(position(p).x(), plot.bottom() + kLabelRoom / 2.0));
         const double w = metrics.horizontalAdvance(p.label) + 2;
-        painter.drawText(QRectF(-w / 2, -kLabelPx, w, 2 * kLabelPx), Qt::AlignCenter, p.label);
-        painter.restore();
+        painter.drawText(QRectF(centre.x() - w / 2, centre.y() - kLabelPx, w, 2 * kLabelPx), Qt::AlignCenter, p.label);
     }
+    painter.restore();
 
     // The line, then the dots over it. Segment by segment with round caps: in an opaque colour
     // that looks exactly like one path with round joins, but years of saves squeezed into a few
@@ -172,8 +176,8 @@ void HistoryChart::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawLines(segments);
     }
+    painter.setPen(QPen(kRing, 1));
     for (const ChartPoint& p : std::as_const(m_points)) {
-        painter.setPen(QPen(kRing, 1));
         painter.setBrush(dotFill(p));
         painter.drawEllipse(position(p), kDotRadius, kDotRadius);
     }
