@@ -1,5 +1,7 @@
 // Opening a 100 MB record store (records with 3 MB pictures) against the floor of any reader
 // that keeps the data in memory: reading the same file into a new buffer and checksumming it.
+#include "bench_support.h"
+
 #include "storage/aquarium_store.h"
 
 #include <QFile>
@@ -141,6 +143,8 @@ int main(int argc, char** argv)
         std::printf("open: %.2f ms, floor (read into a new buffer + CRC-32): %.2f ms, "
                     "open speed relative to the floor: %.2f (goal >= 0.5, ideally >= 0.8)\n",
             open->second, floor->second, floor->second / open->second);
+        qm::bench::reportFigure("store_open", open->second, "ms");
+        qm::bench::reportFigure("store_open_floor", floor->second, "ms");
     }
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,9 @@
 // thread) and its text form and file (worker); the import's reading and converting (worker)
 // and applying it to empty stores (UI thread). Prints the figures and the file size.
 
+#include "bench_support.h"
+
+#include "core/aquarium_record.h"
 #include "storage/aquarium_store.h"
 #include "storage/backup_export.h"
 #include "storage/backup_import.h"
@@ -11,49 +14,54 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 
 using namespace qm;
+using namespace qm::bench;
 
 namespace {
 
-struct Dataset {
-    QTemporaryDir dir;
-    QString documents() const { return dir.filePath(QStringLiteral("documents")); }
-    QString appData() const { return dir.filePath(QStringLiteral("appdata")); }
-    QString backupPath() const { return dir.filePath(QStringLiteral("backup.xml")); }
+struct Setup {
+    bench::Dataset data { DatasetSize::Large };
+    QTemporaryDir out;
+    QString backupPath() const { return out.filePath(QStringLiteral("backup.xml")); }
+    QString floorPath() const { return out.filePath(QStringLiteral("floor.bin")); }
     std::unique_ptr<PreferenceStore> prefs;
     std::shared_ptr<AquariumStore> aquarien;
+    QList<QByteArray> pictures;
 
-    Dataset()
+    Setup()
     {
-        QProcess tool;
-        tool.start(QStringLiteral(QM_TOOL_PATH), { QStringLiteral("make-dataset"), QStringLiteral("--documents"), documents(),
-                                                   QStringLiteral("--appdata"), appData(), QStringLiteral("large") });
-        if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
-            qFatal("make-dataset failed: %s", tool.readAllStandardError().constData());
-        prefs = std::make_unique<PreferenceStore>(QDir(appData()).filePath(QStringLiteral("preferences.json")));
+        prefs = std::make_unique<PreferenceStore>(data.preferencesPath());
         prefs->ensureLoaded();
-        aquarien = AquariumStore::open(documents(), QStringLiteral("aquarien")).value();
+        aquarien = AquariumStore::open(data.documentsDir(), QStringLiteral("aquarien")).value();
         // The first snapshot reads the pictures from the file; the program's would too, once.
-        (void)BackupExport::snapshot(*prefs, *aquarien);
+        const BackupDocument document = BackupExport::snapshot(*prefs, *aquarien);
+        for (const BackupBox& box : document.boxes) {
+            for (const BackupEntry& entry : box.entries) {
+                if (const Value* picture = entry.value.find(AquariumRecord::kImageBytes); picture && picture->isBytes())
+                    pictures.append(picture->toBytes());
+            }
+        }
     }
 };
 
-Dataset& dataset()
+Setup& dataset()
 {
-    static Dataset d;
+    static Setup d;
     return d;
 }
 
-double g_snapshotMs = -1, g_exportMs = -1, g_readMs = -1, g_applyMs = -1;
+double g_snapshotMs = -1, g_exportMs = -1, g_readMs = -1, g_applyMs = -1, g_exportFloorMs = -1, g_importFloorMs = -1;
 qint64 g_fileBytes = 0;
 
 double msOf(benchmark::State& state, double totalMs)
@@ -63,7 +71,7 @@ double msOf(benchmark::State& state, double totalMs)
 
 void BM_ExportSnapshot(benchmark::State& state)
 {
-    Dataset& d = dataset();
+    Setup& d = dataset();
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -77,7 +85,7 @@ void BM_ExportSnapshot(benchmark::State& state)
 
 void BM_ExportWriteFile(benchmark::State& state)
 {
-    Dataset& d = dataset();
+    Setup& d = dataset();
     const BackupDocument document = BackupExport::snapshot(*d.prefs, *d.aquarien);
     double total = 0;
     for (auto _ : state) {
@@ -94,7 +102,7 @@ void BM_ExportWriteFile(benchmark::State& state)
 
 void BM_ImportReadFile(benchmark::State& state)
 {
-    Dataset& d = dataset();
+    Setup& d = dataset();
     if (!QFileInfo::exists(d.backupPath()))
         (void)BackupExport::writeFile(BackupExport::snapshot(*d.prefs, *d.aquarien), d.backupPath());
     double total = 0;
@@ -112,7 +120,7 @@ void BM_ImportReadFile(benchmark::State& state)
 
 void BM_ImportApplyToEmptyStores(benchmark::State& state)
 {
-    Dataset& d = dataset();
+    Setup& d = dataset();
     if (!QFileInfo::exists(d.backupPath()))
         (void)BackupExport::writeFile(BackupExport::snapshot(*d.prefs, *d.aquarien), d.backupPath());
     const Result<BackupDocument> read = BackupImport::readFile(d.backupPath());
@@ -143,10 +151,63 @@ void BM_ImportApplyToEmptyStores(benchmark::State& state)
     g_applyMs = msOf(state, total);
 }
 
+// The floor of any exporter: the pictures coded as Base64, and a buffer of the file's size written
+// with one plain buffered write and put on disk (the export's atomic save does that too).
+void BM_Floor_Base64AndWrite(benchmark::State& state)
+{
+    Setup& d = dataset();
+    if (g_fileBytes == 0)
+        g_fileBytes = QFileInfo(d.backupPath()).size();
+    const QByteArray bytes(qsizetype(g_fileBytes), 'x');
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        qsizetype coded = 0;
+        for (const QByteArray& picture : d.pictures)
+            coded += picture.toBase64().size();
+        QFile file(d.floorPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()
+            || ::fsync(file.handle()) != 0)
+            state.SkipWithError("floor write failed");
+        file.close();
+        total += double(t.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(coded);
+    }
+    g_exportFloorMs = msOf(state, total);
+}
+
+// The floor of any importer: the backup read with one plain buffered read, and the pictures'
+// Base64 text decoded.
+void BM_Floor_ReadAndBase64(benchmark::State& state)
+{
+    Setup& d = dataset();
+    QList<QByteArray> coded;
+    for (const QByteArray& picture : d.pictures)
+        coded.append(picture.toBase64());
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        QFile file(d.backupPath());
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("floor read failed");
+        const QByteArray read = file.readAll();
+        qsizetype decoded = 0;
+        for (const QByteArray& text : coded)
+            decoded += QByteArray::fromBase64(text).size();
+        total += double(t.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(read.size() + decoded);
+    }
+    g_importFloorMs = msOf(state, total);
+}
+
 BENCHMARK(BM_ExportSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_ExportWriteFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_ImportReadFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_ImportApplyToEmptyStores)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Floor_Base64AndWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Floor_ReadAndBase64)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 } // namespace
 
@@ -163,6 +224,13 @@ int main(int argc, char** argv)
                     g_exportMs, g_snapshotMs + g_exportMs);
         std::printf("  import: read and convert %.1f ms (worker) + apply %.1f ms (UI thread, until on disk) = %.1f ms\n",
                     g_readMs, g_applyMs, g_readMs + g_applyMs);
+        reportFigure("backup_export", g_snapshotMs + g_exportMs, "ms");
+        reportFigure("backup_import", g_readMs + g_applyMs, "ms");
+    }
+    if (g_exportFloorMs >= 0 && g_importFloorMs >= 0) {
+        std::printf("  floors: Base64 + plain write %.1f ms, plain read + Base64 %.1f ms\n", g_exportFloorMs, g_importFloorMs);
+        reportFigure("backup_export_floor", g_exportFloorMs, "ms");
+        reportFigure("backup_import_floor", g_importFloorMs, "ms");
     }
     return 0;
 }

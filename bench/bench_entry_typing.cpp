@@ -3,27 +3,18 @@
 // Once with an empty preference store and once with ten years of histories in it
 // (5 aquariums × 1000 saves, made by `quellmolch-tool make-dataset large`).
 
-#include "core/clock.h"
-#include "platform/alarm_player.h"
-#include "platform/desktop_clipboard.h"
-#include "platform/desktop_file_dialogs.h"
-#include "platform/desktop_url_opener.h"
-#include "platform/known_folders.h"
-#include "platform/screen_awake.h"
-#include "storage/aquarium_store.h"
+#include "bench_support.h"
+
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/screens/freshwater_page.h"
 #include "ui/widgets/digit_field.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,72 +22,24 @@
 #include <memory>
 
 using namespace qm;
+using namespace qm::bench;
 
 namespace {
 
-class Folders final : public KnownFolders {
-public:
-    explicit Folders(const QString& root)
-        : m_root(root)
-    { }
-    QString documentsDir() const override { return m_root + QStringLiteral("/documents"); }
-    QString appDataDir() const override { return m_root + QStringLiteral("/appdata"); }
-    QString privateTempDir() const override { return m_root + QStringLiteral("/tmp"); }
-
-private:
-    QString m_root;
-};
-
-struct Awake final : ScreenAwake {
-    void acquire() override { }
-    void release() override { }
-};
-struct NoSound final : AlarmPlayer {
-    void play(const QString&) override { }
-    void stop() override { }
-};
-
 struct Setup {
-    QTemporaryDir dir;
-    Folders folders { dir.path() };
-    // Never called while typing; the real ones do nothing until asked.
-    DesktopUrlOpener urls;
-    DesktopFileDialogs fileDialogs;
-    DesktopClipboard clipboard;
-    Awake awake;
-    NoSound sound;
-    SystemClock clock;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::shared_ptr<AquariumStore> aquarien;
-    std::unique_ptr<AppContext> context;
+    PageSetup pages;
     std::unique_ptr<FreshwaterPage> page;
 
     explicit Setup(bool yearsOfHistory)
+        : pages(yearsOfHistory ? DatasetSize::Large : DatasetSize::Empty)
     {
-        QDir().mkpath(folders.documentsDir());
-        QDir().mkpath(folders.appDataDir());
-        if (yearsOfHistory) {
-            // The shared large data set: 5 aquariums with 3 MB pictures, 1000 saves each.
-            QProcess tool;
-            tool.start(QStringLiteral(QM_TOOL_PATH),
-                { QStringLiteral("make-dataset"), QStringLiteral("--documents"), folders.documentsDir(),
-                    QStringLiteral("--appdata"), folders.appDataDir(), QStringLiteral("large") });
-            if (!tool.waitForFinished(300000) || tool.exitCode() != 0) {
-                qFatal("make-dataset failed: %s", tool.readAllStandardError().constData());
-            }
-        }
-        prefs = std::make_unique<PreferenceStore>(QDir(folders.appDataDir()).filePath("preferences.json"));
-        prefs->ensureLoaded();
-        aquarien = AquariumStore::open(folders.documentsDir(), QStringLiteral("aquarien")).value();
-        context = std::make_unique<AppContext>(
-            AppContext { *prefs, aquarien, folders, urls, awake, fileDialogs, sound, clipboard, clock });
-        page = std::make_unique<FreshwaterPage>(*context);
+        page = std::make_unique<FreshwaterPage>(*pages.context);
         page->resize(420, 900);
         page->show();
         QCoreApplication::processEvents();
     }
 
-    qint64 fileSize() const { return QFileInfo(prefs->filePath()).size(); }
+    qint64 fileSize() const { return QFileInfo(pages.prefs->filePath()).size(); }
 };
 
 void typeKey(QWidget* target, Qt::Key key, const QString& text)
@@ -147,7 +90,7 @@ void typeOneDigit(benchmark::State& state, bool yearsOfHistory)
     if (yearsOfHistory) {
         g_storeMb = double(setup.fileSize()) / (1024.0 * 1024.0);
     }
-    (void)setup.prefs->flush();
+    (void)setup.pages.prefs->flush();
 }
 
 void BM_TypeDigit_EmptyStore(benchmark::State& state)
@@ -167,9 +110,7 @@ BENCHMARK(BM_TypeDigit_FiveAquariumsThousandSaves)->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    prepareGuiBenchmark();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -181,6 +122,8 @@ int main(int argc, char** argv)
         std::printf("\nOne digit typed into a reading field (UI thread, wall clock, target under 2 ms):\n");
         std::printf("  empty preference store:                   %.3f ms\n", g_msEmpty);
         std::printf("  5 aquariums x 1000 saves (%.1f MB file):   %.3f ms\n", g_storeMb, g_msFull);
+        reportFigure("typing_digit_empty", g_msEmpty, "ms");
+        reportFigure("typing_digit_large", g_msFull, "ms");
     }
     return 0;
 }

@@ -1,90 +1,43 @@
 // What opening the "Messwerte" tab and the chart page costs the UI thread, from creating the
-// page until it has painted its table or chart: with 1000 saves of one aquarium (the shared large
-// data set of `quellmolch-tool make-dataset large`) beside 10 saves (`make-dataset small`).
+// page until it has painted its table or chart, with 1000 saves of one aquarium (the large data
+// set) beside 10 saves (the small one); and how long each frame takes while the table of 1000
+// saves scrolls sideways.
 
-#include "core/clock.h"
-#include "platform/alarm_player.h"
-#include "platform/desktop_clipboard.h"
-#include "platform/desktop_file_dialogs.h"
-#include "platform/desktop_url_opener.h"
-#include "platform/known_folders.h"
-#include "platform/screen_awake.h"
-#include "storage/aquarium_store.h"
-#include "storage/preference_store.h"
+#include "bench_support.h"
+
 #include "ui/app_context.h"
 #include "ui/screens/chart_page.h"
 #include "ui/screens/history_page.h"
 #include "ui/screens/history_table_model.h"
+#include "ui/screens/history_table_view.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QScrollBar>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace qm;
+using namespace qm::bench;
 
 namespace {
 
-class Folders final : public KnownFolders {
-public:
-    explicit Folders(const QString& root)
-        : m_root(root)
-    { }
-    QString documentsDir() const override { return m_root + QStringLiteral("/documents"); }
-    QString appDataDir() const override { return m_root + QStringLiteral("/appdata"); }
-    QString privateTempDir() const override { return m_root + QStringLiteral("/tmp"); }
-
-private:
-    QString m_root;
-};
-
-struct Awake final : ScreenAwake {
-    void acquire() override { }
-    void release() override { }
-};
-struct NoSound final : AlarmPlayer {
-    void play(const QString&) override { }
-    void stop() override { }
-};
-
 struct Setup {
-    QTemporaryDir dir;
-    Folders folders { dir.path() };
-    DesktopUrlOpener urls;
-    DesktopFileDialogs fileDialogs;
-    DesktopClipboard clipboard;
-    Awake awake;
-    NoSound sound;
-    SystemClock clock;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::shared_ptr<AquariumStore> aquarien;
-    std::unique_ptr<AppContext> context;
+    PageSetup pages;
     QString firstId;
     QString firstName;
     int saves = 0;
 
     explicit Setup(bool large)
+        : pages(large ? DatasetSize::Large : DatasetSize::Small)
     {
-        QDir().mkpath(folders.documentsDir());
-        QDir().mkpath(folders.appDataDir());
-        QProcess tool;
-        tool.start(QStringLiteral(QM_TOOL_PATH),
-            { QStringLiteral("make-dataset"), QStringLiteral("--documents"), folders.documentsDir(),
-                QStringLiteral("--appdata"), folders.appDataDir(), large ? QStringLiteral("large") : QStringLiteral("small") });
-        if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
-            qFatal("make-dataset failed: %s", tool.readAllStandardError().constData());
-        prefs = std::make_unique<PreferenceStore>(QDir(folders.appDataDir()).filePath("preferences.json"));
-        prefs->ensureLoaded();
-        aquarien = AquariumStore::open(folders.documentsDir(), QStringLiteral("aquarien")).value();
-        context = std::make_unique<AppContext>(
-            AppContext { *prefs, aquarien, folders, urls, awake, fileDialogs, sound, clipboard, clock });
-        HistoryPage probe(*context);
+        HistoryPage probe(*pages.context);
         firstId = probe.choices().value(0).id;
         firstName = probe.choices().value(0).name;
         saves = probe.model()->columnCount();
@@ -94,6 +47,7 @@ struct Setup {
 std::unique_ptr<Setup> g_setups[2];
 double g_ms[2][2] = { { -1, -1 }, { -1, -1 } }; // [large][chart]
 int g_saves[2] = { 0, 0 };
+std::vector<double> g_frameMs;
 
 Setup& setupFor(bool large)
 {
@@ -101,6 +55,19 @@ Setup& setupFor(bool large)
     if (!made)
         made = std::make_unique<Setup>(large);
     return *made;
+}
+
+// A widget paints nothing until its window is exposed; on every platform that takes a turn of
+// the event loop after show().
+void showAndPaint(QWidget& page)
+{
+    page.show();
+    QWindow* window = page.window()->windowHandle();
+    while (!window || !window->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        window = page.window()->windowHandle();
+    }
+    page.repaint();
 }
 
 void openPage(benchmark::State& state, bool large, bool chart)
@@ -111,12 +78,11 @@ void openPage(benchmark::State& state, bool large, bool chart)
     for (auto _ : state) {
         std::unique_ptr<QWidget> page;
         if (chart)
-            page = std::make_unique<ChartPage>(*setup.context, setup.firstId, setup.firstName, true);
+            page = std::make_unique<ChartPage>(*setup.pages.context, setup.firstId, setup.firstName, true);
         else
-            page = std::make_unique<HistoryPage>(*setup.context);
+            page = std::make_unique<HistoryPage>(*setup.pages.context);
         page->resize(420, 800);
-        page->show();
-        page->repaint(); // the first frame, with the table or chart drawn
+        showAndPaint(*page); // the first frame, with the table or chart drawn
         benchmark::DoNotOptimize(page.get());
     }
     g_ms[large ? 1 : 0][chart ? 1 : 0] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
@@ -129,26 +95,49 @@ void BM_OpenHistoryTab_1000Saves(benchmark::State& state) { openPage(state, true
 void BM_OpenChartPage_10Saves(benchmark::State& state) { openPage(state, false, true); }
 void BM_OpenChartPage_1000Saves(benchmark::State& state) { openPage(state, true, true); }
 
+// Sideways through the whole table, a third of a column per frame as a touchpad scrolls: each
+// step moves the scroll bar and paints the table's viewport, as the event loop would.
+void BM_ScrollHistorySideways_1000Saves(benchmark::State& state)
+{
+    Setup& setup = setupFor(true);
+    HistoryPage page(*setup.pages.context);
+    page.resize(420, 800);
+    showAndPaint(page);
+    QScrollBar* bar = page.table()->horizontalScrollBar();
+    QWidget* viewport = page.table()->viewport();
+    const int step = std::max(1, HistoryTableView::kColumnWidth / 3);
+    for (auto _ : state) {
+        for (int at = bar->minimum(); at <= bar->maximum(); at += step) {
+            QElapsedTimer frame;
+            frame.start();
+            bar->setValue(at);
+            viewport->repaint();
+            g_frameMs.push_back(double(frame.nsecsElapsed()) / 1e6);
+        }
+        bar->setValue(bar->minimum());
+    }
+    state.counters["frames"] = double(g_frameMs.size());
+}
+
 BENCHMARK(BM_OpenHistoryTab_10Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_OpenHistoryTab_1000Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_OpenChartPage_10Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_OpenChartPage_1000Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ScrollHistorySideways_1000Saves)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& message)
+double percentile(std::vector<double> values, double p)
 {
-    // The chart page writes the whole history to the debug log on every opening, and the
-    // offscreen platform warns about every window shown.
-    if (type != QtDebugMsg && !message.contains(QLatin1String("propagateSizeHints")))
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[size_t(p * double(values.size() - 1))];
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietDebug);
+    prepareGuiBenchmark();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -159,5 +148,21 @@ int main(int argc, char** argv)
     std::printf("                       %5d saves   %5d saves\n", g_saves[0], g_saves[1]);
     std::printf("  \"Messwerte\" tab:     %8.2f ms   %8.2f ms\n", g_ms[0][0], g_ms[1][0]);
     std::printf("  chart page:          %8.2f ms   %8.2f ms\n", g_ms[0][1], g_ms[1][1]);
+    if (g_ms[0][0] >= 0 && g_ms[1][0] >= 0) {
+        reportFigure("history_open_small", g_ms[0][0], "ms");
+        reportFigure("history_open_large", g_ms[1][0], "ms");
+    }
+    if (g_ms[0][1] >= 0 && g_ms[1][1] >= 0) {
+        reportFigure("chart_open_small", g_ms[0][1], "ms");
+        reportFigure("chart_open_large", g_ms[1][1], "ms");
+    }
+    if (!g_frameMs.empty()) {
+        std::printf("Scrolling the table of %d saves sideways: %zu frames, median %.2f ms, 99th percentile %.2f ms, "
+                    "slowest %.2f ms (target: every frame under 16 ms)\n",
+                    g_saves[1], g_frameMs.size(), percentile(g_frameMs, 0.5), percentile(g_frameMs, 0.99),
+                    percentile(g_frameMs, 1.0));
+        reportFigure("history_scroll_frame_max", percentile(g_frameMs, 1.0), "ms");
+        reportFigure("history_scroll_frame_p99", percentile(g_frameMs, 0.99), "ms");
+    }
     return 0;
 }

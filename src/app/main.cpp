@@ -20,6 +20,7 @@
 #include "ui/widgets/modal_dialog.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QtDebug>
 
@@ -58,6 +59,24 @@ bool heldByAnotherInstance(const QString& documents)
     QString error;
     const QString lockPath = QDir(documents).filePath(QStringLiteral("aquarien.lock"));
     return probe.acquire(lockPath, &error) == qm::FileLock::Outcome::HeldElsewhere;
+}
+
+// For scripts/bench: with QM_STARTUP_TIMES set, the program prints when its first frame was
+// drawn and when the home screen was ready for input (the steady clock, ms), then ends.
+void reportStartupTimes(qm::StartupGate* gate)
+{
+    if (qEnvironmentVariableIsEmpty("QM_STARTUP_TIMES")) {
+        return;
+    }
+    QObject::connect(gate, &qm::StartupGate::firstFrameDrawn, gate, [] {
+        std::printf("first-frame %lld\n", static_cast<long long>(QDeadlineTimer::current().deadline()));
+    });
+    QObject::connect(gate, &qm::StartupGate::reminderDone, gate, [](bool shown) {
+        std::printf("home-ready %lld reminder=%d\n", static_cast<long long>(QDeadlineTimer::current().deadline()),
+            shown ? 1 : 0);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
 }
 
 }  // namespace
@@ -136,6 +155,7 @@ int main(int argc, char** argv)
     if (const QString notice = qm::storeRepairNotice(openReport, repaired ? &*repaired : nullptr); !notice.isEmpty()) {
         window.gate()->addStartupNotice(notice);
     }
+    reportStartupTimes(window.gate());
     window.show();
     return app.exec();
 }

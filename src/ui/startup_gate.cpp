@@ -143,6 +143,7 @@ bool StartupGate::eventFilter(QObject* watched, QEvent* event)
 
 void StartupGate::afterFirstFrame()
 {
+    emit firstFrameDrawn();
     tellAboutRepairs();
     showDuengekapselnReminder();
 }

@@ -32,6 +32,8 @@ public:
 
 signals:
     void stateChanged(qm::StartupGate::State state);
+    // The window's first frame has been drawn.
+    void firstFrameDrawn();
     // The reminder has been worked out; dialogShown says whether it had anything to show.
     void reminderDone(bool dialogShown);
 
