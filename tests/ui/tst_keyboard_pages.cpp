@@ -6,6 +6,7 @@
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "keyboard_walk.h"
+#include "page_window.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/main_window.h"
@@ -87,21 +88,7 @@ class TestKeyboardPages : public QObject {
     std::unique_ptr<TestContext> m_ctx;
     std::unique_ptr<MainWindow> m_window;
 
-    HomeScreen* openHome()
-    {
-        if (!m_ctx->prefs().writeBool(prefkeys::kSeenOnboarding, true).result().ok()) {
-            qWarning("seenOnboarding not written");
-        }
-        m_window = std::make_unique<MainWindow>(m_ctx->context());
-        m_window->resize(800, 600);
-        if (!showAndActivate(m_window.get())) {
-            qWarning("window not active");
-        }
-        if (!QTest::qWaitFor([this] { return m_window->gate()->state() == StartupGate::State::Home; })) {
-            qWarning("home screen not shown");
-        }
-        return qobject_cast<HomeScreen*>(m_window->gate()->shownPage());
-    }
+    HomeScreen* openHome() { return qm::openHome(m_window, m_ctx->context()); }
 
     QWidget* topPage() const { return m_window->pages()->top(); }
 
