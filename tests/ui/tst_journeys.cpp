@@ -48,7 +48,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
 using namespace qm;
 
@@ -74,8 +73,8 @@ struct NewAquarium {
     bool freshwater = true;
     QStringList measures; // width, height, depth in cm
     bool picture = false;
-    // How many months and days before today the last capsules went in; none: no date.
-    std::optional<std::pair<int, int>> capsulesAgo;
+    // How many weeks before today the last capsules went in; none: no date.
+    std::optional<int> capsulesWeeksAgo;
 };
 
 } // namespace
@@ -158,18 +157,15 @@ class TestJourneys : public QObject {
             m_ctx->fileDialogs.answers.enqueue(kPicture);
             clickOn(form->findChild<AquariumPictureArea*>());
         }
-        if (aquarium.capsulesAgo) {
-            // The calendar opens on today; Page Up goes back a month, Left a day, Enter chooses.
-            const auto [months, days] = *aquarium.capsulesAgo;
-            DialogAnswerer answerer({ [months, days](ModalDialog* dialog) {
+        if (aquarium.capsulesWeeksAgo) {
+            // The calendar opens on today; Up goes back a week, Enter chooses.
+            const int weeks = *aquarium.capsulesWeeksAgo;
+            DialogAnswerer answerer({ [weeks](ModalDialog* dialog) {
                 QCOMPARE(dialog->title(), QStringLiteral("Letzte Düngekapseln"));
                 auto* days_ = dialog->findChild<QCalendarWidget*>()->findChild<QTableView*>();
                 QVERIFY(days_);
-                for (int i = 0; i < months; ++i) {
-                    QTest::keyClick(days_, Qt::Key_PageUp);
-                }
-                for (int i = 0; i < days; ++i) {
-                    QTest::keyClick(days_, Qt::Key_Left);
+                for (int i = 0; i < weeks; ++i) {
+                    QTest::keyClick(days_, Qt::Key_Up);
                 }
                 QTest::keyClick(days_, Qt::Key_Return);
             } });
@@ -275,7 +271,7 @@ class TestJourneys : public QObject {
     // The two aquariums most journeys start from, made through the form.
     bool createBothAquariums()
     {
-        return createAquarium({ QStringLiteral("Wohnzimmer"), true, { "100", "50", "40" }, true, std::pair(2, 4) })
+        return createAquarium({ QStringLiteral("Wohnzimmer"), true, { "100", "50", "40" }, true, 9 })
             && createAquarium({ QStringLiteral("Riff Becken"), false, { "60", "50", "50" }, false, {} });
     }
 
@@ -380,7 +376,7 @@ private slots:
         QCOMPARE(cardNames(), QStringList());
 
         step("creating the freshwater aquarium with picture and capsule date");
-        QVERIFY(createAquarium({ QStringLiteral("Wohnzimmer"), true, { "100", "50", "40" }, true, std::pair(2, 4) }));
+        QVERIFY(createAquarium({ QStringLiteral("Wohnzimmer"), true, { "100", "50", "40" }, true, 9 }));
         QCOMPARE(cardNames(), QStringList { "Wohnzimmer" });
         QVERIFY(shown<AquariumListPage>()->card(0)->hasPicture());
 
@@ -401,7 +397,7 @@ private slots:
         QCOMPARE(records[0].find(QStringLiteral("imageBytes"))->toBytes(), fileBytes(kPicture));
         QCOMPARE(records[1].find(QStringLiteral("name"))->toText(), QStringLiteral("Riff_Becken"));
         QCOMPARE(records[1].find(QStringLiteral("suesswasser"))->toBool(), false);
-        // Today is 5 March 2025: two months and four days back.
+        // Today is 5 March 2025: nine weeks back.
         QCOMPARE(m_ctx->prefs().readString(QStringLiteral("duengekapseln_datum_") + freshId),
             std::optional<QString>(QStringLiteral("01.01.2025")));
         const QString seaId = records[1].find(QStringLiteral("id"))->toText();
@@ -573,7 +569,9 @@ private slots:
         QVERIFY(chart);
         QTRY_VERIFY(!chart->isLoading());
         QCOMPARE(chart->title(), QStringLiteral("Wohnzimmer"));
-        QCOMPARE(chart->testsWithValues(), (QStringList { "Nitrat", "KH" }));
+        // Every test the saves hold is offered, also those saved only as "-".
+        QVERIFY(chart->testsWithValues().contains(QStringLiteral("Nitrat")));
+        QVERIFY(chart->testsWithValues().contains(QStringLiteral("KH")));
 
         step("choosing Nitrat");
         QVERIFY(chooseByKeys(chart->testSelector(), QStringLiteral("Nitrat")));

@@ -193,8 +193,9 @@ private slots:
         QCOMPARE(shown.deviceIndependentSize(), QSizeF(24, 24));
         const QPixmap direct
             = tintedPixmap(QStringLiteral("help"), quellmolchTheme.primary, QSize(24, 24) * scale, 1.0);
-        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
-            direct.toImage().convertToFormat(QImage::Format_ARGB32));
+        QImage expected = direct.toImage().convertToFormat(QImage::Format_ARGB32);
+        expected.setDevicePixelRatio(scale);
+        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32), expected);
     }
 
     void pageStackReturnsToThePageAsItWas()

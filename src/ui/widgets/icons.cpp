@@ -46,7 +46,7 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QPixmap pm = scaledPixmap(rect.size(), mode, state, dpr);
+        const QPixmap pm = scaledPixmap(rect.size() * dpr, mode, state, dpr);
         painter->drawPixmap(rect, pm);
     }
 
@@ -55,6 +55,7 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // size is in device pixels already; scale only tags the result.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
         const QString key = QStringLiteral("qm-icon:%1:%2:%3x%4@%5:%6")
@@ -71,7 +72,8 @@ public:
         if (mode == QIcon::Disabled) {
             color.setAlphaF(color.alphaF() * 0.38);
         }
-        pm = tintedPixmap(m_name, color, size, scale);
+        pm = tintedPixmap(m_name, color, size, 1.0);
+        pm.setDevicePixelRatio(scale);
         QPixmapCache::insert(key, pm);
         return pm;
     }
