@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,13 +36,16 @@ QByteArray recordEntry(const QByteArray& json)
     return "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">" + json + "</Entry></Box>";
 }
 
-// Every file under root with its bytes: what "changes nothing" is measured by.
+// Every file under root with its bytes: what "changes nothing" is measured by. An empty lock
+// file holds no data; opening a store to try it makes one.
 QMap<QString, QByteArray> filesUnder(const QString& root)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (path.endsWith(QLatin1String(".lock")) && QFileInfo(path).size() == 0)
+            continue;
         QFile file(path);
         files.insert(QDir(root).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
     }
