@@ -4,7 +4,8 @@
 // log before it starts and after it has completed. The checker kills it at a random moment
 // (SIGKILL, or a simulated power cut of its file system), reopens the stores and compares them
 // with a model that applies the same operations: every completed operation must be there, the
-// one in flight may be there or not, and nothing else may appear.
+// one in flight may be there or not (an import: also with only its first records), and nothing
+// else may appear.
 //
 //   crash_check [--seconds N] [--seed S] [--dir DIR]          kills with SIGKILL
 //   crash_check --powercut DEVICE MOUNTPOINT [--seconds N]    shuts an ext4 file system down
@@ -188,9 +189,12 @@ Op decide(quint64 seed, qint64 n, const State& state)
     return op;
 }
 
-// The state after the whole operation; for an import, optionally its record half alone (the
-// records are in place before the preferences are written).
-State applied(const State& before, const Op& op, bool recordsOnly = false)
+// The state after the whole operation. For an import, `importedRecords` may stop it after that
+// many of its records, without its preferences: the records go into the record file first, in
+// one write, and a kill in the middle of that write keeps the frames before the cut (the torn
+// one is cut off at the next open). The record file has no mark that would tie the frames of
+// one call together, so that is as atomic as its form allows.
+State applied(const State& before, const Op& op, qsizetype importedRecords = -1)
 {
     State s = before;
     switch (op.kind) {
@@ -213,9 +217,12 @@ State applied(const State& before, const Op& op, bool recordsOnly = false)
         s.prefs.insert(op.prefKey, op.prefValue);
         break;
     case Kind::Import:
-        s.records.append(op.newRecords);
-        if (!recordsOnly)
+        if (importedRecords < 0) {
+            s.records.append(op.newRecords);
             s.prefs.insert(op.prefKey, op.prefValue);
+        } else {
+            s.records.append(op.newRecords.mid(0, importedRecords));
+        }
         break;
     }
     return s;
@@ -396,8 +403,10 @@ public:
         if (tail.inFlight) {
             inFlight = decide(m_seed, *tail.inFlight, m_model);
             allowed << applied(m_model, *inFlight);
-            if (inFlight->kind == Kind::Import)
-                allowed << applied(m_model, *inFlight, true);
+            if (inFlight->kind == Kind::Import) {
+                for (qsizetype n = 1; n <= inFlight->newRecords.size(); ++n)
+                    allowed << applied(m_model, *inFlight, n);
+            }
         }
 
         // The preference file must be a JSON object whenever it exists: written whole or not at all.
@@ -445,11 +454,15 @@ public:
         m_model = *match;
         if (tail.inFlight && match != allowed.cbegin())
             ++m_inFlightKept;
+        if (inFlight && inFlight->kind == Kind::Import && match - allowed.cbegin() >= 2
+            && match->records.size() < allowed[1].records.size())
+            ++m_importsCut;
         return {};
     }
 
     int tornTails() const { return m_tornTails; }
     int inFlightKept() const { return m_inFlightKept; }
+    int importsCut() const { return m_importsCut; }
 
 private:
     QString m_root;
@@ -458,6 +471,7 @@ private:
     State m_model;
     int m_tornTails = 0;
     int m_inFlightKept = 0;
+    int m_importsCut = 0;
 };
 
 // From the kernel's ext4 interface: shut the file system down, dropping what its journal holds.
@@ -552,8 +566,9 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
     for (auto it = killedDuring.cbegin(); it != killedDuring.cend(); ++it)
         during << QStringLiteral("%1 %2").arg(QString::fromLatin1(it.key())).arg(it.value());
     std::printf("crash_check: %d of %d %s survived; %lld operations completed; the operation in flight was kept %d "
-                "times; torn tails cut at open: %d\n",
-                cycles, cycles, powerCut ? "power cuts" : "kills", completed, checker.inFlightKept(), checker.tornTails());
+                "times (an import with only some of its records: %d); torn tails cut at open: %d\n",
+                cycles, cycles, powerCut ? "power cuts" : "kills", completed, checker.inFlightKept(), checker.importsCut(),
+                checker.tornTails());
     std::printf("crash_check: killed during: %s\n", qPrintable(during.join(QStringLiteral(", "))));
     return 0;
 }
