@@ -52,6 +52,13 @@ static int run(const char* mnt)
         }
     }
     close(acks[1]);
+    /* The cut comes after the first acknowledgement, so that every run measures something. */
+    uint32_t n = 0, last = 0;
+    if (read(acks[0], &n, sizeof n) != (ssize_t)sizeof n) {
+        fprintf(stderr, "the appending child stopped before its first acknowledgement\n");
+        return 2;
+    }
+    last = n;
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     srand((unsigned)(now.tv_nsec ^ getpid()));
@@ -66,7 +73,6 @@ static int run(const char* mnt)
     close(dir);
     kill(child, SIGKILL);
     waitpid(child, NULL, 0);
-    uint32_t n = 0, last = 0;
     while (read(acks[0], &n, sizeof n) == (ssize_t)sizeof n)
         last = n;
     printf("acknowledged %u\n", last);
