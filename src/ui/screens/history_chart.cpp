@@ -1,5 +1,7 @@
 #include "ui/screens/history_chart.h"
 
+#include "ui/widgets/accessible_value.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -44,7 +46,29 @@ void HistoryChart::setData(const QList<ChartPoint>& points, const EntryRange& ra
 {
     m_points = points;
     m_range = range;
+    exposeValue(this, describe());
     update();
+}
+
+QString HistoryChart::describe() const
+{
+    if (m_points.isEmpty()) {
+        return QStringLiteral("Keine Messwerte");
+    }
+    QStringList parts;
+    for (const ChartPoint& p : m_points) {
+        QString part = p.label + QStringLiteral(": ") + QString::number(p.y, 'f', 2);
+        if (p.y < m_range.low) {
+            part += QStringLiteral(" (unter dem Bereich)");
+        } else if (p.y > m_range.high) {
+            part += QStringLiteral(" (über dem Bereich)");
+        } else if (p.y == m_range.low || p.y == m_range.high) {
+            part += QStringLiteral(" (an der Bereichsgrenze)");
+        }
+        parts << part;
+    }
+    return QStringLiteral("Bereich %1 bis %2. ").arg(QString::number(m_range.low), QString::number(m_range.high))
+        + parts.join(QStringLiteral("; "));
 }
 
 HistoryChart::Frame HistoryChart::frame() const
