@@ -1,6 +1,7 @@
 // Renders the program's pictures into a folder (normally assets/images): the logo, the app bar
 // banner, and the tour pictures taken from the program's own pages on sample data.
 #include "asset_art.h"
+#include "readme_shots.h"
 #include "test_context.h"
 #include "tour_shots.h"
 #include "ui/home_screen.h"
@@ -41,15 +42,20 @@ void settle(int ms)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner, z. B. assets/images>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Aufruf: %s [--readme] <Zielordner, z. B. assets/images>\n", argv[0]);
         return 2;
     }
     quellmolchTheme.apply(app);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    // With --readme: the README's pictures of the main pages instead.
+    const bool readme = argc == 3 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--readme");
+    const QDir out(QString::fromLocal8Bit(argv[argc - 1]));
     if (!out.exists()) {
-        std::fprintf(stderr, "Ordner fehlt: %s\n", argv[1]);
+        std::fprintf(stderr, "Ordner fehlt: %s\n", argv[argc - 1]);
         return 2;
+    }
+    if (readme) {
+        return takeReadmeShots(out) ? 0 : 1;
     }
 
     bool ok = save(paintLogo(240), out.filePath(QStringLiteral("logo.png")));

@@ -30,6 +30,8 @@ Value sampleAquarium(
     return record;
 }
 
+}  // namespace
+
 void sampleAquariums(TestContext& context)
 {
     AquariumStore& store = context.aquarien();
@@ -40,8 +42,6 @@ void sampleAquariums(TestContext& context)
     (void)store.append(sampleAquarium(
         QStringLiteral("c3d2e1f0-4b5a-4c6d-9e8f-7a6b5c4d3e03"), QStringLiteral("Riff"), 100, 55, 50, 231.0, false));
 }
-
-}  // namespace
 
 QList<TourShot> tourShots()
 {

@@ -22,4 +22,7 @@ struct TourShot {
 
 QList<TourShot> tourShots();
 
+// Three aquariums (two freshwater, one seawater) without pictures, in the record store.
+void sampleAquariums(TestContext& context);
+
 }  // namespace qm

@@ -69,6 +69,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quellmolch"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quellmolch"));
+    // Ties the window to the installed menu entry (its icon and name on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Quellmolch"));
 
     qm::QuellmolchApplication app(argc, argv);
     qm::installErrorHandler();

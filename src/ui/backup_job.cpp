@@ -43,7 +43,7 @@ BackupJob* BackupJob::startExport(AppContext& context, const QString& path)
     if (!context.aquarienBox) {
         // Queued, so that the caller has connected to finished() first.
         QMetaObject::invokeMethod(
-            job, [job] { job->finish(Status::failure(QStringLiteral("Die Aquarium-Ablage ist nicht geöffnet."))); },
+            job, [job] { job->finish(Status::failure(QStringLiteral("Die Aquariendaten sind nicht geöffnet."))); },
             Qt::QueuedConnection);
         return job;
     }

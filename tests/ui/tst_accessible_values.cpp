@@ -2,6 +2,7 @@
 // shown value as description, kept current; buttons that show only an icon are named.
 #include "core/preference_keys.h"
 #include "storage/preference_store.h"
+#include "page_window.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/screens/aquarium_form_page.h"
@@ -48,20 +49,7 @@ class TestAccessibleValues : public QObject {
     std::unique_ptr<TestContext> m_ctx;
     std::unique_ptr<QWidget> m_window;
 
-    MeasurementPage* openEntryPage(bool freshwater)
-    {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(420, 800);
-        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(new FreshwaterPage(m_ctx->context()))
-                                           : static_cast<MeasurementPage*>(new SeawaterPage(m_ctx->context()));
-        page->setParent(m_window.get());
-        page->resize(m_window->size());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get())) {
-            qWarning("window not exposed");
-        }
-        return page;
-    }
+    MeasurementPage* openEntryPage(bool freshwater) { return qm::openEntryPage(m_window, m_ctx->context(), freshwater); }
 
     // Every button below root that shows an icon and no text.
     static QList<QAbstractButton*> iconOnlyButtons(const QWidget* root)

@@ -111,6 +111,7 @@ private slots:
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
         QCOMPARE(page->selectedTest(), QString("KH"));
         QVERIFY(page->chart()->points().isEmpty());
+        QCOMPARE(page->chart()->accessibleDescription(), QString("Keine Messwerte"));
         QCOMPARE(page->chart()->range().high, 20.0);
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
@@ -157,6 +158,11 @@ private slots:
         const QList<double> ticks = chart->valueTicks();
         QCOMPARE(ticks.first(), 0.1);
         QCOMPARE(ticks.last(), 25.0);
+
+        // A screen reader hears every point, and which ones lie on or beyond a bound.
+        QCOMPARE(chart->accessibleDescription(),
+            QString("Bereich 0.1 bis 25. 01.03.2025: 12.00; 02.03.2025: 25.00 (an der Bereichsgrenze); "
+                    "30.03.2025: 0.10 (an der Bereichsgrenze); 31.03.2025: 0.05 (unter dem Bereich)"));
 
         // The dot at 0.05 shows on screen below the plot's border: red fill at its centre.
         const QImage shot = chart->grab().toImage();

@@ -4,6 +4,7 @@
 #include "dialog_answerer.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
+#include "page_window.h"
 #include "test_context.h"
 #include "ui/screens/chart_page.h"
 #include "ui/screens/history_page.h"
@@ -81,13 +82,7 @@ private:
 
     HistoryPage* open()
     {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(800, 900);
-        auto* page = new HistoryPage(m_ctx->context(), m_window.get());
-        page->resize(m_window->size());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qWarning("window not exposed");
+        auto* page = openPage<HistoryPage>(m_window, m_ctx->context(), 800, 900);
         m_tester = std::make_unique<QAbstractItemModelTester>(
             page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         return page;

@@ -1,4 +1,5 @@
 #include "storage/preference_store.h"
+#include "message_log.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/screens/start_page.h"
@@ -156,10 +157,11 @@ private slots:
         if (stored >= 0) {
             (void)context.prefs().writeBool(QStringLiteral("useFotometer"), stored == 1);
         }
-        QTest::ignoreMessage(QtDebugMsg, line.toUtf8().constData());
+        MessageLog log;
         HomeScreen home(context.context());
         context.prefs().ensureLoaded();
-        QCoreApplication::processEvents();
+        // The load finishes on another thread; its line comes when the answer is back, not sooner.
+        QTRY_COMPARE(log.count(QtDebugMsg, line), 1);
         // the same six pages whatever the value
         QCOMPARE(home.navigation()->count(), 6);
     }

@@ -6,6 +6,11 @@
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "keyboard_walk.h"
+#include "page_window.h"
+#include "core/test_catalogue.h"
+#include "ui/screens/chart_page.h"
+#include "ui/screens/history_page.h"
+#include "ui/screens/settings_page.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/main_window.h"
@@ -79,6 +84,30 @@ void whenDialogOpens(QObject* context, DialogKeys* seen, QList<int> keys)
     });
 }
 
+// Whether the stops hold these names in this order (other stops may lie between them).
+bool inOrder(const QStringList& stops, const QStringList& names)
+{
+    qsizetype at = -1;
+    for (const QString& name : names) {
+        const qsizetype found = stops.indexOf(name, at + 1);
+        if (found < 0) {
+            qWarning().noquote() << "not in order:" << name << "in" << stops;
+            return false;
+        }
+        at = found;
+    }
+    return true;
+}
+
+QStringList seriesSelectors(WaterType water)
+{
+    QStringList names;
+    for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::Settings, water)) {
+        names << row.label + QStringLiteral(" Serie");
+    }
+    return names;
+}
+
 } // namespace
 
 class TestKeyboardPages : public QObject {
@@ -87,21 +116,7 @@ class TestKeyboardPages : public QObject {
     std::unique_ptr<TestContext> m_ctx;
     std::unique_ptr<MainWindow> m_window;
 
-    HomeScreen* openHome()
-    {
-        if (!m_ctx->prefs().writeBool(prefkeys::kSeenOnboarding, true).result().ok()) {
-            qWarning("seenOnboarding not written");
-        }
-        m_window = std::make_unique<MainWindow>(m_ctx->context());
-        m_window->resize(800, 600);
-        if (!showAndActivate(m_window.get())) {
-            qWarning("window not active");
-        }
-        if (!QTest::qWaitFor([this] { return m_window->gate()->state() == StartupGate::State::Home; })) {
-            qWarning("home screen not shown");
-        }
-        return qobject_cast<HomeScreen*>(m_window->gate()->shownPage());
-    }
+    HomeScreen* openHome() { return qm::openHome(m_window, m_ctx->context()); }
 
     QWidget* topPage() const { return m_window->pages()->top(); }
 
@@ -344,6 +359,55 @@ private slots:
         QCOMPARE(confirm.title, QStringLiteral("Daten Speichern"));
         QCOMPARE(confirm.focusedAtOpen, QStringLiteral("Ja"));
         QTRY_COMPARE(m_ctx->prefs().readStringList(QStringLiteral("messungen_a")).value_or(QStringList()).size(), 1);
+    }
+
+    // Down the page: the mode, the fields, the series rows, the buttons, the navigation last.
+    // Choosing a series (which rebuilds the rows) keeps the focus on that row, and the seawater
+    // mode's rows take the same place.
+    void settingsPage()
+    {
+        HomeScreen* home = openHome();
+        QVERIFY(home);
+        home->selectTab(5);
+        QVERIFY(qobject_cast<SettingsPage*>(home->currentPage()));
+        const QStringList fields { "Einstellungen für:", "Fotometer Typ:", "Fotometer Seriennummer:", "Fotometerkennung:",
+            "Faktor F für Trübungstests:" };
+        const QStringList buttons { "Daten exportieren", "Daten importieren", "App zurücksetzen" };
+        QStringList stops = stopsFromHelp(home);
+        QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()), fields + seriesSelectors(WaterType::Freshwater) + buttons));
+        QCOMPARE(stops.mid(stops.size() - kNavigation.size()), kNavigation);
+
+        QVERIFY(tabTo(QStringLiteral("Nitrat Serie")));
+        pressKey(Qt::Key_Up);
+        QCOMPARE(m_ctx->prefs().readString(QStringLiteral("serie_Nitrat")), QStringLiteral("18"));
+        QTRY_COMPARE(focusName(), QStringLiteral("Nitrat Serie"));
+        stops = stopsFromHelp(home);
+        QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()), fields + seriesSelectors(WaterType::Freshwater) + buttons));
+
+        QVERIFY(tabTo(QStringLiteral("Einstellungen für:")));
+        pressKey(Qt::Key_Space);
+        QTRY_VERIFY(!qobject_cast<SettingsPage*>(home->currentPage())->isFreshwaterMode());
+        QCOMPARE(m_ctx->prefs().readBool(QStringLiteral("suesswasser")), std::optional<bool>(false));
+        stops = stopsFromHelp(home);
+        QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()),
+            fields + QStringList { "Kalibrierfaktor K (Calciumtest):" } + seriesSelectors(WaterType::Seawater) + buttons));
+        QCOMPARE(stops.mid(stops.size() - kNavigation.size()), kNavigation);
+    }
+
+    // The aquarium, the report, the chart, then the table.
+    void historyPage()
+    {
+        QVERIFY(m_ctx->aquarien().append(aquarium("a", "Becken", true)).ok());
+        HomeScreen* home = openHome();
+        QVERIFY(home);
+        home->selectTab(4);
+        QVERIFY(qobject_cast<HistoryPage*>(home->currentPage()));
+        const QStringList stops = stopsFromHelp(home);
+        QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()), { "Aquarium", "Teilen", "Daten als Diagramm anzeigen", "Messwerte" }));
+        QCOMPARE(stops.mid(stops.size() - kNavigation.size()), kNavigation);
+        QVERIFY(tabTo(QStringLiteral("Daten als Diagramm anzeigen")));
+        pressKey(Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<ChartPage*>(topPage()));
     }
 
     // The arrows turn the pages, Enter on "Weiter" too; Escape skips the tour.

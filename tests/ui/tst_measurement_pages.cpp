@@ -2,6 +2,7 @@
 // result cells, info dialogs.
 #include "core/preference_keys.h"
 #include "storage/preference_store.h"
+#include "page_window.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/screens/seawater_page.h"
@@ -61,17 +62,7 @@ private:
 
     MeasurementPage* open(bool freshwater, int width = 420)
     {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(width, 800);
-        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(new FreshwaterPage(m_ctx->context()))
-                                           : static_cast<MeasurementPage*>(new SeawaterPage(m_ctx->context()));
-        page->setParent(m_window.get());
-        page->resize(m_window->size());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get())) {
-            qWarning("window not exposed");
-        }
-        return page;
+        return openEntryPage(m_window, m_ctx->context(), freshwater, width);
     }
 
     void close() { m_window.reset(); }

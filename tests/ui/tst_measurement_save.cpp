@@ -4,6 +4,7 @@
 #include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
+#include "page_window.h"
 #include "test_context.h"
 #include "ui/screens/seawater_page.h"
 #include "ui/screens/freshwater_page.h"
@@ -53,20 +54,7 @@ private:
     QStringList m_offered;
     QString m_confirmText;
 
-    MeasurementPage* open(bool freshwater)
-    {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(420, 800);
-        MeasurementPage* page = freshwater ? static_cast<MeasurementPage*>(new FreshwaterPage(m_ctx->context()))
-                                           : static_cast<MeasurementPage*>(new SeawaterPage(m_ctx->context()));
-        page->setParent(m_window.get());
-        page->resize(m_window->size());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get())) {
-            qWarning("window not exposed");
-        }
-        return page;
-    }
+    MeasurementPage* open(bool freshwater) { return openEntryPage(m_window, m_ctx->context(), freshwater); }
 
     void addAquarium(const Value& record) { QVERIFY(m_ctx->aquarien().append(record).ok()); }
 

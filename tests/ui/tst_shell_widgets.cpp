@@ -1,9 +1,12 @@
 // The widgets every page shares: notices, dialogs, the page stack.
+#include "ui/theme.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/page_stack.h"
 #include "widget_lookup.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -168,6 +171,31 @@ private slots:
         QTest::mouseClick(activeDialog(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); // outside closes
         QTRY_VERIFY(closed);
         QTRY_VERIFY(!activeDialog());
+    }
+
+    // At any scale, also a fractional one, an icon is drawn from its SVG at exactly the pixels
+    // it covers, not scaled from a pixmap made for another scale.
+    void iconsAreDrawnAtTheScaleShown_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("125 %") << 1.25;
+        QTest::newRow("150 %") << 1.5;
+        QTest::newRow("175 %") << 1.75;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void iconsAreDrawnAtTheScaleShown()
+    {
+        QFETCH(qreal, scale);
+        const QIcon icon = tintedIcon(QStringLiteral("help"), quellmolchTheme.primary, 24);
+        const QPixmap shown = icon.pixmap(QSize(24, 24), scale);
+        QCOMPARE(shown.size(), QSize(qRound(24 * scale), qRound(24 * scale)));
+        QCOMPARE(shown.deviceIndependentSize(), QSizeF(24, 24));
+        const QPixmap direct
+            = tintedPixmap(QStringLiteral("help"), quellmolchTheme.primary, QSize(24, 24) * scale, 1.0);
+        QImage expected = direct.toImage().convertToFormat(QImage::Format_ARGB32);
+        expected.setDevicePixelRatio(scale);
+        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32), expected);
     }
 
     void pageStackReturnsToThePageAsItWas()

@@ -1,5 +1,6 @@
 // The timer dialogs of the entry pages: choice, countdown driven by tick(), custom timer.
 #include "core/step_timer.h"
+#include "page_window.h"
 #include "test_context.h"
 #include "ui/screens/seawater_page.h"
 #include "ui/screens/freshwater_page.h"
@@ -59,18 +60,7 @@ private:
     std::unique_ptr<TestContext> m_ctx;
     std::unique_ptr<QWidget> m_window;
 
-    template <class Page> Page* openPage()
-    {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(420, 800);
-        auto* page = new Page(m_ctx->context(), m_window.get());
-        page->resize(m_window->size());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get())) {
-            qWarning("window not exposed");
-        }
-        return page;
-    }
+    template <class Page> Page* openPage() { return qm::openPage<Page>(m_window, m_ctx->context()); }
 
     // "Mess-Timer starten", then the option of that name.
     StepTimerDialog* startFromPage(MeasurementPage* page, const QString& name, QStringList* offered = nullptr)

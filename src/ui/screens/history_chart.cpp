@@ -1,5 +1,7 @@
 #include "ui/screens/history_chart.h"
 
+#include "ui/widgets/accessible_value.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -58,6 +60,7 @@ void HistoryChart::setData(const QList<ChartPoint>& points, const EntryRange& ra
 {
     m_points = points;
     m_range = range;
+    exposeValue(this, describe());
     update();
 }
 
@@ -111,6 +114,27 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels() const
         date = step.months > 0 ? date.addMonths(step.months) : date.addDays(step.days);
     }
     return labels;
+}
+
+QString HistoryChart::describe() const
+{
+    if (m_points.isEmpty()) {
+        return QStringLiteral("Keine Messwerte");
+    }
+    QStringList parts;
+    for (const ChartPoint& p : m_points) {
+        QString part = p.label + QStringLiteral(": ") + QString::number(p.y, 'f', 2);
+        if (p.y < m_range.low) {
+            part += QStringLiteral(" (unter dem Bereich)");
+        } else if (p.y > m_range.high) {
+            part += QStringLiteral(" (über dem Bereich)");
+        } else if (p.y == m_range.low || p.y == m_range.high) {
+            part += QStringLiteral(" (an der Bereichsgrenze)");
+        }
+        parts << part;
+    }
+    return QStringLiteral("Bereich %1 bis %2. ").arg(QString::number(m_range.low), QString::number(m_range.high))
+        + parts.join(QStringLiteral("; "));
 }
 
 HistoryChart::Frame HistoryChart::frame() const

@@ -52,6 +52,9 @@ public:
     QColor dotFill(const ChartPoint& point) const;
     // The values the vertical axis is labelled at.
     QList<double> valueTicks() const;
+    // What a screen reader hears of the chart (its accessible description): the range, then
+    // every point's date and value, marked where it lies on or beyond a bound.
+    QString describe() const;
 
     QSize sizeHint() const override { return { 600, 400 }; }
     QSize minimumSizeHint() const override { return { 240, 200 }; }

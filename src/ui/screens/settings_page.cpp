@@ -20,6 +20,7 @@
 #include "core/clock.h"
 #include "platform/file_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -318,6 +319,12 @@ void SettingsPage::showMode()
 
 void SettingsPage::rebuildSeriesTable()
 {
+    // A keyboard user who just chose a series stays on that row's new selector.
+    QString focusedSelector;
+    if (QWidget* focused = QApplication::focusWidget(); focused && m_seriesTable->isAncestorOf(focused)) {
+        focusedSelector = focused->accessibleName();
+    }
+    QList<QComboBox*> selectors;
     while (QLayoutItem* item = m_seriesGrid->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -356,7 +363,27 @@ void SettingsPage::rebuildSeriesTable()
                 [this, key, selector](int index) { chooseSeries(key, selector->itemText(index)); });
         m_seriesGrid->addWidget(label, r, 0);
         m_seriesGrid->addWidget(selector, r, 1, Qt::AlignCenter);
+        selectors << selector;
         ++r;
+    }
+    // New selectors join the focus chain at its end; Tab still goes from the factors through the
+    // series to the buttons below them.
+    QWidget* previous = m_factorKRow->findChild<QLineEdit*>();
+    for (QWidget* next : selectors) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (QWidget* next : { static_cast<QWidget*>(m_exportButton), static_cast<QWidget*>(m_importButton),
+             static_cast<QWidget*>(m_resetButton) }) {
+        if (next) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    for (QComboBox* selector : selectors) {
+        if (!focusedSelector.isEmpty() && selector->accessibleName() == focusedSelector) {
+            selector->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -11,7 +11,8 @@ namespace qm {
 
 // name: file under :/assets/icons/ without ".svg", e.g. "help".
 QString iconPath(const QString& name);
-// The icon filled with colour, crisp at 1x, 2x and 3x.
+// The icon filled with colour, drawn from the SVG at the size and pixel ratio it is shown at;
+// logicalSize is the size it names as its own.
 QIcon tintedIcon(const QString& name, const QColor& color, int logicalSize = 24);
 QPixmap tintedPixmap(const QString& name, const QColor& color, QSize logicalSize, qreal devicePixelRatio);
 

@@ -22,6 +22,11 @@ TestContext::TestContext(const QDateTime& now)
     }
     QDir().mkpath(folders.documentsDir());
     QDir().mkpath(folders.appDataDir());
+    openStores();
+}
+
+void TestContext::openStores()
+{
     m_prefs = std::make_unique<PreferenceStore>(prefsPath());
     auto opened = AquariumStore::open(folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
     if (!opened) {
@@ -30,6 +35,17 @@ TestContext::TestContext(const QDateTime& now)
     m_aquarien = std::move(opened).value();
     m_context = std::make_unique<AppContext>(AppContext {
         *m_prefs, m_aquarien, folders, urlOpener, screenAwake, fileDialogs, alarmPlayer, clipboard, clock });
+}
+
+void TestContext::restart()
+{
+    m_context.reset();
+    if (m_aquarien.use_count() > 1) {
+        qFatal("TestContext: the record store is still in use and cannot close");
+    }
+    m_aquarien.reset();
+    m_prefs.reset(); // waits for pending writes
+    openStores();
 }
 
 TestContext::~TestContext()

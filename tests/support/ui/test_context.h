@@ -39,6 +39,11 @@ public:
     // What the next start would read from the preference file (after pending writes landed).
     std::unique_ptr<PreferenceStore> reopenPrefs();
 
+    // Ends the run as the program does at exit (pending writes land, the record store closes and
+    // unlocks) and starts the next one on the same files: both stores are read from disk again.
+    // Every widget built on the old context must be gone; context() is a new object afterwards.
+    void restart();
+
 private:
     QTemporaryDir m_dir;
 
@@ -52,6 +57,8 @@ public:
     FixedClock clock;
 
 private:
+    void openStores();
+
     std::unique_ptr<PreferenceStore> m_prefs;
     std::shared_ptr<AquariumStore> m_aquarien;
     std::unique_ptr<AppContext> m_context;
