@@ -374,7 +374,7 @@ void SettingsPage::rebuildSeriesTable()
         previous = next;
     }
     for (QWidget* next : { static_cast<QWidget*>(m_exportButton), static_cast<QWidget*>(m_importButton),
-             static_cast<QWidget*>(m_resetButton) }) {
+             static_cast<QWidget*>(m_autoBackupSwitch), static_cast<QWidget*>(m_resetButton) }) {
         if (next) {
             setTabOrder(previous, next);
             previous = next;
