@@ -78,24 +78,7 @@ void prepare(TestContext& context)
     (void)context.aquarien().replaceAt(0, first);
     const QString id = first.find(AquariumRecord::kId)->toText();
 
-    QStringList history;
-    const QDateTime newest = context.clock.now().addDays(-1);
-    for (int week = 7; week >= 0; --week) {
-        const double t = 7 - week;
-        const auto number = [](double v) { return QString::number(v, 'f', 2); };
-        const QList<std::pair<QString, QString>> results {
-            { QStringLiteral("Nitrit"), number(0.02) },
-            { QStringLiteral("Nitrat"), number(8.0 + 6.0 * std::sin(t * 0.9) + t * 0.6) },
-            { QStringLiteral("Phosphat"), number(0.35 + 0.15 * std::cos(t * 1.1)) },
-            { QStringLiteral("Kalium"), number(9.5 + 2.0 * std::sin(t * 0.7)) },
-            { QStringLiteral("KH"), number(6.0 + (week % 3 == 0 ? 1.0 : 0.0)) },
-            { QStringLiteral("GH"), number(10.0 + (week % 2)) },
-        };
-        const QString comment = week == 3 ? QStringLiteral("nach Wasserwechsel, 30 %") : QString();
-        history << MeasurementEntry::encode(
-            MeasurementEntry::formatStamp(newest.addDays(-7 * week)), results, comment);
-    }
-    (void)context.prefs().writeStringList(prefkeys::messungenKey(id), history);
+    addSampleHistory(context, id);
 
     const QList<std::pair<QString, QString>> readings { { QStringLiteral("Nitrit"), QStringLiteral("760") },
         { QStringLiteral("Nitrat"), QStringLiteral("412") }, { QStringLiteral("Phosphat"), QStringLiteral("530") },

@@ -2,6 +2,8 @@
 
 #include "core/aquarium_record.h"
 #include "core/preference_keys.h"
+#include <cmath>
+#include "core/measurement_entry.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
@@ -43,6 +45,28 @@ void sampleAquariums(TestContext& context)
         QStringLiteral("c3d2e1f0-4b5a-4c6d-9e8f-7a6b5c4d3e03"), QStringLiteral("Riff"), 100, 55, 50, 231.0, false));
 }
 
+void addSampleHistory(TestContext& context, const QString& id)
+{
+    QStringList history;
+    const QDateTime newest = context.clock.now().addDays(-1);
+    for (int week = 7; week >= 0; --week) {
+        const double t = 7 - week;
+        const auto number = [](double v) { return QString::number(v, 'f', 2); };
+        const QList<std::pair<QString, QString>> results {
+            { QStringLiteral("Nitrit"), number(0.02) },
+            { QStringLiteral("Nitrat"), number(8.0 + 6.0 * std::sin(t * 0.9) + t * 0.6) },
+            { QStringLiteral("Phosphat"), number(0.35 + 0.15 * std::cos(t * 1.1)) },
+            { QStringLiteral("Kalium"), number(9.5 + 2.0 * std::sin(t * 0.7)) },
+            { QStringLiteral("KH"), number(6.0 + (week % 3 == 0 ? 1.0 : 0.0)) },
+            { QStringLiteral("GH"), number(10.0 + (week % 2)) },
+        };
+        const QString comment = week == 3 ? QStringLiteral("nach Wasserwechsel, 30 %") : QString();
+        history << MeasurementEntry::encode(
+            MeasurementEntry::formatStamp(newest.addDays(-7 * week)), results, comment);
+    }
+    (void)context.prefs().writeStringList(prefkeys::messungenKey(id), history);
+}
+
 QList<TourShot> tourShots()
 {
     // A shot is taken once its tab has a page. The timer and the share action are shown by the
@@ -71,7 +95,11 @@ QList<TourShot> tourShots()
                     timer->tick();
                 }
             } },
-        { QStringLiteral("messwerte.png"), 4, &sampleAquariums },
+        { QStringLiteral("messwerte.png"), 4,
+            [](TestContext& c) {
+                sampleAquariums(c);
+                addSampleHistory(c, c.aquarien().valueAt(0).find(AquariumRecord::kId)->toText());
+            } },
     };
 }
 

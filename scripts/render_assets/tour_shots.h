@@ -24,5 +24,7 @@ QList<TourShot> tourShots();
 
 // Three aquariums (two freshwater, one seawater) without pictures, in the record store.
 void sampleAquariums(TestContext& context);
+// Eight weekly saves of a few freshwater tests, the newest a day before the context's today.
+void addSampleHistory(TestContext& context, const QString& aquariumId);
 
 }  // namespace qm
