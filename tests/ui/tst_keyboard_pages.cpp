@@ -32,6 +32,7 @@
 #include "widget_lookup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -381,12 +382,16 @@ private slots:
         pressKey(Qt::Key_Up);
         QCOMPARE(m_ctx->prefs().readString(QStringLiteral("serie_Nitrat")), QStringLiteral("18"));
         QTRY_COMPARE(focusName(), QStringLiteral("Nitrat Serie"));
+        QTRY_VERIFY(findByName<QComboBox>(home->currentPage(), seriesSelectors(WaterType::Freshwater).last()));
         stops = stopsFromHelp(home);
         QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()), fields + seriesSelectors(WaterType::Freshwater) + buttons));
 
         QVERIFY(tabTo(QStringLiteral("Einstellungen für:")));
         pressKey(Qt::Key_Space);
-        QTRY_VERIFY(!qobject_cast<SettingsPage*>(home->currentPage())->isFreshwaterMode());
+        auto* page = qobject_cast<SettingsPage*>(home->currentPage());
+        QTRY_VERIFY(!page->isFreshwaterMode());
+        // Rows added to a shown layout appear with the next turn of the event loop.
+        QTRY_VERIFY(findByName<QComboBox>(page, seriesSelectors(WaterType::Seawater).last()));
         QCOMPARE(m_ctx->prefs().readBool(QStringLiteral("suesswasser")), std::optional<bool>(false));
         stops = stopsFromHelp(home);
         QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()),
