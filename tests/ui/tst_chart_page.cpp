@@ -258,7 +258,10 @@ private slots:
         page->exportButton()->click();
         QImage written;
         QVERIFY(written.load(path, "PNG"));
-        const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // One pixel per point, as the export draws it, whatever the screen's scale.
+        QImage shown(chart->size(), QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        chart->render(&shown);
         const QImage area = written.copy(80, 200, 600, 280).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(area, shown.copy(0, 120, 600, 280));
 
