@@ -292,6 +292,11 @@ public:
                 for (const int g : m_active)
                     m_gatherings[g]->text += reader.text();
                 break;
+            case QXmlStreamReader::DTD:
+                // A backup never declares a document type. Its entities could expand a small
+                // file into gigabytes below any per-entity limit, so none is read at all.
+                return failure(reader, QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD), die ein "
+                                                      "Backup nie enthält."));
             case QXmlStreamReader::EntityReference:
                 return failure(reader,
                                QStringLiteral("Die Datei verweist auf eine Entität, die sie nicht selbst enthält (%1).")

@@ -371,13 +371,15 @@ private slots:
         QVERIFY2(read.error().contains(error), qPrintable(read.error()));
     }
 
-    void anExternalEntityIsNotRead()
+    void aDocumentTypeDeclarationIsRefusedUnread()
     {
+        // Neither an external entity nor an internal one is ever expanded: the whole file is refused.
         const Result<BackupDocument> read = BackupReader::read(
             "<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY e SYSTEM \"/etc/passwd\">]>"
             "<AppBackup><StoredValues><entry key=\"k\" type=\"String\">[&e;]</entry></StoredValues></AppBackup>");
-        QVERIFY2(read.ok(), qPrintable(read.error()));
-        QCOMPARE(std::get<QString>(read->preferences[0].value), QStringLiteral("[]"));
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD), die ein Backup nie enthält.")),
+                 qPrintable(read.error()));
     }
 
     void aLongestBoxNameIsAccepted()
