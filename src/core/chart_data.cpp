@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,8 @@ std::optional<double> pointValue(QStringView raw, const EntryRange& range)
     number.replace(u',', u'.');
     return parseDecimal(number);
 }
+
+constexpr qint64 kMsPerDay = 86400000;
 
 struct Stamp {
     QString text;
@@ -126,7 +129,8 @@ QString ChartData::resolveTestKey(const MeasurementHistory& history, WaterType w
     return key;
 }
 
-QList<ChartPoint> ChartData::points(const MeasurementHistory& history, WaterType water, const QString& key)
+QList<ChartPoint> ChartData::points(
+    const MeasurementHistory& history, WaterType water, const QString& key, ChartAxis axis)
 {
     if (key.isEmpty())
         return {};
@@ -139,7 +143,7 @@ QList<ChartPoint> ChartData::points(const MeasurementHistory& history, WaterType
         // Wall-clock order: the day and the time of day, without the cost of a time zone lookup.
         const QDateTime time = QDateTime::fromString(entry.stamp, kStampPattern);
         stamps.push_back({ entry.stamp,
-            time.isValid() ? std::optional(time.date().toJulianDay() * 86400000 + time.time().msecsSinceStartOfDay())
+            time.isValid() ? std::optional(time.date().toJulianDay() * kMsPerDay + time.time().msecsSinceStartOfDay())
                            : std::nullopt });
     }
     std::vector<Stamp> scratch(stamps.size());
@@ -153,9 +157,20 @@ QList<ChartPoint> ChartData::points(const MeasurementHistory& history, WaterType
         const std::optional<double> y = pointValue(*raw, range);
         if (!y)
             continue;
-        points.append({ double(points.size()), *y, stamp.text.section(u'-', 0, 0) });
+        double x = double(points.size());
+        if (axis == ChartAxis::Time) {
+            if (!stamp.time)
+                continue;
+            x = double(*stamp.time) / kMsPerDay;
+        }
+        points.append({ x, *y, stamp.text.section(u'-', 0, 0) });
     }
     return points;
+}
+
+QDate ChartData::dateOf(double x)
+{
+    return QDate::fromJulianDay(qint64(std::floor(x)));
 }
 
 QString ChartData::historyDump(const MeasurementHistory& history)

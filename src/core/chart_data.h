@@ -5,6 +5,7 @@
 #include "core/measurement_history.h"
 #include "core/test_catalogue.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@ struct ChartPoint {
     QString label; // the date part of the save's stamp
     friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
 };
+
+// How the horizontal axis is laid out: one step per save, or the time the saves were made.
+enum class ChartAxis { Saves, Time };
 
 class ChartData {
 public:
@@ -36,8 +40,12 @@ public:
     static QString resolveTestKey(const MeasurementHistory& history, WaterType water, const QString& key);
 
     // One point per save, oldest first, at x = 0, 1, 2, ...; "zu hoch"/"zu niedrig" at the
-    // bounds of the test's range.
-    static QList<ChartPoint> points(const MeasurementHistory& history, WaterType water, const QString& key);
+    // bounds of the test's range. On the time axis x is the save's wall-clock time in days
+    // (Julian day and fraction), and a save whose stamp names no time has no place.
+    static QList<ChartPoint> points(
+        const MeasurementHistory& history, WaterType water, const QString& key, ChartAxis axis = ChartAxis::Saves);
+    // The date a time-axis x stands for.
+    static QDate dateOf(double x);
 
     // "📁 Geladene Messdaten:" and one line per save, for the debug log.
     static QString historyDump(const MeasurementHistory& history);

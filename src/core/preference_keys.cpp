@@ -36,6 +36,11 @@ QString suesswasserKey(const QString& aquariumName)
     return stored + QStringLiteral("_suesswasser");
 }
 
+bool autoBackup(const PreferenceReader& prefs)
+{
+    return prefs.readBool(kAutoBackup).value_or(true);
+}
+
 bool seenOnboarding(const PreferenceReader& prefs)
 {
     return prefs.readBool(kSeenOnboarding).value_or(false);

@@ -23,6 +23,8 @@ inline const QString kLetzterKommentar = QStringLiteral("letzterKommentar");
 inline const QString kVersion = QStringLiteral("Version");
 // The main window's size, place and maximised state: Base64 of what QWidget::saveGeometry gives.
 inline const QString kFensterGeometrie = QStringLiteral("fensterGeometrie");
+// Whether a backup is written automatically at start (at most once a day).
+inline const QString kAutoBackup = QStringLiteral("autoBackup");
 
 inline const QString kDefaultFotometertyp = QStringLiteral("R513");
 inline const QString kDefaultFotometerserie = QStringLiteral("0000");
@@ -44,6 +46,7 @@ QString suesswasserKey(const QString& aquariumName);
 
 // Typed readers with their defaults.
 bool seenOnboarding(const PreferenceReader& prefs); // false
+bool autoBackup(const PreferenceReader& prefs); // true
 std::optional<bool> useFotometer(const PreferenceReader& prefs); // no default: absent stays absent
 bool suesswasser(const PreferenceReader& prefs); // true
 QString fotometertyp(const PreferenceReader& prefs); // "R513"

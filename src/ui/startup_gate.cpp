@@ -2,6 +2,7 @@
 #include "ui/when_finished.h"
 
 #include "core/duengekapseln_reminder.h"
+#include "ui/auto_backup_job.h"
 #include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
@@ -146,6 +147,15 @@ void StartupGate::afterFirstFrame()
     emit firstFrameDrawn();
     tellAboutRepairs();
     showDuengekapselnReminder();
+    startAutoBackup();
+}
+
+void StartupGate::startAutoBackup()
+{
+    whenFinished(m_context.prefs.load(), this, [this](const Status&) {
+        if (AutoBackupJob* job = AutoBackupJob::startIfDue(m_context, this))
+            connect(job, &AutoBackupJob::finished, this, &StartupGate::autoBackupFinished);
+    });
 }
 
 void StartupGate::addStartupNotice(const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
 // The start-up gate: a progress indicator until "seenOnboarding" has been read, then the tour on
 // a first start or the home screen. Once its first frame is drawn, it runs the fertiliser
-// capsule reminder (once per run).
+// capsule reminder and the automatic backup (once per run).
 
 #include <QPointer>
 #include <QStringList>
@@ -26,6 +26,8 @@ public:
     void checkTourSeen();
     void completeTour();
     void showDuengekapselnReminder();
+    // At most once a day, after the first frame; the writing runs on a worker.
+    void startAutoBackup();
     // Told once right after the first frame, together with a preference file that had to be set
     // aside: what start-up had to repair, naming where the old data is kept.
     void addStartupNotice(const QString& text);
@@ -36,6 +38,8 @@ signals:
     void firstFrameDrawn();
     // The reminder has been worked out; dialogShown says whether it had anything to show.
     void reminderDone(bool dialogShown);
+    // The automatic backup of this start has ended (only when it was switched on and due).
+    void autoBackupFinished(bool ok, const QString& error);
 
 protected:
     void showEvent(QShowEvent* event) override;

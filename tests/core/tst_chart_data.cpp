@@ -79,6 +79,23 @@ private slots:
         QCOMPARE(points[2].label, QString("30.03.2025"));
     }
 
+    void timeAxisKeepsTheGapsBetweenSaves()
+    {
+        const auto points = ChartData::points(historyOf({ "30.03.2025-08:00:00|Nitrit=0.30",
+                                                  "01.03.2025-08:00:00|Nitrit=0.10", "02.03.2025-20:00:00|Nitrit=zu hoch",
+                                                  "3.3.2025-9:00:00|Nitrit=0.50" }),
+            WaterType::Freshwater, "Nitrit", ChartAxis::Time);
+        // The unreadable stamp names no time, so it has no place on this axis.
+        QCOMPARE(points.size(), 3);
+        QCOMPARE(points[1].x - points[0].x, 1.5);
+        QCOMPARE(points[2].x - points[0].x, 29.0);
+        QCOMPARE(points[1].y, 2.0);
+        QCOMPARE(ChartData::dateOf(points[0].x), QDate(2025, 3, 1));
+        QCOMPARE(ChartData::dateOf(points[1].x), QDate(2025, 3, 2));
+        QCOMPARE(ChartData::dateOf(points[2].x), QDate(2025, 3, 30));
+        QCOMPARE(points[2].label, QString("30.03.2025"));
+    }
+
     void unreadableStampsStillGivePoints()
     {
         // Compared as texts with their neighbours: "7.3..." sorts after "08.03..." ('7' > '0'),

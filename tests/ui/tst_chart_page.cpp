@@ -4,6 +4,7 @@
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/screens/chart_page.h"
+#include "ui/widgets/toggle_switch.h"
 #include "ui/screens/history_chart.h"
 #include "ui/widgets/notice.h"
 #include "widget_lookup.h"
@@ -210,6 +211,63 @@ private slots:
         QCOMPARE(darkAbove, 0);
         QVERIFY(darkRight > darkLeft);
         QVERIFY(qAbs((darkLeft + darkRight) / 2 - 380) <= 8);
+    }
+
+    void timeAxisShowsTheGapsAndItsDatesDoNotOverlap()
+    {
+        store({ "01.03.2025-10:00:00|Nitrat=12.00", "02.03.2025-10:00:00|Nitrat=zu hoch",
+            "30.03.2025-10:00:00|Nitrat=3.00" });
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        QCOMPARE(page->timeAxisSwitch()->accessibleName(), QString("Zeitachse"));
+        QVERIFY(!page->timeAxisSwitch()->isChecked()); // off unless asked for
+
+        page->timeAxisSwitch()->setFocus();
+        QTest::keyClick(page->timeAxisSwitch(), Qt::Key_Space);
+        QVERIFY(chart->timeAxis());
+        const QList<ChartPoint> points = chart->points();
+        QCOMPARE(points.size(), 3);
+        const double day = chart->position(points[1]).x() - chart->position(points[0]).x();
+        QVERIFY(day > 0);
+        QCOMPARE(chart->position(points[2]).x() - chart->position(points[0]).x(), 29 * day);
+        QCOMPARE(chart->position(points[1]).y(), chart->plotArea().top()); // "zu hoch" at the bound still
+
+        // Wide: a date for every day; narrow: fewer, never closer than the gap.
+        for (const int width : { 900, 300 }) {
+            chart->setFixedWidth(width);
+            QTRY_COMPARE(chart->width(), width);
+            const QList<HistoryChart::AxisLabel> labels = chart->dateLabels();
+            QVERIFY(labels.size() >= 2);
+            QCOMPARE(labels.first().text, QString("01.03.2025"));
+            for (qsizetype i = 1; i < labels.size(); ++i) {
+                const double gap = chart->position({ labels[i].x, 5, {} }).x()
+                    - chart->position({ labels[i - 1].x, 5, {} }).x();
+                QVERIFY2(gap >= HistoryChart::kMinLabelGap - 0.5, qPrintable(labels[i].text));
+            }
+            if (width == 900)
+                QCOMPARE(labels.size(), 31); // 1 to 31 March: the axis ends where the last day ends
+            else
+                QVERIFY(labels.size() < 31);
+        }
+
+        // The picture is taken of the chart as it is shown.
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        const QString path = m_ctx->root() + "/zeit.png";
+        m_ctx->fileDialogs.answers.enqueue(path);
+        page->exportButton()->click();
+        QImage written;
+        QVERIFY(written.load(path, "PNG"));
+        // One pixel per point, as the export draws it, whatever the screen's scale.
+        QImage shown(chart->size(), QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        chart->render(&shown);
+        const QImage area = written.copy(80, 200, 600, 280).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(area, shown.copy(0, 120, 600, 280));
+
+        QTest::keyClick(page->timeAxisSwitch(), Qt::Key_Space);
+        QVERIFY(!chart->timeAxis());
+        QCOMPARE(chart->points()[2].x, 2.0);
     }
 
     void exportSavesThePicture_data()

@@ -535,6 +535,56 @@ private slots:
         QCOMPARE(m_ctx->clipboard.writes, 0);
     }
 
+    void csvExportWritesTheSelectedHistory()
+    {
+        addAquarium(aquarium(kFresh, "Mein_Becken"));
+        store(kFresh, { freshSave("02.03.2025-09:00:00", "4.00", "gut"), freshSave("01.03.2025-09:00:00", "zu hoch") });
+        const QString path = m_ctx->root() + "/export.csv";
+        m_ctx->fileDialogs.answers.enqueue(path);
+        HistoryPage* page = open();
+        QCOMPARE(page->csvButton()->accessibleName(), QString("Als CSV exportieren"));
+        clickOn(page->csvButton());
+        QCOMPARE(m_ctx->fileDialogs.calls.size(), 1);
+        QCOMPARE(m_ctx->fileDialogs.calls[0].suggestedName, QString("Mein Becken_Messwerte.csv"));
+        QCOMPARE(noticeText(page), QString("CSV gespeichert unter:\n") + path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF" "Datum;Uhrzeit;Nitrit;Nitrat;"));
+        QCOMPARE(lines[1], QByteArray("01.03.2025;09:00:00;-;zu hoch;-;-;-;-;-;-;-;-;-;-;-;-;-;-;0,40;7,00;-;\r"));
+        QCOMPARE(lines[2], QByteArray("02.03.2025;09:00:00;-;4,00;-;-;-;-;-;-;-;-;-;-;-;-;-;-;0,40;7,00;-;gut\r"));
+    }
+
+    void csvExportOutcomes_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("notice");
+        const QStringList one { freshSave("02.03.2025-09:00:00", "4.00") };
+        QTest::newRow("no saves") << QStringList {} << true << "Keine Messdaten vorhanden";
+        QTest::newRow("cancelled") << one << false << "";
+        QTest::newRow("unwritable") << one << true << "Fehler: ";
+    }
+    void csvExportOutcomes()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(bool, answer);
+        QFETCH(QString, notice);
+        addAquarium(aquarium(kFresh, "A"));
+        store(kFresh, list);
+        // A path inside a folder that does not exist cannot be written.
+        if (answer)
+            m_ctx->fileDialogs.answers.enqueue(m_ctx->root() + "/fehlt/A.csv");
+        HistoryPage* page = open();
+        clickOn(page->csvButton());
+        if (notice.isEmpty())
+            QVERIFY2(noticeText(page).isEmpty(), qPrintable(noticeText(page)));
+        else
+            QVERIFY2(noticeText(page).startsWith(notice), qPrintable(noticeText(page)));
+        QVERIFY(!QFile::exists(m_ctx->root() + "/fehlt/A.csv"));
+    }
+
     void chartOpensForTheSelectedAquarium()
     {
         addAquarium(aquarium(kSea, "Riff_Becken", false));

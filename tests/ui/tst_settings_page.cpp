@@ -393,6 +393,22 @@ private slots:
         QVERIFY(shownTexts(&shown.page).contains(QStringLiteral("Appversion: 1.0.1")));
     }
 
+    void theAutomaticBackupSwitchAndItsFolder()
+    {
+        TestContext ctx;
+        SettingsPage page(ctx.context());
+        ToggleSwitch* toggle = page.autoBackupSwitch();
+        QCOMPARE(toggle->accessibleName(), QString("Automatische Sicherung"));
+        QVERIFY(toggle->isChecked()); // on while nothing is stored
+        QVERIFY(!ctx.prefs().contains("autoBackup"));
+        QVERIFY(page.autoBackupFolder()->text().endsWith(ctx.folders.documentsDir() + "/Quellmolch-Sicherungen"));
+
+        toggle->click();
+        QCOMPARE(ctx.prefs().readBool("autoBackup"), std::optional<bool>(false));
+        SettingsPage again(ctx.context());
+        QVERIFY(!again.autoBackupSwitch()->isChecked());
+    }
+
     void theHomeScreenOffersThePage()
     {
         TestContext context;

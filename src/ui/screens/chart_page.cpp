@@ -7,6 +7,7 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/screens/history_chart.h"
+#include "ui/widgets/toggle_switch.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
 #include "ui/widgets/app_bar.h"
@@ -81,6 +82,14 @@ ChartPage::ChartPage(AppContext& context, QString aquariumId, QString shownName,
     m_selector->setAccessibleName(QStringLiteral("Messwert"));
     m_selector->setMinimumHeight(40);
     row->addWidget(m_selector, 1);
+    auto* timeLabel = makeTextLabel(QStringLiteral("Zeitachse"), quellmolchTheme.bodyLargePx);
+    row->addWidget(timeLabel);
+    m_timeAxis = new ToggleSwitch(content);
+    m_timeAxis->setAccessibleName(QStringLiteral("Zeitachse"));
+    m_timeAxis->setFocusPolicy(Qt::StrongFocus);
+    m_timeAxis->setOnColor(quellmolchTheme.primary);
+    timeLabel->setBuddy(m_timeAxis);
+    row->addWidget(m_timeAxis);
     m_export = makeIconButton(QStringLiteral("share"), QStringLiteral("Diagramm exportieren"), content);
     row->addWidget(m_export);
     column->addLayout(row);
@@ -91,6 +100,7 @@ ChartPage::ChartPage(AppContext& context, QString aquariumId, QString shownName,
     connect(m_selector, &QComboBox::activated, this,
         [this](int index) { selectTest(m_selector->itemData(index).toString()); });
     connect(m_export, &QToolButton::clicked, this, &ChartPage::exportChartPicture);
+    connect(m_timeAxis, &QAbstractButton::toggled, this, &ChartPage::setTimeAxis);
 
     m_body->setCurrentIndex(0);
     loadHistory();
@@ -150,8 +160,19 @@ void ChartPage::selectTest(const QString& key)
     const int index = m_selector->findData(key);
     if (index >= 0 && m_selector->currentIndex() != index)
         m_selector->setCurrentIndex(index);
-    m_chart->setData(ChartData::points(m_history, water(), key),
+    const bool timeAxis = m_timeAxis->isChecked();
+    m_chart->setTimeAxis(timeAxis);
+    m_chart->setData(ChartData::points(m_history, water(), key, timeAxis ? ChartAxis::Time : ChartAxis::Saves),
         key.isEmpty() ? EntryRange { 0, 100 } : TestCatalogue::chartRange(key));
+}
+
+void ChartPage::setTimeAxis(bool on)
+{
+    if (m_timeAxis->isChecked() != on) {
+        m_timeAxis->setChecked(on); // comes back through toggled
+        return;
+    }
+    selectTest(m_selected);
 }
 
 QImage ChartPage::composePicture(const QImage& chartArea, const QString& title)

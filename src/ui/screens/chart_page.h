@@ -20,6 +20,7 @@ namespace qm {
 struct AppContext;
 class AppBar;
 class HistoryChart;
+class ToggleSwitch;
 
 class ChartPage final : public QWidget {
     Q_OBJECT
@@ -43,6 +44,9 @@ public:
     QString pictureTitle() const;
     QComboBox* testSelector() const { return m_selector; }
     QToolButton* exportButton() const { return m_export; }
+    // "Zeitachse": off, one step per save; on, the saves at their dates.
+    ToggleSwitch* timeAxisSwitch() const { return m_timeAxis; }
+    void setTimeAxis(bool on);
     HistoryChart* chart() const { return m_chart; }
 
 private:
@@ -64,6 +68,7 @@ private:
     QLabel* m_empty = nullptr;
     QComboBox* m_selector = nullptr;
     QToolButton* m_export = nullptr;
+    ToggleSwitch* m_timeAxis = nullptr;
     HistoryChart* m_chart = nullptr;
 };
 

@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QDate>
+
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace qm {
@@ -30,6 +33,17 @@ double niceStep(double span, int wanted)
     return 10 * magnitude;
 }
 
+// A spacing of the time axis's dates: a number of days, or of whole months (dates on the
+// first of a month).
+struct DateStep {
+    int days = 0;
+    int months = 0;
+    double approxDays() const { return days > 0 ? days : months * 30.44; }
+};
+
+constexpr DateStep kDateSteps[] = { { 1, 0 }, { 2, 0 }, { 7, 0 }, { 14, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 6 },
+    { 0, 12 }, { 0, 24 }, { 0, 60 }, { 0, 120 }, { 0, 600 } };
+
 } // namespace
 
 HistoryChart::HistoryChart(QWidget* parent)
@@ -48,6 +62,58 @@ void HistoryChart::setData(const QList<ChartPoint>& points, const EntryRange& ra
     m_range = range;
     exposeValue(this, describe());
     update();
+}
+
+void HistoryChart::setTimeAxis(bool on)
+{
+    m_timeAxis = on;
+    update();
+}
+
+QList<HistoryChart::AxisLabel> HistoryChart::dateLabels() const
+{
+    QList<AxisLabel> labels;
+    if (!m_timeAxis) {
+        for (const ChartPoint& p : m_points)
+            labels.append({ p.x, p.label });
+        return labels;
+    }
+    if (m_points.isEmpty())
+        return labels;
+    const Frame f = frame();
+    const double pxPerDay = f.plot.width() / std::max(1e-9, f.xLast - f.xFirst);
+    DateStep step = kDateSteps[std::size(kDateSteps) - 1];
+    for (const DateStep& candidate : kDateSteps) {
+        if (candidate.approxDays() * pxPerDay >= kMinLabelGap) {
+            step = candidate;
+            break;
+        }
+    }
+    const QDate first = ChartData::dateOf(f.xFirst);
+    const QDate last = ChartData::dateOf(f.xLast);
+    QDate date = first;
+    if (step.months > 0) {
+        // The first of a month, on months that are a multiple of the step (years: January).
+        date = QDate(first.year(), first.month(), 1);
+        if (date < first)
+            date = date.addMonths(1);
+        const int monthIndex = date.year() * 12 + date.month() - 1;
+        const int rest = monthIndex % step.months;
+        if (rest != 0)
+            date = date.addMonths(step.months - rest);
+    }
+    double lastPx = -1e9;
+    while (date.isValid() && date <= last) {
+        const double x = double(date.toJulianDay());
+        const double px = position({ x, m_range.low, {} }).x();
+        // Months differ in length; never let two dates come closer than the gap.
+        if (px - lastPx >= kMinLabelGap - 0.5) {
+            labels.append({ x, date.toString(QStringLiteral("dd.MM.yyyy")) });
+            lastPx = px;
+        }
+        date = step.months > 0 ? date.addMonths(step.months) : date.addDays(step.days);
+    }
+    return labels;
 }
 
 QString HistoryChart::describe() const
@@ -96,6 +162,11 @@ HistoryChart::Frame HistoryChart::frame() const
     if (!m_points.isEmpty()) {
         f.xFirst = m_points.first().x;
         f.xLast = m_points.last().x;
+        if (m_timeAxis) {
+            // Whole days, so that the dates under the plot stand where their day begins.
+            f.xFirst = std::floor(f.xFirst);
+            f.xLast = std::max(f.xFirst + 1, std::ceil(f.xLast));
+        }
     }
     return f;
 }
@@ -158,10 +229,11 @@ void HistoryChart::paintEvent(QPaintEvent*)
         const QRectF box(kLeftPad - 4, y - 8, kLabelRoom - 2, 16);
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'f', 2));
     }
+    const QList<AxisLabel> dates = dateLabels();
     QList<QLineF> gridLines;
-    gridLines.reserve(m_points.size());
-    for (const ChartPoint& p : std::as_const(m_points)) {
-        const double x = position(p).x();
+    gridLines.reserve(dates.size());
+    for (const AxisLabel& label : dates) {
+        const double x = position({ label.x, m_range.low, {} }).x();
         gridLines.append(QLineF(QPointF(x, plot.top()), QPointF(x, plot.bottom())));
     }
     painter.setPen(QPen(grid, 1));
@@ -177,10 +249,11 @@ void HistoryChart::paintEvent(QPaintEvent*)
     painter.save();
     painter.rotate(-45);
     const QTransform back = QTransform().rotate(45);
-    for (const ChartPoint& p : std::as_const(m_points)) {
-        const QPointF centre = back.map(QPointF(position(p).x(), plot.bottom() + kLabelRoom / 2.0));
-        const double w = metrics.horizontalAdvance(p.label) + 2;
-        painter.drawText(QRectF(centre.x() - w / 2, centre.y() - kLabelPx, w, 2 * kLabelPx), Qt::AlignCenter, p.label);
+    for (const AxisLabel& label : dates) {
+        const QPointF centre
+            = back.map(QPointF(position({ label.x, m_range.low, {} }).x(), plot.bottom() + kLabelRoom / 2.0));
+        const double w = metrics.horizontalAdvance(label.text) + 2;
+        painter.drawText(QRectF(centre.x() - w / 2, centre.y() - kLabelPx, w, 2 * kLabelPx), Qt::AlignCenter, label.text);
     }
     painter.restore();
 

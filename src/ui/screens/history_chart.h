@@ -1,6 +1,7 @@
 #pragma once
-// The line chart of one test: a fixed vertical range, one equally spaced point per save, and
-// values beyond the range drawn outside the plot instead of being cut off. Painted by hand
+// The line chart of one test: a fixed vertical range, one equally spaced point per save (or the
+// saves at their dates), and values beyond the range drawn outside the plot instead of being
+// cut off. Painted by hand
 // because a chart library hides what lies outside its plot area.
 
 #include "core/chart_data.h"
@@ -26,6 +27,20 @@ public:
     explicit HistoryChart(QWidget* parent = nullptr);
 
     void setData(const QList<ChartPoint>& points, const EntryRange& range);
+    // On the time axis the points' x are days (ChartData's time axis) and the dates under the
+    // plot are spaced so that they never overlap; off, each save has its date under it.
+    void setTimeAxis(bool on);
+    bool timeAxis() const { return m_timeAxis; }
+
+    struct AxisLabel {
+        double x = 0; // in the points' units
+        QString text;
+    };
+    // The dates under the plot, left to right.
+    QList<AxisLabel> dateLabels() const;
+    // Neighbouring time-axis dates lie at least this far apart, so that the turned labels
+    // clear each other.
+    static constexpr double kMinLabelGap = 22;
     const QList<ChartPoint>& points() const { return m_points; }
     EntryRange range() const { return m_range; }
 
@@ -57,6 +72,7 @@ private:
 
     QList<ChartPoint> m_points;
     EntryRange m_range { 0, 100 };
+    bool m_timeAxis = false;
 };
 
 } // namespace qm

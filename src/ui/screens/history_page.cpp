@@ -1,12 +1,14 @@
 #include "ui/screens/history_page.h"
 
 #include "core/aquarium_record.h"
+#include "core/history_csv.h"
 #include "core/measurement_entry.h"
 #include "core/measurement_report.h"
 #include "core/net_volume.h"
 #include "core/preference_keys.h"
 #include "core/test_catalogue.h"
 #include "platform/clipboard.h"
+#include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
@@ -128,7 +130,15 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
     chartFont.setPixelSize(16);
     m_chart->setFont(chartFont);
     m_chart->setMinimumHeight(44);
-    layout->addWidget(m_chart);
+    m_csv = makeElevatedButton(QStringLiteral("Als CSV exportieren"), this);
+    m_csv->setIcon(tintedIcon(QStringLiteral("download"), quellmolchTheme.onPrimary, 20));
+    m_csv->setFont(chartFont);
+    m_csv->setMinimumHeight(44);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    actions->addWidget(m_chart, 1);
+    actions->addWidget(m_csv);
+    layout->addLayout(actions);
 
     m_model = new HistoryTableModel(this);
     m_table = new HistoryTableView(this);
@@ -139,6 +149,7 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
     connect(m_selector, &QComboBox::activated, this, &HistoryPage::selectAquarium);
     connect(m_share, &QPushButton::clicked, this, &HistoryPage::copyReport);
     connect(m_chart, &QPushButton::clicked, this, &HistoryPage::openChart);
+    connect(m_csv, &QPushButton::clicked, this, &HistoryPage::exportCsv);
     connect(m_table, &HistoryTableView::tapped, this, &HistoryPage::onTapped);
     connect(m_table, &HistoryTableView::optionsRequested, this,
         [this](const QModelIndex& index) { showColumnOptions(m_model->stampAt(index.column())); });
@@ -497,6 +508,36 @@ void HistoryPage::copyReport()
         pictureError.isEmpty()
             ? QStringLiteral("In die Zwischenablage kopiert")
             : QStringLiteral("In die Zwischenablage kopiert (Bild nicht gespeichert: ") + pictureError + u')');
+}
+
+void HistoryPage::exportCsv()
+{
+    if (!m_selectedId) {
+        Notice::show(this, QStringLiteral("Kein Aquarium ausgewählt"));
+        return;
+    }
+    if (m_history.isEmpty()) {
+        Notice::show(this, QStringLiteral("Keine Messdaten vorhanden"));
+        return;
+    }
+    QString name;
+    for (const Choice& choice : std::as_const(m_choices)) {
+        if (choice.id == *m_selectedId)
+            name = choice.name;
+    }
+    const QByteArray bytes = HistoryCsv::build(m_history, rowsFor(m_freshwater));
+    const std::optional<QString> path = m_context.fileDialogs.saveFile(this,
+        QStringLiteral("Messwerte als CSV speichern"), HistoryCsv::suggestedFileName(name),
+        { QStringLiteral("CSV (*.csv)") });
+    if (!path)
+        return;
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning().noquote() << "CSV nicht geschrieben:" << *path << file.errorString();
+        Notice::show(this, QStringLiteral("Fehler: ") + file.errorString());
+        return;
+    }
+    Notice::show(this, QStringLiteral("CSV gespeichert unter:\n") + *path);
 }
 
 void HistoryPage::openChart()

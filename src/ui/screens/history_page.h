@@ -47,6 +47,8 @@ public:
     void editSave(const QString& stamp);
     void deleteSave(const QString& stamp);
     void copyReport();
+    // "Als CSV exportieren": the selected aquarium's saves, oldest first, through a save dialog.
+    void exportCsv();
     void openChart();
 
     const QList<Choice>& choices() const { return m_choices; }
@@ -57,6 +59,7 @@ public:
     QComboBox* aquariumSelector() const { return m_selector; }
     QPushButton* shareButton() const { return m_share; }
     QPushButton* chartButton() const { return m_chart; }
+    QPushButton* csvButton() const { return m_csv; }
 
 signals:
     // A delete, an edit or an undo has been written (or failed to be).
@@ -92,6 +95,7 @@ private:
     QComboBox* m_selector = nullptr;
     QPushButton* m_share = nullptr;
     QPushButton* m_chart = nullptr;
+    QPushButton* m_csv = nullptr;
     HistoryTableModel* m_model = nullptr;
     HistoryTableView* m_table = nullptr;
 };

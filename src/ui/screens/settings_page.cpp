@@ -5,6 +5,7 @@
 #include "storage/backup_export.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
+#include "ui/auto_backup_job.h"
 #include "ui/backup_job.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -148,6 +150,30 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     m_busy->setAccessibleName(QStringLiteral("Sicherung läuft"));
     m_busy->hide();
     column->addWidget(m_busy, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+
+    auto* autoRow = new QHBoxLayout;
+    m_autoBackupLabel = new QLabel(QStringLiteral("Automatische Sicherung"), content);
+    m_autoBackupSwitch = new ToggleSwitch(content);
+    m_autoBackupSwitch->setAccessibleName(QStringLiteral("Automatische Sicherung"));
+    m_autoBackupSwitch->setFocusPolicy(Qt::StrongFocus);
+    m_autoBackupSwitch->setOnColor(kImportColor);
+    m_autoBackupLabel->setBuddy(m_autoBackupSwitch);
+    connect(m_autoBackupSwitch, &QAbstractButton::clicked, this,
+        [this](bool on) { (void)m_context.prefs.writeBool(prefkeys::kAutoBackup, on); });
+    autoRow->addWidget(m_autoBackupLabel);
+    autoRow->addStretch(1);
+    autoRow->addWidget(m_autoBackupSwitch);
+    column->addLayout(autoRow);
+    m_autoBackupFolder = new QLabel(content);
+    m_autoBackupFolder->setWordWrap(true);
+    m_autoBackupFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_autoBackupFolder->setStyleSheet(QStringLiteral("color: grey;"));
+    const QString folder = QDir::toNativeSeparators(AutoBackupJob::folder(m_context));
+    m_autoBackupFolder->setText(QStringLiteral("Einmal am Tag beim Start, die zehn neuesten bleiben, in:\n") + folder);
+    m_autoBackupFolder->setAccessibleName(QStringLiteral("Ordner der automatischen Sicherung"));
+    m_autoBackupFolder->setAccessibleDescription(folder);
+    column->addWidget(m_autoBackupFolder);
     column->addSpacing(32);
 
     m_resetButton = colouredButton(QStringLiteral("App zurücksetzen"), {}, kResetColor, content);
@@ -261,6 +287,7 @@ void SettingsPage::loadValues()
         if (m_loaded)
             storeField(row, text);
     }
+    m_autoBackupSwitch->setChecked(prefkeys::autoBackup(prefs));
     if (const std::optional<QString> version = prefkeys::version(prefs))
         m_version = *version;
     m_versionLine->setText(QStringLiteral("Appversion: ") + m_version);
@@ -347,7 +374,7 @@ void SettingsPage::rebuildSeriesTable()
         previous = next;
     }
     for (QWidget* next : { static_cast<QWidget*>(m_exportButton), static_cast<QWidget*>(m_importButton),
-             static_cast<QWidget*>(m_resetButton) }) {
+             static_cast<QWidget*>(m_autoBackupSwitch), static_cast<QWidget*>(m_resetButton) }) {
         if (next) {
             setTabOrder(previous, next);
             previous = next;
@@ -387,6 +414,8 @@ void SettingsPage::applyTextSize(int size)
         setPixelSize(row.field, size);
         row.info->setIconSize(QSize(size, size));
     }
+    setPixelSize(m_autoBackupLabel, size);
+    setPixelSize(m_autoBackupFolder, size * 0.9);
     setPixelSize(m_resetButton, size, true);
     setPixelSize(m_resetWarning, size * 0.9);
     setPixelSize(m_versionLine, size * 0.9);

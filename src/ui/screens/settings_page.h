@@ -1,6 +1,6 @@
 #pragma once
 // The "Einstellungen" page: photometer settings, the series of every test, the water-type mode,
-// and the backup export, import and reset.
+// the backup export, import, automatic backup and reset.
 
 #include "core/test_catalogue.h"
 
@@ -39,6 +39,8 @@ public:
     void checkFotometertyp();
 
     bool isFreshwaterMode() const { return m_freshwater; }
+    ToggleSwitch* autoBackupSwitch() const { return m_autoBackupSwitch; }
+    QLabel* autoBackupFolder() const { return m_autoBackupFolder; }
     bool isBusy() const;
     int textSize() const { return m_textSize; }
 
@@ -88,6 +90,9 @@ private:
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_importButton = nullptr;
     ProgressIndicator* m_busy = nullptr;
+    QLabel* m_autoBackupLabel = nullptr;
+    ToggleSwitch* m_autoBackupSwitch = nullptr;
+    QLabel* m_autoBackupFolder = nullptr;
     QPushButton* m_resetButton = nullptr;
     QLabel* m_resetWarning = nullptr;
     QLabel* m_versionLine = nullptr;
