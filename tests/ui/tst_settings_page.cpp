@@ -39,7 +39,8 @@ QStringList seriesSelectors(const SettingsPage& page)
 {
     QStringList names;
     for (QComboBox* box : page.findChildren<QComboBox*>()) {
-        if (box->isVisibleTo(page.window()))
+        // The series rows only, not the test chooser of the calibration tables.
+        if (box->isVisibleTo(page.window()) && box->accessibleName().endsWith(" Serie"))
             names << box->accessibleName();
     }
     return names;
@@ -105,8 +106,8 @@ private slots:
         QCOMPARE(selectors.size(), 16);
         QCOMPARE(selectors.first(), QStringLiteral("Nitrit Serie"));
         QVERIFY(selectors.contains(QStringLiteral("pH 4,5 – 5,65 Serie")));
-        for (QComboBox* box : page.findChildren<QComboBox*>())
-            QCOMPARE(box->currentText(), QStringLiteral("19"));
+        for (const QString& name : selectors)
+            QCOMPARE(findByName<QComboBox>(&page, name)->currentText(), QStringLiteral("19"));
         QVERIFY(context.prefs().keys().isEmpty());
     }
 

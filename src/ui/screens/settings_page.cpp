@@ -6,6 +6,7 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/auto_backup_job.h"
+#include "ui/screens/calibration_tables_section.h"
 #include "ui/backup_job.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
@@ -138,6 +139,9 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     m_seriesGrid->setColumnStretch(1, 1);
     column->addWidget(m_seriesTable);
     column->addSpacing(24);
+    m_tables = new CalibrationTablesSection(m_context, content);
+    column->addWidget(m_tables);
+    column->addSpacing(24);
 
     m_exportButton = colouredButton(QStringLiteral("Daten exportieren"), QStringLiteral("upload"), kExportColor, content);
     connect(m_exportButton, &QPushButton::clicked, this, &SettingsPage::exportBackup);
@@ -250,6 +254,9 @@ void SettingsPage::storeField(const InputRow& row, const QString& text)
     else if (row.key == prefkeys::kFaktorF || row.key == prefkeys::kFaktorK)
         stored = prefkeys::normalizedFactor(text);
     (void)m_context.prefs.writeString(row.key, stored);
+    // The identifier names the tables in force; memory holds the new value already.
+    if (row.key == prefkeys::kFotometer && m_tables)
+        m_tables->refresh();
 }
 
 void SettingsPage::checkFotometertyp()
@@ -315,6 +322,7 @@ void SettingsPage::showMode()
     m_modeSwitch->setAccessibleDescription(m_modeName->text());
     m_factorKRow->setVisible(!m_freshwater);
     rebuildSeriesTable();
+    m_tables->showTests(m_freshwater ? WaterType::Freshwater : WaterType::Seawater);
 }
 
 void SettingsPage::rebuildSeriesTable()
@@ -393,6 +401,7 @@ void SettingsPage::chooseSeries(const QString& key, const QString& series)
         return;
     m_series[key] = series;
     (void)m_context.prefs.writeString(seriesLabelKey(key), series);
+    m_tables->refresh();
     // Queued: the selector that sent this is rebuilt.
     QMetaObject::invokeMethod(this, &SettingsPage::rebuildSeriesTable, Qt::QueuedConnection);
 }

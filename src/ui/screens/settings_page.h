@@ -21,6 +21,7 @@ namespace qm {
 
 struct AppContext;
 class BackupJob;
+class CalibrationTablesSection;
 class ProgressIndicator;
 class ToggleSwitch;
 
@@ -41,6 +42,7 @@ public:
     bool isFreshwaterMode() const { return m_freshwater; }
     ToggleSwitch* autoBackupSwitch() const { return m_autoBackupSwitch; }
     QLabel* autoBackupFolder() const { return m_autoBackupFolder; }
+    CalibrationTablesSection* calibrationTables() const { return m_tables; }
     bool isBusy() const;
     int textSize() const { return m_textSize; }
 
@@ -87,6 +89,7 @@ private:
     QWidget* m_factorKRow = nullptr;
     QWidget* m_seriesTable = nullptr;
     QGridLayout* m_seriesGrid = nullptr;
+    CalibrationTablesSection* m_tables = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_importButton = nullptr;
     ProgressIndicator* m_busy = nullptr;
