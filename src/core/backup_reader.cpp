@@ -388,7 +388,9 @@ public:
 
     Result<BackupDocument> run(const QByteArray& xml)
     {
-        QXmlStreamReader reader(xml);
+        // As text, so that the file is read as the UTF-8 it has been checked to be: from bytes,
+        // the parser would follow the declaration, and "UTF-7" there would change every "+...".
+        QXmlStreamReader reader(QString::fromUtf8(xml));
         while (!reader.atEnd()) {
             switch (reader.readNext()) {
             case QXmlStreamReader::StartElement:

@@ -536,6 +536,21 @@ private slots:
         QCOMPARE(*written, expected);
     }
 
+    // A backup is UTF-8 whatever its declaration says; the writer always declares UTF-8, so a
+    // file declaring another encoding must read the same after writing it back.
+    void theDeclaredEncodingIsNotFollowed()
+    {
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-7\"?><AppBackup><StoredValues>"
+                               "<entry key=\"k+3x1;\" type=\"String\">a+AGE-b</entry></StoredValues></AppBackup>";
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->preferences[0].key, QStringLiteral("k+3x1;"));
+        QCOMPARE(std::get<QString>(read->preferences[0].value), QStringLiteral("a+AGE-b"));
+        const Result<BackupDocument> again = BackupReader::read(*BackupWriter::write(*read));
+        QVERIFY(again.ok());
+        QVERIFY(again->preferences == read->preferences);
+    }
+
     void aFiftyMegabyteValueIsRead()
     {
         const QByteArray big(50 * 1024 * 1024, 'x');
