@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The list asks first whether the bytes look like a picture at all (the header only), and
+    // leaves room for one only then: a picture that decodes must pass that look too.
+    const bool readable = qm::isReadablePicture(bytes);
     // The list's thumbnail and the form's preview ask for different bounds.
     for (const QSize bound : { QSize(96, 96), QSize(1600, 1600) }) {
         const QImage image = qm::decodePicture(bytes, bound);
@@ -38,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         QM_FUZZ_CHECK(image.width() <= bound.width() && image.height() <= bound.height());
         QM_FUZZ_CHECK(image.width() > 0 && image.height() > 0);
+        QM_FUZZ_CHECK(readable);
     }
     return 0;
 }
