@@ -183,7 +183,8 @@ Result<RecordText> recordJson(const Value& record)
     Result<QString> json = RecordJson::write(copy);
     if (!json)
         return Result<RecordText>::fromStatus(json.status());
-    if (json->count(RecordText::kStandIn) == 1)
+    // An empty picture goes the long way too: the element writer tells "no picture" by empty bytes.
+    if (!picture->toBytes().isEmpty() && json->count(RecordText::kStandIn) == 1)
         return RecordText { std::move(json).value(), picture->toBytes() };
     copy.set(kImageBytesBase64, Value::fromText(QString::fromLatin1(picture->toBytes().toBase64())));
     json = RecordJson::write(copy);

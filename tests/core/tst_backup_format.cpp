@@ -514,6 +514,8 @@ private slots:
         QTest::newRow("escapes around") << map({ { "a", text("]]>&<\"\x01") }, { "imageBytes", picture }, { "z", text("]]") } });
         QTest::newRow("stand-in in a text") << map({ { "c", text("qmPictureStandIn_7c1e") }, { "imageBytes", picture } });
         QTest::newRow("stand-in as a key") << map({ { "qmPictureStandIn_7c1e", text("x") }, { "imageBytes", picture } });
+        // An empty picture is still a picture: its Base64 is the empty text, never the stand-in.
+        QTest::newRow("empty picture") << map({ { "name", text("Becken") }, { "imageBytes", Value::fromBytes(QByteArray()) } });
         QTest::newRow("Base64 field already there") << map({ { "imageBytes_base64", text("alt") }, { "imageBytes", picture }, { "n", Value::fromInt(1) } });
     }
     void aPictureIsWrittenInPlace()
