@@ -14,6 +14,44 @@ namespace qm {
 namespace {
 
 const QString kStampPattern = QStringLiteral("dd.MM.yyyy-HH:mm:ss");
+constexpr qint64 kMsPerDay = 86400000;
+
+// The stamp's wall-clock time in ms since the start of the Julian day count. A stamp written as
+// the program writes it ("31.12.2024-23:59:00") is read by hand: Qt's pattern parser costs about
+// 30 µs a stamp, the whole chart page's opening with years of saves. Anything else goes to that
+// parser, so that its leniency decides as before.
+std::optional<qint64> wallClockMs(const QString& stamp)
+{
+    static constexpr char kShape[] = "00.00.0000-00:00:00";
+    if (stamp.size() == qsizetype(sizeof(kShape) - 1)) {
+        int numbers[6] = {};
+        int field = 0;
+        bool shaped = true;
+        for (qsizetype i = 0; i < stamp.size() && shaped; ++i) {
+            const char16_t c = stamp.at(i).unicode();
+            if (kShape[i] == '0') {
+                shaped = c >= u'0' && c <= u'9';
+                numbers[field] = numbers[field] * 10 + (c - u'0');
+            } else {
+                shaped = c == char16_t(kShape[i]);
+                ++field;
+            }
+        }
+        const auto [day, month, year, hour, minute, second] = numbers;
+        if (shaped) {
+            const QDate date(year, month, day);
+            const QTime time(hour, minute, second);
+            if (!date.isValid() || !time.isValid())
+                return std::nullopt;
+            return date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
+        }
+    }
+    // Wall-clock order: the day and the time of day, without the cost of a time zone lookup.
+    const QDateTime time = QDateTime::fromString(stamp, kStampPattern);
+    if (!time.isValid())
+        return std::nullopt;
+    return time.date().toJulianDay() * kMsPerDay + time.time().msecsSinceStartOfDay();
+}
 
 // The key a seawater entry's short key stands for, or the key itself.
 QString longKey(QStringView key, WaterType water)
@@ -40,8 +78,6 @@ std::optional<double> pointValue(QStringView raw, const EntryRange& range)
     number.replace(u',', u'.');
     return parseDecimal(number);
 }
-
-constexpr qint64 kMsPerDay = 86400000;
 
 struct Stamp {
     QString text;
@@ -139,13 +175,8 @@ QList<ChartPoint> ChartData::points(
 
     std::vector<Stamp> stamps;
     stamps.reserve(size_t(history.size()));
-    for (const MeasurementHistory::Entry& entry : history) {
-        // Wall-clock order: the day and the time of day, without the cost of a time zone lookup.
-        const QDateTime time = QDateTime::fromString(entry.stamp, kStampPattern);
-        stamps.push_back({ entry.stamp,
-            time.isValid() ? std::optional(time.date().toJulianDay() * kMsPerDay + time.time().msecsSinceStartOfDay())
-                           : std::nullopt });
-    }
+    for (const MeasurementHistory::Entry& entry : history)
+        stamps.push_back({ entry.stamp, wallClockMs(entry.stamp) });
     std::vector<Stamp> scratch(stamps.size());
     mergeSort(stamps, scratch, 0, stamps.size());
 

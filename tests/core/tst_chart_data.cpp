@@ -1,6 +1,7 @@
 #include "core/chart_data.h"
 #include "core/measurement_entry.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace qm;
@@ -94,6 +95,44 @@ private slots:
         QCOMPARE(ChartData::dateOf(points[1].x), QDate(2025, 3, 2));
         QCOMPARE(ChartData::dateOf(points[2].x), QDate(2025, 3, 30));
         QCOMPARE(points[2].label, QString("30.03.2025"));
+    }
+
+    // Stamps in the program's own form are read without Qt's pattern parser; whatever the stamp,
+    // the time axis must place it where that parser would, or leave it out where it would.
+    void stampsReadAsThePatternParserReadsThem_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("ordinary") << "14.07.2024-18:30:05";
+        QTest::newRow("first moment of a year") << "01.01.2000-00:00:00";
+        QTest::newRow("last second of a day") << "31.12.2025-23:59:59";
+        QTest::newRow("leap day") << "29.02.2024-12:00:00";
+        QTest::newRow("no such day") << "29.02.2025-12:00:00";
+        QTest::newRow("day 31 in a short month") << "31.04.2025-12:00:00";
+        QTest::newRow("month 13") << "01.13.2025-12:00:00";
+        QTest::newRow("day 00") << "00.01.2025-12:00:00";
+        QTest::newRow("hour 24") << "01.01.2025-24:00:00";
+        QTest::newRow("minute 60") << "01.01.2025-12:60:00";
+        QTest::newRow("year 0000") << "01.01.0000-12:00:00";
+        QTest::newRow("slash for dot") << "01/01.2025-12:00:00";
+        QTest::newRow("blank for a digit") << "01.01.2025-1 :00:00";
+        QTest::newRow("other digits") << QString::fromUtf8("\u0661\u0662.01.2025-12:00:00");
+        QTest::newRow("one-digit day") << "1.01.2025-12:00:00";
+        QTest::newRow("trailing blank") << "01.01.2025-12:00:0 ";
+    }
+
+    void stampsReadAsThePatternParserReadsThem()
+    {
+        QFETCH(QString, stamp);
+        const QDateTime parsed = QDateTime::fromString(stamp, QStringLiteral("dd.MM.yyyy-HH:mm:ss"));
+        const auto points
+            = ChartData::points(historyOf({ stamp + "|KH=2" }), WaterType::Freshwater, "KH", ChartAxis::Time);
+        if (!parsed.isValid()) {
+            QVERIFY(points.isEmpty());
+            return;
+        }
+        QCOMPARE(points.size(), 1);
+        const qint64 ms = parsed.date().toJulianDay() * 86400000 + parsed.time().msecsSinceStartOfDay();
+        QCOMPARE(points[0].x, double(ms) / 86400000);
     }
 
     void unreadableStampsStillGivePoints()

@@ -267,6 +267,42 @@ private slots:
         QCOMPARE(m_page->card(2)->objectName(), QStringLiteral("aquarium_2"));
     }
 
+    // A card keeps only the band it shows: after the window is resized it is cut anew from the
+    // stored bytes at the new width, and the bytes themselves stay as stored.
+    void pictureIsCutAgainAfterResize()
+    {
+        Value withPicture = record(QStringLiteral("Becken"));
+        withPicture.set(AquariumRecord::kImageBytes, Value::fromBytes(fixtureBytes()));
+        QVERIFY(store().append(withPicture).ok());
+        showPage();
+        AquariumCard* card = m_page->card(0);
+        const auto pixelsOf = [card] { return (QSizeF(card->pictureRect().size()) * card->devicePixelRatioF()).toSize(); };
+        QTRY_COMPARE(card->shownPicture().size(), pixelsOf());
+
+        m_stack->resize(420, 700);
+        QTRY_VERIFY(card->pictureRect().width() < 420);
+        QTRY_COMPARE(card->shownPicture().size(), pixelsOf());
+        const QImage drawn = card->grab().toImage();
+        const QColor middle = drawn.pixelColor(card->pictureRect().center() * drawn.devicePixelRatio());
+        QVERIFY2(middle.blue() > middle.red() + 40, qPrintable(middle.name()));
+        QCOMPARE(card->pictureBytes(), fixtureBytes());
+        QCOMPARE(store().valueAt(0).find(AquariumRecord::kImageBytes)->toBytes(), fixtureBytes());
+    }
+
+    // Bytes whose header reads as a picture but whose body is cut off: the card goes without a
+    // picture instead of keeping an empty band.
+    void undecodablePictureLeavesNoBand()
+    {
+        Value cut = record(QStringLiteral("Abgeschnitten"));
+        cut.set(AquariumRecord::kImageBytes, Value::fromBytes(fixtureBytes().left(60)));
+        QVERIFY(store().append(cut).ok());
+        QVERIFY(store().append(record(QStringLiteral("Ohne_Bild"))).ok());
+        showPage();
+        m_page->card(0)->grab();
+        QTRY_VERIFY(!m_page->card(0)->hasPicture());
+        QTRY_COMPARE(m_page->card(0)->height(), m_page->card(1)->height());
+    }
+
     // A name longer than the window: one line with "…" on the card and in both dialogs, the
     // whole name as tooltip and accessible name.
     void longNameIsElided()

@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSpacerItem>
+#include <QTimer>
+#include <QtDebug>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -24,11 +27,14 @@ constexpr qreal kPictureRadius = 8;
 
 } // namespace
 
-AquariumCard::AquariumCard(int position, const QString& shownName, const QImage& picture, QWidget* parent)
+AquariumCard::AquariumCard(
+    int position, const QString& shownName, const QByteArray& pictureBytes, const QPixmap& shownBefore, QWidget* parent)
     : QFrame(parent)
     , m_position(position)
     , m_shownName(shownName)
-    , m_picture(picture)
+    , m_pictureBytes(pictureBytes)
+    , m_hasPicture(!shownBefore.isNull() || isReadablePicture(pictureBytes))
+    , m_scaled(shownBefore)
 {
     setObjectName(QStringLiteral("aquarium_") + QString::number(position));
     setAccessibleName(shownName);
@@ -41,7 +47,21 @@ AquariumCard::AquariumCard(int position, const QString& shownName, const QImage&
     layout->setContentsMargins(kPadding, kPadding, kPadding / 2, kPadding / 2);
     layout->setSpacing(kPadding / 2);
     if (hasPicture()) {
-        layout->addSpacing(kPictureHeight); // drawn by paintEvent
+        m_pictureSpace = new QSpacerItem(0, kPictureHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout->addSpacerItem(m_pictureSpace); // drawn by paintEvent
+        // A resize or a move to another screen asks for a new cut-out: made once the size has
+        // settled, the old one drawn stretched meanwhile, since each one decodes the whole picture.
+        m_remake = new QTimer(this);
+        m_remake->setSingleShot(true);
+        m_remake->setInterval(150);
+        connect(m_remake, &QTimer::timeout, this, [this] {
+            if (!remakePicture()) {
+                dropPicture();
+            }
+            update();
+        });
+    } else {
+        m_pictureBytes.clear();
     }
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kPadding, 0, 0, 0);
@@ -64,6 +84,42 @@ QRect AquariumCard::pictureRect() const
         return {};
     }
     return { kPadding, kPadding, width() - 2 * kPadding, kPictureHeight };
+}
+
+QSize AquariumCard::picturePixels() const
+{
+    return (QSizeF(pictureRect().size()) * devicePixelRatioF()).toSize();
+}
+
+bool AquariumCard::remakePicture()
+{
+    const QSize pixels = picturePixels();
+    if (pixels.isEmpty()) {
+        return true;
+    }
+    const QImage picture = decodePicture(m_pictureBytes);
+    if (picture.isNull()) {
+        qWarning() << "Aquarienbild nicht darstellbar:" << m_pictureBytes.size() << "Bytes";
+        return false;
+    }
+    // Filled and cut to the box, the middle of the picture kept.
+    const QRectF source = coverSourceRect(picture.size(), pixels);
+    m_scaled = QPixmap::fromImage(
+        picture.copy(source.toRect()).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return true;
+}
+
+void AquariumCard::dropPicture()
+{
+    // Bytes that looked like a picture but do not decode: the card goes without one.
+    m_hasPicture = false;
+    m_pictureBytes.clear();
+    m_scaled = QPixmap();
+    if (m_pictureSpace) {
+        m_pictureSpace->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout()->invalidate();
+        updateGeometry();
+    }
 }
 
 void AquariumCard::setLifted(bool lifted)
@@ -89,18 +145,14 @@ void AquariumCard::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(0, 0, 0, 20), 1));
     painter.drawRoundedRect(card, kCardRadius, kCardRadius);
 
-    if (hasPicture()) {
+    if (hasPicture() && m_scaled.isNull() && !remakePicture()) {
+        dropPicture();
+    }
+    if (hasPicture() && !m_scaled.isNull()) {
         const QRect target = pictureRect();
-        const qreal dpr = devicePixelRatioF();
-        const QSize pixels = (QSizeF(target.size()) * dpr).toSize();
-        if (m_scaled.size() != pixels) {
-            // Filled and cut to the box, the middle of the picture kept.
-            const QRectF source = coverSourceRect(m_picture.size(), target.size());
-            QImage cut
-                = m_picture.copy(source.toRect()).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_scaled = QPixmap::fromImage(cut);
+        if (m_scaled.size() != picturePixels() && !m_remake->isActive()) {
+            m_remake->start();
         }
-        m_scaled.setDevicePixelRatio(dpr);
         QPainterPath clip;
         clip.addRoundedRect(target, kPictureRadius, kPictureRadius);
         painter.setClipPath(clip);

@@ -3,8 +3,11 @@
 // which the row is dragged to another place. A click on the card asks what to do with it.
 
 #include <QFrame>
-#include <QImage>
+#include <QByteArray>
 #include <QPixmap>
+
+class QSpacerItem;
+class QTimer;
 
 namespace qm {
 
@@ -15,15 +18,21 @@ class AquariumCard final : public QFrame {
 public:
     static constexpr int kPictureHeight = 150;
 
-    // picture: null for a row without one.
-    AquariumCard(int position, const QString& shownName, const QImage& picture, QWidget* parent = nullptr);
+    // pictureBytes: the stored picture, empty for a row without one. shownBefore: what a card of
+    // the same picture drew before the list was rebuilt, so that it need not be decoded again.
+    AquariumCard(int position, const QString& shownName, const QByteArray& pictureBytes,
+        const QPixmap& shownBefore = {}, QWidget* parent = nullptr);
 
     int position() const { return m_position; }
     QString shownName() const { return m_shownName; }
-    bool hasPicture() const { return !m_picture.isNull(); }
+    bool hasPicture() const { return m_hasPicture; }
     // Where the picture is drawn, in the card's coordinates; empty without a picture.
     QRect pictureRect() const;
     DragHandle* handle() const { return m_handle; }
+    // The picture as last drawn (cut to pictureRect at the screen's pixel ratio); null before
+    // the first paint.
+    QPixmap shownPicture() const { return m_scaled; }
+    const QByteArray& pictureBytes() const { return m_pictureBytes; }
     // Drawn faded while the card is being dragged to another place.
     void setLifted(bool lifted);
 
@@ -37,10 +46,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QSize picturePixels() const;
+    bool remakePicture();
+    void dropPicture();
+
     int m_position;
     QString m_shownName;
-    QImage m_picture;
+    // Only the stored bytes (shared, not copied) and the cut-out drawn are kept: a decoded camera
+    // picture is many times larger than the band a card shows of it.
+    QByteArray m_pictureBytes;
+    bool m_hasPicture = false;
     QPixmap m_scaled; // the picture cut to pictureRect at the screen's pixel ratio
+    QSpacerItem* m_pictureSpace = nullptr;
+    QTimer* m_remake = nullptr;
     DragHandle* m_handle = nullptr;
     bool m_pressed = false;
     bool m_lifted = false;

@@ -13,13 +13,13 @@
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/page_stack.h"
-#include "ui/widgets/picture_decoding.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -171,21 +171,22 @@ void AquariumListPage::rebuildCards()
     // The new cards take the old ones' places: the list stays where the user had scrolled it.
     const int scrolled = m_scroll->verticalScrollBar()->value();
     const bool focusWasHere = isAncestorOf(QApplication::focusWidget());
+    // What the old cards drew, by picture: a redraw after every write would decode them all again.
+    QHash<QByteArray, QPixmap> shownPictures;
     for (AquariumCard* card : std::as_const(m_cards)) {
+        if (!card->shownPicture().isNull()) {
+            shownPictures.insert(card->pictureBytes(), card->shownPicture());
+        }
         m_list->removeWidget(card);
         card->hide();
         card->deleteLater(); // the click or drop that led here may still be running inside it
     }
     m_cards.clear();
 
-    QHash<QByteArray, QImage> usedPictures;
     QWidget* content = m_scroll->content();
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QImage picture = pictureOf(m_rows[i]);
-        if (!picture.isNull()) {
-            usedPictures.insert(m_rows[i].find(AquariumRecord::kImageBytes)->toBytes(), picture);
-        }
-        auto* card = new AquariumCard(i, rowName(i), picture, content);
+        const QByteArray picture = pictureBytesOf(m_rows[i]);
+        auto* card = new AquariumCard(i, rowName(i), picture, shownPictures.value(picture), content);
         connect(card, &AquariumCard::tapped, this, &AquariumListPage::showOptions);
         DragHandle* handle = card->handle();
         connect(handle, &DragHandle::dragStarted, this, [this, i](QPoint pos) { startDrag(i, pos); });
@@ -208,7 +209,6 @@ void AquariumListPage::rebuildCards()
         m_list->insertWidget(i, card);
         m_cards << card;
     }
-    m_pictures = usedPictures;
     placeCardsInTabOrder();
 
     const bool empty = m_rows.isEmpty();
@@ -254,21 +254,10 @@ void AquariumListPage::placeCardsInTabOrder()
     QWidget::setTabOrder(previous, m_createButton);
 }
 
-QImage AquariumListPage::pictureOf(const Value& row)
+QByteArray AquariumListPage::pictureBytesOf(const Value& row)
 {
     const Value* bytes = presentField(row, AquariumRecord::kImageBytes);
-    if (!bytes || !bytes->isBytes() || bytes->toBytes().isEmpty()) {
-        return {};
-    }
-    const QByteArray data = bytes->toBytes();
-    if (const auto known = m_pictures.constFind(data); known != m_pictures.constEnd()) {
-        return *known;
-    }
-    QImage picture = decodePicture(data);
-    if (picture.isNull()) {
-        qWarning() << "Aquarienbild nicht darstellbar:" << data.size() << "Bytes";
-    }
-    return picture;
+    return bytes && bytes->isBytes() ? bytes->toBytes() : QByteArray();
 }
 
 QString AquariumListPage::rowName(int position) const

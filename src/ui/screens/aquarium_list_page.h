@@ -5,8 +5,6 @@
 #include "core/result.h"
 #include "core/value.h"
 
-#include <QHash>
-#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QWidget>
@@ -58,7 +56,7 @@ private:
 
     void rebuildCards();
     void placeCardsInTabOrder();
-    QImage pictureOf(const Value& row);
+    static QByteArray pictureBytesOf(const Value& row);
     QString rowName(int position) const; // the shown name, or "Aquarium " + position from 1
     void deleteRow(int position);
     void report(const Status& status);
@@ -75,8 +73,6 @@ private:
     QString m_storeError;
     QList<Value> m_rows; // copies of the store's values at the last redraw
     QList<AquariumCard*> m_cards;
-    // Decoded pictures by their bytes: a redraw after every write would decode them all again.
-    QHash<QByteArray, QImage> m_pictures;
 
     QLabel* m_empty = nullptr;
     ScrollColumn* m_scroll = nullptr;

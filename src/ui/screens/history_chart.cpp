@@ -72,6 +72,11 @@ void HistoryChart::setTimeAxis(bool on)
 
 QList<HistoryChart::AxisLabel> HistoryChart::dateLabels() const
 {
+    return dateLabels(frame());
+}
+
+QList<HistoryChart::AxisLabel> HistoryChart::dateLabels(const Frame& f) const
+{
     QList<AxisLabel> labels;
     if (!m_timeAxis) {
         for (const ChartPoint& p : m_points)
@@ -80,7 +85,6 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels() const
     }
     if (m_points.isEmpty())
         return labels;
-    const Frame f = frame();
     const double pxPerDay = f.plot.width() / std::max(1e-9, f.xLast - f.xFirst);
     DateStep step = kDateSteps[std::size(kDateSteps) - 1];
     for (const DateStep& candidate : kDateSteps) {
@@ -105,7 +109,7 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels() const
     double lastPx = -1e9;
     while (date.isValid() && date <= last) {
         const double x = double(date.toJulianDay());
-        const double px = position({ x, m_range.low, {} }).x();
+        const double px = position({ x, m_range.low, {} }, f).x();
         // Months differ in length; never let two dates come closer than the gap.
         if (px - lastPx >= kMinLabelGap - 0.5) {
             labels.append({ x, date.toString(QStringLiteral("dd.MM.yyyy")) });
@@ -178,7 +182,11 @@ QRectF HistoryChart::plotArea() const
 
 QPointF HistoryChart::position(const ChartPoint& point) const
 {
-    const Frame f = frame();
+    return position(point, frame());
+}
+
+QPointF HistoryChart::position(const ChartPoint& point, const Frame& f) const
+{
     const double xSpan = f.xLast - f.xFirst;
     const double x = xSpan > 0 ? f.plot.left() + (point.x - f.xFirst) / xSpan * f.plot.width() : f.plot.center().x();
     const double ySpan = m_range.high - m_range.low;
@@ -222,18 +230,18 @@ void HistoryChart::paintEvent(QPaintEvent*)
 
     // Grid and value labels.
     for (double value : valueTicks()) {
-        const double y = position({ 0, value, {} }).y();
+        const double y = position({ 0, value, {} }, f).y();
         painter.setPen(QPen(grid, 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(text);
         const QRectF box(kLeftPad - 4, y - 8, kLabelRoom - 2, 16);
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'f', 2));
     }
-    const QList<AxisLabel> dates = dateLabels();
+    const QList<AxisLabel> dates = dateLabels(f);
     QList<QLineF> gridLines;
     gridLines.reserve(dates.size());
     for (const AxisLabel& label : dates) {
-        const double x = position({ label.x, m_range.low, {} }).x();
+        const double x = position({ label.x, m_range.low, {} }, f).x();
         gridLines.append(QLineF(QPointF(x, plot.top()), QPointF(x, plot.bottom())));
     }
     painter.setPen(QPen(grid, 1));
@@ -251,32 +259,34 @@ void HistoryChart::paintEvent(QPaintEvent*)
     const QTransform back = QTransform().rotate(45);
     for (const AxisLabel& label : dates) {
         const QPointF centre
-            = back.map(QPointF(position({ label.x, m_range.low, {} }).x(), plot.bottom() + kLabelRoom / 2.0));
+            = back.map(QPointF(position({ label.x, m_range.low, {} }, f).x(), plot.bottom() + kLabelRoom / 2.0));
         const double w = metrics.horizontalAdvance(label.text) + 2;
         painter.drawText(QRectF(centre.x() - w / 2, centre.y() - kLabelPx, w, 2 * kLabelPx), Qt::AlignCenter, label.text);
     }
     painter.restore();
 
-    // The line, then the dots over it. Segment by segment with round caps: in an opaque colour
-    // that looks exactly like one path with round joins, but years of saves squeezed into a few
-    // hundred pixels make one path a self-overlapping outline that takes seconds to fill.
+    // The line, then the dots over it. Segment by segment: in an opaque colour that looks exactly
+    // like one path with round joins, but years of saves squeezed into a few hundred pixels make
+    // one path a self-overlapping outline that takes seconds to fill. Flat ends, as every end lies
+    // under a dot far wider than the line; round ones would send each segment through the
+    // painter's slow general outline instead of its line rasterizer.
     if (m_points.size() > 1) {
         QList<QLineF> segments;
         segments.reserve(m_points.size() - 1);
-        QPointF from = position(m_points.first());
+        QPointF from = position(m_points.first(), f);
         for (qsizetype i = 1; i < m_points.size(); ++i) {
-            const QPointF to = position(m_points.at(i));
+            const QPointF to = position(m_points.at(i), f);
             segments.append(QLineF(from, to));
             from = to;
         }
-        painter.setPen(QPen(kLine, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(kLine, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawLines(segments);
     }
     painter.setPen(QPen(kRing, 1));
     for (const ChartPoint& p : std::as_const(m_points)) {
         painter.setBrush(dotFill(p));
-        painter.drawEllipse(position(p), kDotRadius, kDotRadius);
+        painter.drawEllipse(position(p, f), kDotRadius, kDotRadius);
     }
 }
 

@@ -68,7 +68,10 @@ private:
         double xFirst = 0;
         double xLast = 0;
     };
+    // Measured once per paint: it looks at every point.
     Frame frame() const;
+    QPointF position(const ChartPoint& point, const Frame& f) const;
+    QList<AxisLabel> dateLabels(const Frame& f) const;
 
     QList<ChartPoint> m_points;
     EntryRange m_range { 0, 100 };

@@ -29,6 +29,18 @@ QImage decodePicture(const QByteArray& bytes, QSize maxSize)
     return image;
 }
 
+bool isReadablePicture(const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.canRead();
+}
+
 QRectF coverSourceRect(QSizeF source, QSizeF target)
 {
     if (source.isEmpty() || target.isEmpty()) {

@@ -12,6 +12,9 @@ namespace qm {
 // down to fit maxSize, keeping their proportions.
 QImage decodePicture(const QByteArray& bytes, QSize maxSize = QSize(1600, 1600));
 
+// Whether the bytes start as a picture this build can read: the header only, nothing decoded.
+bool isReadablePicture(const QByteArray& bytes);
+
 // The part of an image of size source that fills target's proportions, centred (the rest is cut off).
 QRectF coverSourceRect(QSizeF source, QSizeF target);
 
