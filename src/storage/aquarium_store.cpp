@@ -35,6 +35,28 @@ constexpr qint64 kMaxWholeKey = 0xFFFFFFFFLL;
 constexpr int kCompactMinDead = 60;
 constexpr int kCompactPercent = 15;
 
+// What summaries() leaves out, read from a value in memory as decode() leaves it out of the file.
+Value withoutLargeBytes(const Value& value)
+{
+    if (value.isBytes())
+        return value.toBytes().size() > kMaterialiseLimit ? Value() : value;
+    if (value.isList()) {
+        ValueList list;
+        list.reserve(value.toList().size());
+        for (const Value& item : value.toList())
+            list.append(withoutLargeBytes(item));
+        return Value::fromList(std::move(list));
+    }
+    if (value.isMap()) {
+        ValueMap map;
+        map.reserve(value.toMap().size());
+        for (const auto& [key, item] : value.toMap())
+            map.append({ withoutLargeBytes(key), withoutLargeBytes(item) });
+        return Value::fromMap(std::move(map));
+    }
+    return value;
+}
+
 struct Registry {
     QMutex mutex;
     std::map<QString, std::weak_ptr<AquariumStore>> stores;
@@ -116,7 +138,7 @@ public:
         const qsizetype at = m_frames.size();
         if (Status s = depot::appendFrame(m_frames, key, &value); !s)
             return s;
-        m_index.set(DepotEntry { key, m_fileEnd + at, m_frames.size() - at, value });
+        m_index.set(DepotEntry { key, m_fileEnd + at, m_frames.size() - at, value, std::nullopt });
         return Status::success();
     }
 
@@ -158,6 +180,7 @@ public:
 
     Status open();
     Value valueOf(const DepotEntry& entry) const;
+    Value summaryOf(const DepotEntry& entry) const;
     Status write(const std::function<Status(WriteBatch&)>& change);
     Status compact();
     Status rewrite(const QList<Value>& values);
@@ -167,7 +190,7 @@ private:
     Status prepareFiles();
     Status keepDamagedTail(const ScanResult& scan);
     Status refusal() const;
-    std::optional<Value> decode(const DepotEntry& entry) const;
+    std::optional<Value> decode(const DepotEntry& entry, bool leaveOutLargeBytes = false) const;
     Status appendToFile(const QByteArray& frames);
     bool compactionDue() const;
     // Moves the finished .depotc (open in `out`) over .depot and keeps its handle.
@@ -229,7 +252,7 @@ Status AquariumStore::Impl::open()
         if (frame.isDelete)
             index.erase(frame.key);
         else
-            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::move(frame.value) });
+            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::move(frame.value), std::nullopt });
     });
     if (!scan)
         return scan.status();
@@ -297,7 +320,7 @@ Status AquariumStore::Impl::refusal() const
                                .arg(QDir::toNativeSeparators(depotPath), writesRefused));
 }
 
-std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry) const
+std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry, bool leaveOutLargeBytes) const
 {
     if (!file.isOpen())
         return std::nullopt;
@@ -309,8 +332,14 @@ std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry) const
     in.setLimit(entry.offset + entry.length - 4);
     StoreKey key(0u);
     Value value;
-    if (depot::readKey(in, key) || key != entry.key || depot::readValue(in, &value) || in.remaining() != 0)
+    const auto readValue = [&] {
+        return leaveOutLargeBytes ? depot::readValueLeavingOutBytes(in, &value, kMaterialiseLimit)
+                                  : depot::readValue(in, &value);
+    };
+    if (depot::readKey(in, key) || key != entry.key || readValue() || in.remaining() != 0)
         return std::nullopt;
+    if (!in.crcCoversAll())
+        return value; // the whole frame's checksum was checked at open, and the file is locked since
     const quint32 computed = in.crc();
     in.setLimit(entry.offset + entry.length);
     quint32 stored = 0;
@@ -332,6 +361,23 @@ Value AquariumStore::Impl::valueOf(const DepotEntry& entry) const
     }
     entry.value = std::move(value);
     return *entry.value;
+}
+
+Value AquariumStore::Impl::summaryOf(const DepotEntry& entry) const
+{
+    if (entry.value)
+        return withoutLargeBytes(*entry.value);
+    if (!entry.summary) {
+        std::optional<Value> value = decode(entry, true);
+        if (!value) {
+            qWarning().noquote() << "Record store" << depotPath << ": the frame of key"
+                                 << entry.key.toDisplayString() << "at offset" << entry.offset
+                                 << "can no longer be read";
+            return Value();
+        }
+        entry.summary = std::move(value);
+    }
+    return *entry.summary;
 }
 
 Status AquariumStore::Impl::appendToFile(const QByteArray& frames)
@@ -483,7 +529,7 @@ Status AquariumStore::Impl::rewrite(const QList<Value>& values)
         s = depot::appendFrame(frames, key, &values[i]);
         if (!s)
             break;
-        fresh.set(DepotEntry { key, written + at, frames.size() - at, values[i] });
+        fresh.set(DepotEntry { key, written + at, frames.size() - at, values[i], std::nullopt });
         if (frames.size() >= kCopyChunk || i + 1 == values.size()) {
             s = out.writeAt(written, frames.constData(), frames.size());
             written += frames.size();
@@ -607,7 +653,7 @@ Result<StoreFileReport> AquariumStore::inspectFile(const QString& depotPath)
         if (frame.isDelete)
             index.erase(frame.key);
         else
-            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::nullopt });
+            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::nullopt, std::nullopt });
     });
     if (!scan)
         return Result<StoreFileReport>::fromStatus(scan.status());
@@ -775,6 +821,15 @@ QList<Value> AquariumStore::values() const
     all.reserve(count());
     for (const DepotEntry& e : d->index.entries())
         all.append(d->valueOf(e));
+    return all;
+}
+
+QList<Value> AquariumStore::summaries() const
+{
+    QList<Value> all;
+    all.reserve(count());
+    for (const DepotEntry& e : d->index.entries())
+        all.append(d->summaryOf(e));
     return all;
 }
 

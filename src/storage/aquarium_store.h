@@ -110,6 +110,10 @@ public:
     Value valueAt(int position) const;  // null Value when out of range
     std::optional<StoreKey> keyAt(int position) const;
     QList<Value> values() const;
+    // values() without the byte strings over 64 KiB (pictures): null in their place. Those are
+    // not read from the file, so this stays quick whatever the pictures weigh. For reading
+    // only: a summary written back would lose them.
+    QList<Value> summaries() const;
     QList<StoreKey> keys() const;
     std::optional<Value> value(const StoreKey& key) const;
 
