@@ -172,6 +172,7 @@ public:
     FileLock lock;
     DepotFile file;
     qint64 fileEnd = 0;
+    bool folderSyncPending = false; // the file was created and its name is not yet on disk
     // Set when a failed write could not be taken back out of the file: after a restart the file
     // may show it although memory does not, so this run writes nothing more.
     QString writesRefused;
@@ -242,11 +243,10 @@ Status AquariumStore::Impl::open()
     const bool created = !QFileInfo::exists(depotPath);
     if (Status s = file.open(depotPath, DepotFile::Mode::ReadWrite); !s)
         return s;
-    // Before anything is written into it, the new file must keep its name through a power cut.
-    if (created) {
-        if (Status s = filecalls::syncFolder(QFileInfo(depotPath).absolutePath()); !s)
-            return s;
-    }
+    // Before anything is written into it, the new file must keep its name through a power cut:
+    // its folder is synced before the first write. Not here, where the first start would wait
+    // for the disk before its first frame, for a file that holds nothing to lose yet.
+    folderSyncPending = created;
 
     const Result<ScanResult> scan = scanFrames(file, kMaterialiseLimit, [this](ScannedFrame&& frame) {
         if (frame.isDelete)
@@ -382,6 +382,11 @@ Value AquariumStore::Impl::summaryOf(const DepotEntry& entry) const
 
 Status AquariumStore::Impl::appendToFile(const QByteArray& frames)
 {
+    if (folderSyncPending) {
+        if (Status synced = filecalls::syncFolder(QFileInfo(depotPath).absolutePath()); !synced)
+            return synced;
+        folderSyncPending = false;
+    }
     Status s = file.writeAt(fileEnd, frames.constData(), frames.size());
     if (s)
         s = file.sync();
