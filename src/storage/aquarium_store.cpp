@@ -25,37 +25,21 @@ namespace qm {
 
 namespace {
 
-// Frames up to this size are decoded while the file is read at open; larger ones (pictures)
-// are only checked then and decoded when first used.
+// Frames up to this size are decoded while the file is read at open and kept in memory; larger
+// ones (pictures) are only checked then and read from the file whenever they are asked for, so
+// that a few camera pictures do not stay in memory for the whole run.
 constexpr qint64 kMaterialiseLimit = 64 * 1024;
+
+std::optional<Value> keptInMemory(const Value& value, qint64 frameLength)
+{
+    return frameLength <= kMaterialiseLimit ? std::optional<Value>(value) : std::nullopt;
+}
 constexpr qint64 kCopyChunk = 1024 * 1024;
 constexpr qint64 kMaxWholeKey = 0xFFFFFFFFLL;
 // A compaction pays off once there are more than 60 dead frames and they exceed 15 % of the
 // live ones.
 constexpr int kCompactMinDead = 60;
 constexpr int kCompactPercent = 15;
-
-// What summaries() leaves out, read from a value in memory as decode() leaves it out of the file.
-Value withoutLargeBytes(const Value& value)
-{
-    if (value.isBytes())
-        return value.toBytes().size() > kMaterialiseLimit ? Value() : value;
-    if (value.isList()) {
-        ValueList list;
-        list.reserve(value.toList().size());
-        for (const Value& item : value.toList())
-            list.append(withoutLargeBytes(item));
-        return Value::fromList(std::move(list));
-    }
-    if (value.isMap()) {
-        ValueMap map;
-        map.reserve(value.toMap().size());
-        for (const auto& [key, item] : value.toMap())
-            map.append({ withoutLargeBytes(key), withoutLargeBytes(item) });
-        return Value::fromMap(std::move(map));
-    }
-    return value;
-}
 
 struct Registry {
     QMutex mutex;
@@ -138,7 +122,8 @@ public:
         const qsizetype at = m_frames.size();
         if (Status s = depot::appendFrame(m_frames, key, &value); !s)
             return s;
-        m_index.set(DepotEntry { key, m_fileEnd + at, m_frames.size() - at, value, std::nullopt });
+        const qint64 length = m_frames.size() - at;
+        m_index.set(DepotEntry { key, m_fileEnd + at, length, keptInMemory(value, length), std::nullopt });
         return Status::success();
     }
 
@@ -359,14 +344,13 @@ Value AquariumStore::Impl::valueOf(const DepotEntry& entry) const
                              << "at offset" << entry.offset << "can no longer be read";
         return Value();
     }
-    entry.value = std::move(value);
-    return *entry.value;
+    return *value;
 }
 
 Value AquariumStore::Impl::summaryOf(const DepotEntry& entry) const
 {
     if (entry.value)
-        return withoutLargeBytes(*entry.value);
+        return *entry.value; // a frame this small holds no byte string that summaries leave out
     if (!entry.summary) {
         std::optional<Value> value = decode(entry, true);
         if (!value) {
@@ -534,7 +518,8 @@ Status AquariumStore::Impl::rewrite(const QList<Value>& values)
         s = depot::appendFrame(frames, key, &values[i]);
         if (!s)
             break;
-        fresh.set(DepotEntry { key, written + at, frames.size() - at, values[i], std::nullopt });
+        const qint64 length = frames.size() - at;
+        fresh.set(DepotEntry { key, written + at, length, keptInMemory(values[i], length), std::nullopt });
         if (frames.size() >= kCopyChunk || i + 1 == values.size()) {
             s = out.writeAt(written, frames.constData(), frames.size());
             written += frames.size();

@@ -104,7 +104,8 @@ public:
     // What the open that created this store did to its file.
     const OpenReport& openReport() const;
 
-    // Reads, served from memory, by position in key order.
+    // Reads, served from memory, by position in key order; values over 64 KiB (pictures) are
+    // read from the file each time.
     int count() const;
     bool isEmpty() const { return count() == 0; }
     Value valueAt(int position) const;  // null Value when out of range

@@ -347,8 +347,8 @@ private slots:
         QCOMPARE(store->values().at(1), withPicture);
     }
 
-    // The summaries leave out the large byte strings, wherever the value comes from: read from the
-    // file without them, or stripped from a value already in memory. Small byte strings stay.
+    // The summaries leave out the large byte strings, whether or not the whole value was read
+    // before; small byte strings stay.
     void summariesLeaveOutOnlyLargeBytes_data()
     {
         QTest::addColumn<bool>("readFullFirst");
