@@ -19,6 +19,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        QTextStream out(stdout);
+        out << qm::tool::usage();
+        return 0;
+    }
     for (const auto& entry : qm::tool::commands()) {
         if (command == QLatin1String(entry.name))
             return entry.run(args);

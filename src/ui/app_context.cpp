@@ -1,6 +1,7 @@
 #include "ui/app_context.h"
 
 #include "platform/known_folders.h"
+#include "storage/aquarium_store.h"
 #include "storage/asset_store.h"
 
 namespace qm {
@@ -11,6 +12,16 @@ AssetStore& AppContext::assets()
         assetStore = std::make_shared<AssetStore>(AssetStore::userTablesDirIn(folders.appDataDir()));
     }
     return *assetStore;
+}
+
+Result<std::shared_ptr<AquariumStore>> AppContext::aquariumStore()
+{
+    if (aquarienBox)
+        return aquarienBox;
+    auto opened = AquariumStore::open(folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
+    if (opened)
+        aquarienBox = opened.value();
+    return opened;
 }
 
 }  // namespace qm

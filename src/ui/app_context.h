@@ -2,6 +2,8 @@
 // Everything a page needs from outside itself, built once in main and handed to every page by
 // reference. Tests build their own on a temporary folder with test doubles.
 
+#include "core/result.h"
+
 #include <QString>
 
 #include <memory>
@@ -45,6 +47,12 @@ struct AppContext {
     // context's known folders name.
     AssetStore& assets();
     std::shared_ptr<AssetStore> assetStore {};
+
+    // The aquariums' record store. Start-up opens it (asking before any repair) and hands it in;
+    // a context made without it opens it here at first use, in the documents folder, and keeps
+    // it, so that every page and job of the run works on one store and its lock. A failure is
+    // not kept: the next call tries again.
+    Result<std::shared_ptr<AquariumStore>> aquariumStore();
 };
 
 }  // namespace qm

@@ -200,6 +200,26 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(!run.output.isEmpty());
     }
+
+    void helpIsAnAnswerNotAnError_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("--help") << QStringLiteral("--help") << 0;
+        QTest::newRow("-h") << QStringLiteral("-h") << 0;
+        QTest::newRow("help") << QStringLiteral("help") << 0;
+        QTest::newRow("unknown command") << QStringLiteral("frobnicate") << 2;
+    }
+
+    void helpIsAnAnswerNotAnError()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, exitCode);
+        const Run run = tool(command, {});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.output.contains(QStringLiteral("usage: quellmolch-tool <command>")), qPrintable(run.output));
+        QCOMPARE(run.output.contains(QStringLiteral("unknown command")), exitCode != 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolCheck)

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -496,6 +497,40 @@ private slots:
         AquariumPictureArea* area = m_page->findChild<AquariumPictureArea*>();
         QTRY_COMPARE(area->box().size(), box);
         QTRY_COMPARE(area->height(), box.height());
+    }
+
+    void fertiliserDateIsChosenByKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QDate>("chosen");
+        // From a stored 5 March 2025 (a Wednesday).
+        QTest::newRow("a week back") << QList<int> { Qt::Key_Up } << QDate(2025, 2, 26);
+        QTest::newRow("a day on") << QList<int> { Qt::Key_Right } << QDate(2025, 3, 6);
+        QTest::newRow("a month back") << QList<int> { Qt::Key_PageUp } << QDate(2025, 2, 5);
+        QTest::newRow("two months on") << QList<int> { Qt::Key_PageDown, Qt::Key_PageDown } << QDate(2025, 5, 5);
+        QTest::newRow("first of the month") << QList<int> { Qt::Key_Home } << QDate(2025, 3, 1);
+        QTest::newRow("last of the month") << QList<int> { Qt::Key_End } << QDate(2025, 3, 31);
+    }
+
+    void fertiliserDateIsChosenByKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QDate, chosen);
+        open();
+        OptionalDateField* datum = m_page->findChild<OptionalDateField*>();
+        datum->setDate(QDate(2025, 3, 5));
+        DialogAnswerer answerer({ [&keys](ModalDialog* dialog) {
+            auto* days = dialog->findChild<QCalendarWidget*>()->findChild<QTableView*>();
+            QVERIFY(days);
+            QTRY_VERIFY(days->hasFocus());
+            for (int key : keys)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } });
+        datum->fieldButton()->setFocus();
+        QTest::keyClick(datum->fieldButton(), Qt::Key_Space);
+        QTRY_VERIFY(answerer.done());
+        QTRY_COMPARE(datum->fieldButton()->text(), chosen.toString(QStringLiteral("dd.MM.yyyy")));
     }
 
     void fertiliserDateIsWrittenShownAndCleared()

@@ -178,6 +178,12 @@ private slots:
         AquariumListPage page(context);
         QCOMPARE(page.rowCount(), 1);
         QCOMPARE(page.card(0)->shownName(), QStringLiteral("Becken"));
+        // Kept for the pages after it: a second store on the same file would miss the first's
+        // changes and find the file locked.
+        QVERIFY(context.aquarienBox);
+        auto again = context.aquariumStore();
+        QVERIFY(again.ok());
+        QCOMPARE(again.value().get(), context.aquarienBox.get());
     }
 
     void storeThatCannotBeOpenedIsReported()
@@ -202,6 +208,13 @@ private slots:
         QTRY_VERIFY(Notice::current(page));
         QVERIFY2(Notice::current(page)->text().startsWith(QStringLiteral("Fehler: ")),
             qPrintable(Notice::current(page)->text()));
+
+        // The failure is not remembered: once the folder can be made, the store opens.
+        QVERIFY(!broken.aquarienBox);
+        QVERIFY(blocker.remove());
+        auto opened = broken.aquariumStore();
+        QVERIFY2(opened.ok(), qPrintable(opened.error()));
+        QVERIFY(broken.aquarienBox);
     }
 
     void keysWhenAddingDeletingAndAfterAReset()

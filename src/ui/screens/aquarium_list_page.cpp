@@ -148,19 +148,14 @@ AquariumListPage::~AquariumListPage() = default;
 
 void AquariumListPage::openStore()
 {
-    m_store = m_context.aquarienBox;
-    if (!m_store) {
-        // Start-up could not open it; the documents folder is where it lives.
-        auto opened
-            = AquariumStore::open(m_context.folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
-        if (opened) {
-            m_store = std::move(opened).value();
-        } else {
-            m_storeError = opened.error();
-            qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
-            // Told once the page is in its window: an empty list alone would look like lost data.
-            QTimer::singleShot(0, this, [this] { Notice::show(this, QStringLiteral("Fehler: ") + m_storeError); });
-        }
+    auto opened = m_context.aquariumStore();
+    if (opened) {
+        m_store = std::move(opened).value();
+    } else {
+        m_storeError = opened.error();
+        qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
+        // Told once the page is in its window: an empty list alone would look like lost data.
+        QTimer::singleShot(0, this, [this] { Notice::show(this, QStringLiteral("Fehler: ") + m_storeError); });
     }
     redraw();
 }

@@ -156,15 +156,10 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
 
     m_model->show(rowsFor(m_freshwater), nullptr);
 
-    m_store = m_context.aquarienBox;
-    if (!m_store) {
-        auto opened
-            = AquariumStore::open(m_context.folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
-        if (opened) {
-            m_store = std::move(opened).value();
-        } else {
-            qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
-        }
+    if (auto opened = m_context.aquariumStore()) {
+        m_store = std::move(opened).value();
+    } else {
+        qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
     }
     loadAquariums();
 }
