@@ -2,9 +2,9 @@
 
 #include "core/backup_writer.h"
 #include "storage/aquarium_store.h"
+#include "storage/atomic_file.h"
 #include "storage/preference_store.h"
 
-#include <QSaveFile>
 
 namespace qm {
 
@@ -33,19 +33,7 @@ Status BackupExport::writeFile(const BackupDocument& document, const QString& pa
     const Result<QByteArray> bytes = BackupWriter::write(document);
     if (!bytes)
         return bytes.status();
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (full disk) shows in write()'s count instead of being
-    // dropped by the buffer and committed as a cut-off file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, file.errorString()));
-    if (file.write(*bytes) != bytes->size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, why));
-    }
-    if (!file.commit())
-        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, file.errorString()));
-    return Status::success();
+    return writeFileAtomically(path, *bytes);
 }
 
 QString BackupExport::suggestedFileName(const QDate& today)

@@ -1,9 +1,10 @@
 #include "storage/user_tables.h"
 
+#include "storage/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qm {
 
@@ -39,18 +40,7 @@ Status UserTables::write(const QString& tablesDir, const TableLocation& where, c
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder))
         return Status::failure(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder));
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, why));
-    }
-    if (!file.commit())
-        return Status::failure(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, file.errorString()));
-    return Status::success();
+    return writeFileAtomically(path, text.toUtf8());
 }
 
 Status UserTables::remove(const QString& tablesDir, const TableLocation& where)

@@ -4,6 +4,7 @@
 #include "core/measurement_entry.h"
 #include "core/preference_keys.h"
 #include "platform/file_dialogs.h"
+#include "storage/atomic_file.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/screens/history_chart.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -223,10 +223,9 @@ void ChartPage::exportChartPicture()
         ChartData::pictureFileName(title, m_name), { QStringLiteral("PNG (*.png)") });
     if (!path)
         return;
-    // Written beside and renamed over the old file: a failed write never leaves a cut-off picture.
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-        fail(file.errorString());
+    // A failed write never leaves a cut-off picture.
+    if (const Status written = writeFileAtomically(*path, png); !written) {
+        fail(written.error());
         return;
     }
     Notice::show(this, QStringLiteral("Bild gespeichert unter:\n") + *path);

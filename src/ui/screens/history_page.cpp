@@ -11,6 +11,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "storage/aquarium_store.h"
+#include "storage/atomic_file.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "core/clock.h"
@@ -35,7 +36,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -486,11 +486,9 @@ void HistoryPage::copyReport()
             pictureError = QStringLiteral("Kein privater temporärer Ordner");
         } else {
             const QString path = folder + u'/' + name;
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(report.picture) != report.picture.size()
-                || !file.commit()) {
-                pictureError = file.errorString();
-                qWarning().noquote() << "Aquarienbild nicht geschrieben:" << path << pictureError;
+            if (const Status written = writeFileAtomically(path, report.picture); !written) {
+                pictureError = written.error();
+                qWarning().noquote() << "Aquarienbild nicht geschrieben:" << pictureError;
             } else {
                 qDebug().noquote() << QStringLiteral("Teile Datei: ") + path.section(u'\\', -1)
                         + QStringLiteral(", Pfad: ") + path + QStringLiteral(", Größe: ")
@@ -526,10 +524,9 @@ void HistoryPage::exportCsv()
         { QStringLiteral("CSV (*.csv)") });
     if (!path)
         return;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning().noquote() << "CSV nicht geschrieben:" << *path << file.errorString();
-        Notice::show(this, QStringLiteral("Fehler: ") + file.errorString());
+    if (const Status written = writeFileAtomically(*path, bytes); !written) {
+        qWarning().noquote() << "CSV nicht geschrieben:" << written.error();
+        Notice::show(this, QStringLiteral("Fehler: ") + written.error());
         return;
     }
     Notice::show(this, QStringLiteral("CSV gespeichert unter:\n") + *path);

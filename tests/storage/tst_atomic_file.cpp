@@ -1,0 +1,79 @@
+#include "file_size_limit.h"
+#include "storage/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qm;
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+private slots:
+    void replacesTheWholeContent_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("new file") << QByteArray() << QByteArray("Nitrat;12,3\n");
+        QTest::newRow("longer file made shorter") << QByteArray(5000, 'x') << QByteArray("kurz");
+        QTest::newRow("emptied") << QByteArray("alt") << QByteArray();
+        QTest::newRow("binary with zero bytes") << QByteArray("alt") << QByteArray("\x89PNG\0\0\r\n", 8);
+    }
+
+    void replacesTheWholeContent()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("datei.csv"));
+        if (!before.isEmpty()) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        const Status written = writeFileAtomically(path, bytes);
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        QCOMPARE(read(path), bytes);
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("datei.csv") });
+    }
+
+    void aFailureNamesTheFileAndLeavesItAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString missingFolder = dir.filePath(QStringLiteral("fehlt/datei.png"));
+        const Status noFolder = writeFileAtomically(missingFolder, "Bild");
+        QVERIFY(!noFolder.ok());
+        QVERIFY2(noFolder.error().startsWith(QDir::toNativeSeparators(missingFolder)
+                     + QStringLiteral(" konnte nicht geschrieben werden: ")),
+            qPrintable(noFolder.error()));
+        QVERIFY(!QFile::exists(missingFolder));
+
+#ifndef Q_OS_WIN
+        // As on a full disk: the new content cannot be written whole.
+        const QString path = dir.filePath(QStringLiteral("backup.xml"));
+        QVERIFY(writeFileAtomically(path, "altes Backup").ok());
+        Status tooBig;
+        {
+            const FileSizeLimit limit(4096);
+            tooBig = writeFileAtomically(path, QByteArray(100000, 'b'));
+        }
+        QVERIFY(!tooBig.ok());
+        QVERIFY2(tooBig.error().contains(QStringLiteral(" konnte nicht geschrieben werden: ")), qPrintable(tooBig.error()));
+        QCOMPARE(read(path), QByteArray("altes Backup"));
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("backup.xml") });
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomic_file.moc"
