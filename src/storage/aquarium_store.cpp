@@ -25,9 +25,15 @@ namespace qm {
 
 namespace {
 
-// Frames up to this size are decoded while the file is read at open; larger ones (pictures)
-// are only checked then and decoded when first used.
+// Frames up to this size are decoded while the file is read at open and kept in memory; larger
+// ones (pictures) are only checked then and read from the file whenever they are asked for, so
+// that a few camera pictures do not stay in memory for the whole run.
 constexpr qint64 kMaterialiseLimit = 64 * 1024;
+
+std::optional<Value> keptInMemory(const Value& value, qint64 frameLength)
+{
+    return frameLength <= kMaterialiseLimit ? std::optional<Value>(value) : std::nullopt;
+}
 constexpr qint64 kCopyChunk = 1024 * 1024;
 constexpr qint64 kMaxWholeKey = 0xFFFFFFFFLL;
 // A compaction pays off once there are more than 60 dead frames and they exceed 15 % of the
@@ -116,7 +122,8 @@ public:
         const qsizetype at = m_frames.size();
         if (Status s = depot::appendFrame(m_frames, key, &value); !s)
             return s;
-        m_index.set(DepotEntry { key, m_fileEnd + at, m_frames.size() - at, value });
+        const qint64 length = m_frames.size() - at;
+        m_index.set(DepotEntry { key, m_fileEnd + at, length, keptInMemory(value, length), std::nullopt });
         return Status::success();
     }
 
@@ -150,6 +157,7 @@ public:
     FileLock lock;
     DepotFile file;
     qint64 fileEnd = 0;
+    bool folderSyncPending = false; // the file was created and its name is not yet on disk
     // Set when a failed write could not be taken back out of the file: after a restart the file
     // may show it although memory does not, so this run writes nothing more.
     QString writesRefused;
@@ -158,6 +166,7 @@ public:
 
     Status open();
     Value valueOf(const DepotEntry& entry) const;
+    Value summaryOf(const DepotEntry& entry) const;
     Status write(const std::function<Status(WriteBatch&)>& change);
     Status compact();
     Status rewrite(const QList<Value>& values);
@@ -167,7 +176,7 @@ private:
     Status prepareFiles();
     Status keepDamagedTail(const ScanResult& scan);
     Status refusal() const;
-    std::optional<Value> decode(const DepotEntry& entry) const;
+    std::optional<Value> decode(const DepotEntry& entry, bool leaveOutLargeBytes = false) const;
     Status appendToFile(const QByteArray& frames);
     bool compactionDue() const;
     // Moves the finished .depotc (open in `out`) over .depot and keeps its handle.
@@ -219,17 +228,16 @@ Status AquariumStore::Impl::open()
     const bool created = !QFileInfo::exists(depotPath);
     if (Status s = file.open(depotPath, DepotFile::Mode::ReadWrite); !s)
         return s;
-    // Before anything is written into it, the new file must keep its name through a power cut.
-    if (created) {
-        if (Status s = filecalls::syncFolder(QFileInfo(depotPath).absolutePath()); !s)
-            return s;
-    }
+    // Before anything is written into it, the new file must keep its name through a power cut:
+    // its folder is synced before the first write. Not here, where the first start would wait
+    // for the disk before its first frame, for a file that holds nothing to lose yet.
+    folderSyncPending = created;
 
     const Result<ScanResult> scan = scanFrames(file, kMaterialiseLimit, [this](ScannedFrame&& frame) {
         if (frame.isDelete)
             index.erase(frame.key);
         else
-            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::move(frame.value) });
+            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::move(frame.value), std::nullopt });
     });
     if (!scan)
         return scan.status();
@@ -297,7 +305,7 @@ Status AquariumStore::Impl::refusal() const
                                .arg(QDir::toNativeSeparators(depotPath), writesRefused));
 }
 
-std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry) const
+std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry, bool leaveOutLargeBytes) const
 {
     if (!file.isOpen())
         return std::nullopt;
@@ -309,8 +317,14 @@ std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry) const
     in.setLimit(entry.offset + entry.length - 4);
     StoreKey key(0u);
     Value value;
-    if (depot::readKey(in, key) || key != entry.key || depot::readValue(in, &value) || in.remaining() != 0)
+    const auto readValue = [&] {
+        return leaveOutLargeBytes ? depot::readValueLeavingOutBytes(in, &value, kMaterialiseLimit)
+                                  : depot::readValue(in, &value);
+    };
+    if (depot::readKey(in, key) || key != entry.key || readValue() || in.remaining() != 0)
         return std::nullopt;
+    if (!in.crcCoversAll())
+        return value; // the whole frame's checksum was checked at open, and the file is locked since
     const quint32 computed = in.crc();
     in.setLimit(entry.offset + entry.length);
     quint32 stored = 0;
@@ -330,12 +344,33 @@ Value AquariumStore::Impl::valueOf(const DepotEntry& entry) const
                              << "at offset" << entry.offset << "can no longer be read";
         return Value();
     }
-    entry.value = std::move(value);
-    return *entry.value;
+    return *value;
+}
+
+Value AquariumStore::Impl::summaryOf(const DepotEntry& entry) const
+{
+    if (entry.value)
+        return *entry.value; // a frame this small holds no byte string that summaries leave out
+    if (!entry.summary) {
+        std::optional<Value> value = decode(entry, true);
+        if (!value) {
+            qWarning().noquote() << "Record store" << depotPath << ": the frame of key"
+                                 << entry.key.toDisplayString() << "at offset" << entry.offset
+                                 << "can no longer be read";
+            return Value();
+        }
+        entry.summary = std::move(value);
+    }
+    return *entry.summary;
 }
 
 Status AquariumStore::Impl::appendToFile(const QByteArray& frames)
 {
+    if (folderSyncPending) {
+        if (Status synced = filecalls::syncFolder(QFileInfo(depotPath).absolutePath()); !synced)
+            return synced;
+        folderSyncPending = false;
+    }
     Status s = file.writeAt(fileEnd, frames.constData(), frames.size());
     if (s)
         s = file.sync();
@@ -483,7 +518,8 @@ Status AquariumStore::Impl::rewrite(const QList<Value>& values)
         s = depot::appendFrame(frames, key, &values[i]);
         if (!s)
             break;
-        fresh.set(DepotEntry { key, written + at, frames.size() - at, values[i] });
+        const qint64 length = frames.size() - at;
+        fresh.set(DepotEntry { key, written + at, length, keptInMemory(values[i], length), std::nullopt });
         if (frames.size() >= kCopyChunk || i + 1 == values.size()) {
             s = out.writeAt(written, frames.constData(), frames.size());
             written += frames.size();
@@ -607,7 +643,7 @@ Result<StoreFileReport> AquariumStore::inspectFile(const QString& depotPath)
         if (frame.isDelete)
             index.erase(frame.key);
         else
-            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::nullopt });
+            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::nullopt, std::nullopt });
     });
     if (!scan)
         return Result<StoreFileReport>::fromStatus(scan.status());
@@ -775,6 +811,15 @@ QList<Value> AquariumStore::values() const
     all.reserve(count());
     for (const DepotEntry& e : d->index.entries())
         all.append(d->valueOf(e));
+    return all;
+}
+
+QList<Value> AquariumStore::summaries() const
+{
+    QList<Value> all;
+    all.reserve(count());
+    for (const DepotEntry& e : d->index.entries())
+        all.append(d->summaryOf(e));
     return all;
 }
 

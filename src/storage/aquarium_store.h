@@ -104,12 +104,17 @@ public:
     // What the open that created this store did to its file.
     const OpenReport& openReport() const;
 
-    // Reads, served from memory, by position in key order.
+    // Reads, served from memory, by position in key order; values over 64 KiB (pictures) are
+    // read from the file each time.
     int count() const;
     bool isEmpty() const { return count() == 0; }
     Value valueAt(int position) const;  // null Value when out of range
     std::optional<StoreKey> keyAt(int position) const;
     QList<Value> values() const;
+    // values() without the byte strings over 64 KiB (pictures): null in their place. Those are
+    // not read from the file, so this stays quick whatever the pictures weigh. For reading
+    // only: a summary written back would lose them.
+    QList<Value> summaries() const;
     QList<StoreKey> keys() const;
     std::optional<Value> value(const StoreKey& key) const;
 

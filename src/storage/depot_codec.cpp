@@ -131,7 +131,7 @@ FormatError error(FormatError::Kind kind, qint64 offset, int typeByte = 0)
     return e;
 }
 
-std::optional<FormatError> readValueAt(FrameCursor& in, Value* out, int depth)
+std::optional<FormatError> readValueAt(FrameCursor& in, Value* out, int depth, qint64 leaveOutBytesOver)
 {
     const qint64 typeOffset = in.position();
     quint8 type;
@@ -175,6 +175,12 @@ std::optional<FormatError> readValueAt(FrameCursor& in, Value* out, int depth)
                 return overrun();
             return std::nullopt;
         }
+        if (type == quint8(Value::Type::Bytes) && leaveOutBytesOver >= 0 && n > leaveOutBytesOver) {
+            if (!in.passOver(n))
+                return overrun();
+            *out = Value::null();
+            return std::nullopt;
+        }
         QByteArray data;
         if (!in.readBytes(data, n))
             return overrun();
@@ -198,10 +204,10 @@ std::optional<FormatError> readValueAt(FrameCursor& in, Value* out, int depth)
             Value key;
             Value item;
             if (isMap) {
-                if (auto e = readValueAt(in, out ? &key : nullptr, depth + 1))
+                if (auto e = readValueAt(in, out ? &key : nullptr, depth + 1, leaveOutBytesOver))
                     return e;
             }
-            if (auto e = readValueAt(in, out ? &item : nullptr, depth + 1))
+            if (auto e = readValueAt(in, out ? &item : nullptr, depth + 1, leaveOutBytesOver))
                 return e;
             if (!out)
                 continue;
@@ -280,7 +286,12 @@ std::optional<FormatError> readKey(FrameCursor& in, StoreKey& key)
 
 std::optional<FormatError> readValue(FrameCursor& in, Value* out)
 {
-    return readValueAt(in, out, 0);
+    return readValueAt(in, out, 0, -1);
+}
+
+std::optional<FormatError> readValueLeavingOutBytes(FrameCursor& in, Value* out, qint64 over)
+{
+    return readValueAt(in, out, 0, over);
 }
 
 QString FormatError::english() const

@@ -42,6 +42,9 @@ struct FormatError {
 std::optional<FormatError> readKey(FrameCursor& in, StoreKey& key);
 // With `out` null the value is only checked (and skipped), which copies nothing.
 std::optional<FormatError> readValue(FrameCursor& in, Value* out);
+// The same, with every byte string longer than `over` bytes passed over unread and null in its
+// place; the cursor's CRC then no longer covers the frame.
+std::optional<FormatError> readValueLeavingOutBytes(FrameCursor& in, Value* out, qint64 over);
 
 } // namespace depot
 } // namespace qm

@@ -16,6 +16,8 @@ struct DepotEntry {
     qint64 length = 0; // of the whole frame
     // Large values are read from the file on first use, so opening never copies pictures.
     mutable std::optional<Value> value;
+    // The value without its large byte strings, for readers that never look at pictures.
+    mutable std::optional<Value> summary;
 };
 
 class DepotIndex {

@@ -29,6 +29,7 @@ void FrameCursor::begin(qint64 offset)
     m_pos = offset;
     m_limit = m_fileSize;
     m_crc = 0;
+    m_passedOver = false;
 }
 
 bool FrameCursor::refill()
@@ -127,6 +128,15 @@ bool FrameCursor::skip(qint64 n)
         m_pos += take;
         n -= take;
     }
+    return true;
+}
+
+bool FrameCursor::passOver(qint64 n)
+{
+    if (n < 0 || n > remaining())
+        return false;
+    m_pos += n;
+    m_passedOver = true;
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
     // Large byte strings go straight from the file into the new array, past the window.
     bool readBytes(QByteArray& out, qint64 n);
     bool skip(qint64 n);
+    // Moves on by n bytes without reading them: the CRC no longer covers what was passed.
+    bool passOver(qint64 n);
+    bool crcCoversAll() const { return !m_passedOver; }
 
 private:
     // Makes the window start at m_pos, filled as far as the file allows.
@@ -46,6 +49,7 @@ private:
     qint64 m_limit = 0;
     quint32 m_crc = 0;
     bool m_ioFailed = false;
+    bool m_passedOver = false;
 };
 
 } // namespace qm

@@ -182,7 +182,7 @@ void StartupGate::tellAboutRepairs()
 void StartupGate::showDuengekapselnReminder()
 {
     whenFinished(m_context.prefs.load(), this, [this](Status) {
-        const QList<Value> aquariums = m_context.aquarienBox ? m_context.aquarienBox->values() : QList<Value>();
+        const QList<Value> aquariums = m_context.aquarienBox ? m_context.aquarienBox->summaries() : QList<Value>();
         const ReminderList reminders = duengekapselnReminders(aquariums, m_context.prefs, m_context.clock.now());
         const bool show = !reminders.isEmpty() && isVisible();
         if (show) {

@@ -347,6 +347,51 @@ private slots:
         QCOMPARE(store->values().at(1), withPicture);
     }
 
+    // The summaries leave out the large byte strings, whether or not the whole value was read
+    // before; small byte strings stay.
+    void summariesLeaveOutOnlyLargeBytes_data()
+    {
+        QTest::addColumn<bool>("readFullFirst");
+        QTest::newRow("straight from the file") << false;
+        QTest::newRow("after the whole value was read") << true;
+    }
+
+    void summariesLeaveOutOnlyLargeBytes()
+    {
+        QFETCH(bool, readFullFirst);
+        const QByteArray picture = randomBytes(200 * 1024, 7);
+        const QByteArray thumb = randomBytes(1024, 8);
+        Value full = record(QStringLiteral("Becken"));
+        full.set(QStringLiteral("imageBytes"), Value::fromBytes(picture));
+        full.set(QStringLiteral("klein"), Value::fromBytes(thumb));
+        full.set(QStringLiteral("liste"),
+            Value::fromList({ Value::fromBytes(picture), Value::fromText(QStringLiteral("Text")) }));
+        Value expected = record(QStringLiteral("Becken"));
+        expected.set(QStringLiteral("imageBytes"), Value());
+        expected.set(QStringLiteral("klein"), Value::fromBytes(thumb));
+        expected.set(QStringLiteral("liste"), Value::fromList({ Value(), Value::fromText(QStringLiteral("Text")) }));
+
+        auto store = openStore();
+        QVERIFY(store);
+        QVERIFY(store->append(record(QStringLiteral("ohne Bild"))));
+        QVERIFY(store->append(full));
+        store.reset();
+        store = openStore();
+        QVERIFY(store);
+        if (readFullFirst)
+            QCOMPARE(store->valueAt(1), full);
+        QCOMPARE(store->summaries(), (QList<Value> { record(QStringLiteral("ohne Bild")), expected }));
+        // Asking for the summary first changes nothing of the whole value.
+        QCOMPARE(store->values().at(1), full);
+
+        // A write replaces the summary with that of the new value.
+        Value renamed = full;
+        renamed.set(QStringLiteral("name"), Value::fromText(QStringLiteral("Neu")));
+        QVERIFY(store->replaceAt(1, renamed));
+        QCOMPARE(nameOf(store->summaries().at(1)), QStringLiteral("Neu"));
+        QVERIFY(store->summaries().at(1).find(QStringLiteral("imageBytes"))->isNull());
+    }
+
     void compactionOfAShortenedFileFails()
     {
         auto store = openStore();

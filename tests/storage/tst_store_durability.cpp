@@ -211,20 +211,12 @@ private slots:
         QCOMPARE(names(*openStore()), (QStringList { "B", "A", "C" }));
     }
 
-    // A new record file and the copy of a damaged tail must keep their names through a power
-    // cut before anything relies on them: if their folder cannot be synced, the open fails.
-    void newNamesAreSyncedBeforeTheyAreReliedOn_data()
+    // The copy of a damaged tail must keep its name through a power cut before the tail is cut
+    // off: if its folder cannot be synced, the open fails and the file stays as it was.
+    void copyOfATornTailIsSyncedBeforeTheCut()
     {
-        QTest::addColumn<QByteArray>("content"); // empty: no file yet
-        QTest::newRow("new record file") << QByteArray();
-        QTest::newRow("copy of a torn tail") << qm::test::frame("0F000000 00 00000000 03 01") + QByteArray("\x20\x00", 2);
-    }
-
-    void newNamesAreSyncedBeforeTheyAreReliedOn()
-    {
-        QFETCH(QByteArray, content);
-        if (!content.isEmpty())
-            writeFile(depotPath(), content);
+        const QByteArray content = qm::test::frame("0F000000 00 00000000 03 01") + QByteArray("\x20\x00", 2);
+        writeFile(depotPath(), content);
         {
             InjectedFaults faults;
             faults.fail(Call::Sync, folder());
@@ -233,11 +225,42 @@ private slots:
             QVERIFY2(opened.error().contains(QStringLiteral("kann nicht auf die Festplatte geschrieben werden")),
                 qPrintable(opened.error()));
         }
-        if (!content.isEmpty())
-            QCOMPARE(readFile(depotPath()), content); // not cut while its copy may still vanish
+        QCOMPARE(readFile(depotPath()), content); // not cut while its copy may still vanish
         auto store = openStore();
         QVERIFY(store);
-        QCOMPARE(store->count(), content.isEmpty() ? 0 : 1);
+        QCOMPARE(store->count(), 1);
+    }
+
+    // A new record file must keep its name through a power cut before anything is written into
+    // it. Its folder is synced before the first write, not at the open (the first start would
+    // wait for the disk before its first frame): when that sync fails, the write fails and
+    // nothing is in memory or in the file; the next write tries again.
+    void newRecordFileIsSyncedBeforeItsFirstWrite()
+    {
+        auto store = openStore();
+        QVERIFY(store);
+        {
+            InjectedFaults faults;
+            faults.fail(Call::Sync, folder());
+            const Result<StoreKey> added = store->append(record(QStringLiteral("A")));
+            QVERIFY(!added);
+            QVERIFY2(added.error().contains(QStringLiteral("kann nicht auf die Festplatte geschrieben werden")),
+                qPrintable(added.error()));
+        }
+        QCOMPARE(store->count(), 0);
+        QCOMPARE(QFileInfo(depotPath()).size(), 0);
+        {
+            InjectedFaults faults;
+            QVERIFY(store->append(record(QStringLiteral("B"))));
+            QVERIFY(store->append(record(QStringLiteral("C"))));
+            const QStringList calls = faults.calls();
+            const qsizetype folderSync = calls.indexOf(QStringLiteral("Sync ") + folder());
+            const qsizetype firstDataSync = calls.indexOf(QRegularExpression(QStringLiteral("^DataSync .*aquarien.depot$")));
+            QVERIFY2(folderSync >= 0 && firstDataSync > folderSync, qPrintable(calls.join(u'\n')));
+            QCOMPARE(calls.count(QStringLiteral("Sync ") + folder()), 1);
+        }
+        store.reset();
+        QCOMPARE(names(*openStore()), (QStringList { "B", "C" }));
     }
 
     void wholeNumbersBeyondDoublePrecisionAreRefused_data()

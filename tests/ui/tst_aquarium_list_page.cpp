@@ -17,6 +17,9 @@
 #include "widget_lookup.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -268,14 +271,36 @@ private slots:
     }
 
     // A card keeps only the band it shows: after the window is resized it is cut anew from the
-    // stored bytes at the new width, and the bytes themselves stay as stored.
+    // stored bytes at the new width, and the bytes themselves stay as stored. A large picture is
+    // left out of the rows the page keeps and read from the store when needed.
+    void pictureIsCutAgainAfterResize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("small picture") << fixtureBytes();
+        QImage water(420, 320, QImage::Format_RGB32);
+        QRandomGenerator noise(3);
+        for (int y = 0; y < water.height(); ++y) {
+            for (int x = 0; x < water.width(); ++x) {
+                water.setPixel(x, y, qRgb(20 + noise.bounded(30), 90 + noise.bounded(40), 190 + noise.bounded(60)));
+            }
+        }
+        QByteArray large;
+        QBuffer buffer(&large);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(water.save(&buffer, "PNG"));
+        QVERIFY(large.size() > 64 * 1024);
+        QTest::newRow("picture over 64 KiB") << large;
+    }
+
     void pictureIsCutAgainAfterResize()
     {
+        QFETCH(QByteArray, bytes);
         Value withPicture = record(QStringLiteral("Becken"));
-        withPicture.set(AquariumRecord::kImageBytes, Value::fromBytes(fixtureBytes()));
+        withPicture.set(AquariumRecord::kImageBytes, Value::fromBytes(bytes));
         QVERIFY(store().append(withPicture).ok());
         showPage();
         AquariumCard* card = m_page->card(0);
+        QVERIFY(card->hasPicture());
         const auto pixelsOf = [card] { return (QSizeF(card->pictureRect().size()) * card->devicePixelRatioF()).toSize(); };
         QTRY_COMPARE(card->shownPicture().size(), pixelsOf());
 
@@ -285,8 +310,16 @@ private slots:
         const QImage drawn = card->grab().toImage();
         const QColor middle = drawn.pixelColor(card->pictureRect().center() * drawn.devicePixelRatio());
         QVERIFY2(middle.blue() > middle.red() + 40, qPrintable(middle.name()));
-        QCOMPARE(card->pictureBytes(), fixtureBytes());
-        QCOMPARE(store().valueAt(0).find(AquariumRecord::kImageBytes)->toBytes(), fixtureBytes());
+        QCOMPARE(store().valueAt(0).find(AquariumRecord::kImageBytes)->toBytes(), bytes);
+
+        // Moved below another aquarium: the same picture on its new card, the bytes unchanged.
+        QVERIFY(store().append(record(QStringLiteral("Zweites"))).ok());
+        m_page->redraw();
+        m_page->reorder(0, 2);
+        QCOMPARE(shownNames(), (QStringList { "Zweites", "Becken" }));
+        QVERIFY(m_page->card(1)->hasPicture());
+        QVERIFY(!m_page->card(0)->hasPicture());
+        QCOMPARE(store().valueAt(1).find(AquariumRecord::kImageBytes)->toBytes(), bytes);
     }
 
     // Bytes whose header reads as a picture but whose body is cut off: the card goes without a

@@ -27,15 +27,17 @@ constexpr qreal kPictureRadius = 8;
 
 } // namespace
 
-AquariumCard::AquariumCard(
-    int position, const QString& shownName, const QByteArray& pictureBytes, const QPixmap& shownBefore, QWidget* parent)
+AquariumCard::AquariumCard(int position, const QString& shownName, const QByteArray& pictureBytes,
+    PictureSource source, const QPixmap& shownBefore, QWidget* parent)
     : QFrame(parent)
     , m_position(position)
     , m_shownName(shownName)
-    , m_pictureBytes(pictureBytes)
     , m_hasPicture(!shownBefore.isNull() || isReadablePicture(pictureBytes))
     , m_scaled(shownBefore)
 {
+    if (m_hasPicture) {
+        m_source = source ? std::move(source) : PictureSource([pictureBytes] { return pictureBytes; });
+    }
     setObjectName(QStringLiteral("aquarium_") + QString::number(position));
     setAccessibleName(shownName);
     setAccessibleDescription(QStringLiteral("Bearbeiten oder löschen"));
@@ -60,8 +62,6 @@ AquariumCard::AquariumCard(
             }
             update();
         });
-    } else {
-        m_pictureBytes.clear();
     }
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kPadding, 0, 0, 0);
@@ -97,10 +97,14 @@ bool AquariumCard::remakePicture()
     if (pixels.isEmpty()) {
         return true;
     }
-    const QImage picture = decodePicture(m_pictureBytes);
-    if (picture.isNull()) {
-        qWarning() << "Aquarienbild nicht darstellbar:" << m_pictureBytes.size() << "Bytes";
-        return false;
+    QImage picture;
+    {
+        const QByteArray bytes = m_source ? m_source() : QByteArray();
+        picture = decodePicture(bytes);
+        if (picture.isNull()) {
+            qWarning() << "Aquarienbild nicht darstellbar:" << bytes.size() << "Bytes";
+            return false;
+        }
     }
     // Filled and cut to the box, the middle of the picture kept.
     const QRectF source = coverSourceRect(picture.size(), pixels);
@@ -113,7 +117,7 @@ void AquariumCard::dropPicture()
 {
     // Bytes that looked like a picture but do not decode: the card goes without one.
     m_hasPicture = false;
-    m_pictureBytes.clear();
+    m_source = {};
     m_scaled = QPixmap();
     if (m_pictureSpace) {
         m_pictureSpace->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QPixmap>
 
+#include <functional>
+
 class QSpacerItem;
 class QTimer;
 
@@ -18,10 +20,15 @@ class AquariumCard final : public QFrame {
 public:
     static constexpr int kPictureHeight = 150;
 
-    // pictureBytes: the stored picture, empty for a row without one. shownBefore: what a card of
-    // the same picture drew before the list was rebuilt, so that it need not be decoded again.
+    // Gives the stored picture's bytes again whenever the card must cut it anew.
+    using PictureSource = std::function<QByteArray()>;
+
+    // pictureBytes: the stored picture, empty for a row without one; only looked at here.
+    // source: where the card gets them again (without one, it keeps them). shownBefore: what a
+    // card of the same picture drew before the list was rebuilt, so that it need not be decoded
+    // again.
     AquariumCard(int position, const QString& shownName, const QByteArray& pictureBytes,
-        const QPixmap& shownBefore = {}, QWidget* parent = nullptr);
+        PictureSource source = {}, const QPixmap& shownBefore = {}, QWidget* parent = nullptr);
 
     int position() const { return m_position; }
     QString shownName() const { return m_shownName; }
@@ -32,7 +39,6 @@ public:
     // The picture as last drawn (cut to pictureRect at the screen's pixel ratio); null before
     // the first paint.
     QPixmap shownPicture() const { return m_scaled; }
-    const QByteArray& pictureBytes() const { return m_pictureBytes; }
     // Drawn faded while the card is being dragged to another place.
     void setLifted(bool lifted);
 
@@ -52,9 +58,9 @@ private:
 
     int m_position;
     QString m_shownName;
-    // Only the stored bytes (shared, not copied) and the cut-out drawn are kept: a decoded camera
-    // picture is many times larger than the band a card shows of it.
-    QByteArray m_pictureBytes;
+    // Only the cut-out drawn is kept, not the stored bytes nor the decoded picture: a decoded
+    // camera picture is many times larger than the band a card shows of it.
+    PictureSource m_source;
     bool m_hasPicture = false;
     QPixmap m_scaled; // the picture cut to pictureRect at the screen's pixel ratio
     QSpacerItem* m_pictureSpace = nullptr;

@@ -162,7 +162,7 @@ void AquariumListPage::openStore()
 
 void AquariumListPage::redraw()
 {
-    m_rows = m_store ? m_store->values() : QList<Value>();
+    m_rows = m_store ? m_store->summaries() : QList<Value>();
     rebuildCards();
 }
 
@@ -173,20 +173,35 @@ void AquariumListPage::rebuildCards()
     const bool focusWasHere = isAncestorOf(QApplication::focusWidget());
     // What the old cards drew, by picture: a redraw after every write would decode them all again.
     QHash<QByteArray, QPixmap> shownPictures;
-    for (AquariumCard* card : std::as_const(m_cards)) {
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        AquariumCard* card = m_cards[i];
         if (!card->shownPicture().isNull()) {
-            shownPictures.insert(card->pictureBytes(), card->shownPicture());
+            shownPictures.insert(m_pictureIds.value(i), card->shownPicture());
         }
         m_list->removeWidget(card);
         card->hide();
         card->deleteLater(); // the click or drop that led here may still be running inside it
     }
     m_cards.clear();
+    m_pictureIds.clear();
 
     QWidget* content = m_scroll->content();
+    const QList<StoreKey> keys = m_store ? m_store->keys() : QList<StoreKey>();
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QByteArray picture = pictureBytesOf(m_rows[i]);
-        auto* card = new AquariumCard(i, rowName(i), picture, shownPictures.value(picture), content);
+        // The rows hold no pictures: each is read from the store here, one at a time, and again
+        // only when its card must cut it anew.
+        const QByteArray picture = m_store ? pictureBytesOf(m_store->valueAt(i)) : QByteArray();
+        const QByteArray id = pictureId(picture);
+        AquariumCard::PictureSource source;
+        if (!picture.isEmpty()) {
+            source = [store = std::weak_ptr<AquariumStore>(m_store), key = keys.at(i)] {
+                const std::shared_ptr<AquariumStore> open = store.lock();
+                const std::optional<Value> row = open ? open->value(key) : std::nullopt;
+                return row ? pictureBytesOf(*row) : QByteArray();
+            };
+        }
+        auto* card = new AquariumCard(i, rowName(i), picture, source, shownPictures.value(id), content);
+        m_pictureIds << id;
         connect(card, &AquariumCard::tapped, this, &AquariumListPage::showOptions);
         DragHandle* handle = card->handle();
         connect(handle, &DragHandle::dragStarted, this, [this, i](QPoint pos) { startDrag(i, pos); });
@@ -260,6 +275,15 @@ QByteArray AquariumListPage::pictureBytesOf(const Value& row)
     return bytes && bytes->isBytes() ? bytes->toBytes() : QByteArray();
 }
 
+QByteArray AquariumListPage::pictureId(const QByteArray& bytes)
+{
+    // Tells pictures apart without keeping their bytes.
+    if (bytes.isEmpty()) {
+        return {};
+    }
+    return QByteArray::number(qulonglong(qHash(bytes, 0x51u))) + ':' + QByteArray::number(bytes.size());
+}
+
 QString AquariumListPage::rowName(int position) const
 {
     const Value& row = m_rows.at(position);
@@ -302,7 +326,8 @@ void AquariumListPage::showOptions(int position)
         return;
     }
     if (meaning[answer] == Bearbeiten) {
-        openAquariumForm(row, position);
+        // The whole record, picture included: the row is only its summary.
+        openAquariumForm(m_store ? m_store->valueAt(position) : row, position);
     } else if (meaning[answer] == Loeschen) {
         // A long name takes one line at most.
         const QString shown = elidedText(named ? rowName(position) : QStringLiteral("Aquarium"),
@@ -358,7 +383,8 @@ void AquariumListPage::reorder(int oldPosition, int newPosition)
     if (oldPosition == newPosition) {
         return;
     }
-    QList<Value> order = m_rows;
+    // The whole values, pictures included: the rows are only their summaries.
+    QList<Value> order = m_store ? m_store->values() : m_rows;
     order.move(oldPosition, newPosition);
     // One atomic rewrite under keys 0..n-1: a failure or a crash half-way keeps the old order
     // whole instead of losing the aquariums not yet written back. It runs to its end before the

@@ -57,6 +57,7 @@ private:
     void rebuildCards();
     void placeCardsInTabOrder();
     static QByteArray pictureBytesOf(const Value& row);
+    static QByteArray pictureId(const QByteArray& bytes);
     QString rowName(int position) const; // the shown name, or "Aquarium " + position from 1
     void deleteRow(int position);
     void report(const Status& status);
@@ -71,8 +72,10 @@ private:
     AppContext& m_context;
     std::shared_ptr<AquariumStore> m_store;
     QString m_storeError;
-    QList<Value> m_rows; // copies of the store's values at the last redraw
+    QList<Value> m_rows; // the store's summaries (no pictures) at the last redraw
     QList<AquariumCard*> m_cards;
+    QList<QByteArray> m_pictureIds; // of each card's picture, to reuse what it drew
+
 
     QLabel* m_empty = nullptr;
     ScrollColumn* m_scroll = nullptr;

@@ -174,7 +174,7 @@ HistoryPage::~HistoryPage()
 void HistoryPage::loadAquariums()
 {
     m_choices.clear();
-    const QList<Value> values = m_store ? m_store->values() : QList<Value>();
+    const QList<Value> values = m_store ? m_store->summaries() : QList<Value>();
     for (const Value& value : values) {
         if (!AquariumRecord::isRecord(value)) {
             qDebug().noquote() << QStringLiteral("⚠️ Unerwarteter Datentyp in Box: ") + typeName(value);

@@ -528,7 +528,7 @@ void MeasurementPage::loadSavedInputs()
 
     m_aquariums.clear();
     if (m_context.aquarienBox) {
-        const QList<Value> values = m_context.aquarienBox->values();
+        const QList<Value> values = m_context.aquarienBox->summaries();
         for (const Value& value : values) {
             if (AquariumRecord::isRecord(value)) {
                 m_aquariums.append(value);
