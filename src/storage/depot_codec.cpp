@@ -18,6 +18,14 @@ enum : quint8 { kKeyInt = 0, kKeyText = 1 };
 constexpr qint64 kMaxU32 = 0xFFFFFFFFLL;
 constexpr qint64 kMaxExactWhole = qint64(1) << 53;
 
+// -2^63 <= d < 2^63 holds for every double a 64-bit number converts to, except for the numbers
+// just below 2^63, which round up to 2^63 itself.
+bool exactAsDouble(qint64 v)
+{
+    const double d = double(v);
+    return d < 9223372036854775808.0 && qint64(d) == v;
+}
+
 void putU32(QByteArray& out, quint32 v)
 {
     const char b[4] = { char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF) };
@@ -64,8 +72,9 @@ Status encodeValue(QByteArray& out, const Value& v, int depth)
         return Status::success();
     case Value::Type::Int:
         // The file holds whole numbers as doubles; beyond 2^53 a double would bring back another
-        // number after a restart.
-        if (v.toInt() > kMaxExactWhole || v.toInt() < -kMaxExactWhole)
+        // number after a restart, unless the number is one a double holds exactly (as every
+        // whole number read from a file is, so that what opens can be saved again).
+        if ((v.toInt() > kMaxExactWhole || v.toInt() < -kMaxExactWhole) && !exactAsDouble(v.toInt()))
             return Status::failure(QStringLiteral("Die ganze Zahl %1 kann nicht genau gespeichert werden; "
                                                   "erlaubt sind ganze Zahlen von -%2 bis %2.")
                                        .arg(v.toInt())
@@ -116,7 +125,7 @@ qint64 wholeNumberFrom(double d)
     if (std::isnan(d))
         return 0;
     if (d >= 9223372036854775808.0)
-        return std::numeric_limits<qint64>::max();
+        return qint64(std::nextafter(9223372036854775808.0, 0.0)); // the largest one a double holds
     if (d < -9223372036854775808.0)
         return std::numeric_limits<qint64>::min();
     return qint64(d);

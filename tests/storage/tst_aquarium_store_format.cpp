@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace qm;
 using qm::test::frame;
 using qm::test::hex;
@@ -96,6 +98,14 @@ private slots:
                                       << true;
         QTest::newRow("negative whole number")
             << frame("16000000 00 00000000 01 0000000000001CC0") << Value::fromInt(-7) << true;
+        QTest::newRow("whole number 2^60, exact as a double")
+            << frame("16000000 00 00000000 01 000000000000B043") << Value::fromInt(qint64(1) << 60) << true;
+        QTest::newRow("whole number -2^63")
+            << frame("16000000 00 00000000 01 000000000000E0C3") << Value::fromInt(std::numeric_limits<qint64>::min())
+            << true;
+        // 2^64 has no 64-bit form: it reads as the largest number a double holds below 2^63.
+        QTest::newRow("whole number beyond 64 bits")
+            << frame("16000000 00 00000000 01 000000000000F043") << Value::fromInt(9223372036854774784LL) << false;
         QTest::newRow("decimal") << frame("16000000 00 00000000 02 0000000000000440") << Value::fromDouble(2.5) << true;
         QTest::newRow("decimal 0.1") << frame("16000000 00 00000000 02 9A9999999999B93F") << Value::fromDouble(0.1)
                                      << true;
@@ -139,6 +149,9 @@ private slots:
             const Value read = store->valueAt(0);
             QVERIFY2(read == value, qPrintable(debugText(read)));
             QCOMPARE(read.type(), value.type()); // a whole number stays whole
+            // Whatever opens can be saved again.
+            const Status saved = store->put(StoreKey(1u), read);
+            QVERIFY2(saved.ok(), qPrintable(saved.error()));
         }
         if (!canonical)
             return;

@@ -274,6 +274,10 @@ private slots:
         QTest::newRow("2^53 + 1") << limit + 1 << false << false;
         QTest::newRow("-2^53 - 1") << -limit - 1 << false << false;
         QTest::newRow("largest 64-bit number") << std::numeric_limits<qint64>::max() << false << false;
+        // Beyond 2^53, a number a double holds exactly comes back the same and is kept.
+        QTest::newRow("2^60") << (qint64(1) << 60) << false << true;
+        QTest::newRow("-2^63") << std::numeric_limits<qint64>::min() << false << true;
+        QTest::newRow("largest a double holds") << qint64(9223372036854774784LL) << false << true;
         QTest::newRow("2^53 + 1 in a record") << limit + 1 << true << false;
     }
 
