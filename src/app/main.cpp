@@ -6,7 +6,7 @@
 #include "platform/desktop_known_folders.h"
 #include "platform/desktop_screen_awake.h"
 #include "platform/desktop_url_opener.h"
-#include "platform/sound_effect_alarm_player.h"
+#include "platform/module_alarm_player.h"
 #include "platform/termination_signals.h"
 #include "storage/aquarium_store.h"
 #include "storage/file_lock.h"
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     qm::DesktopUrlOpener urlOpener;
     qm::DesktopScreenAwake screenAwake;
     qm::DesktopFileDialogs fileDialogs;
-    qm::SoundEffectAlarmPlayer alarmPlayer;
+    qm::ModuleAlarmPlayer alarmPlayer;
     qm::DesktopClipboard clipboard;
     qm::SystemClock clock;
     qm::AppContext context { prefs, aquarienBox, folders, urlOpener, screenAwake, fileDialogs, alarmPlayer, clipboard,

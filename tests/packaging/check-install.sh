@@ -17,6 +17,9 @@ fail() {
 for program in quellmolch quellmolch-tool; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program missing"
 done
+# The sound module, where the program looks for it: the library folder the build was set up with.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+[ -f "$prefix/${libdir:-lib}/quellmolch/quellmolch-sound.so" ] || fail "${libdir:-lib}/quellmolch/quellmolch-sound.so missing"
 
 # Width and height from the PNG header (bytes 16-23, big-endian).
 png_size() {

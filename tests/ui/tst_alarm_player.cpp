@@ -1,8 +1,9 @@
-// The alarm of the test timers: the bundled chime is a WAV the sound device takes as it is, and
-// the countdown goes on whatever the sound device does.
+// The alarm of the test timers: the bundled chime is a WAV the sound device takes as it is, the
+// sound module is loaded at the first alarm only, and the countdown goes on whatever the sound
+// device or the module does.
 #include "core/step_timer.h"
 #include "message_log.h"
-#include "platform/sound_effect_alarm_player.h"
+#include "platform/module_alarm_player.h"
 #include "test_context.h"
 #include "ui/widgets/step_timer_dialog.h"
 
@@ -41,6 +42,12 @@ quint16 le16(const QByteArray& bytes, int at)
     return quint16(littleEndian(bytes, at, 2));
 }
 
+// The player the program makes, looking where the build put the module.
+ModuleAlarmPlayer builtPlayer()
+{
+    return ModuleAlarmPlayer({ QStringLiteral(QM_SOUND_MODULE_DIR) });
+}
+
 } // namespace
 
 class TestAlarmPlayer : public QObject {
@@ -70,17 +77,62 @@ private slots:
 
     void missingChimeIsLoggedAndSilent()
     {
-        SoundEffectAlarmPlayer player;
+        ModuleAlarmPlayer player = builtPlayer();
         QTest::ignoreMessage(QtWarningMsg, "Alarm-Datei existiert nicht!");
         player.play(QStringLiteral(":/assets/sounds/missing.wav"));
         player.stop();
+        QVERIFY(!player.hasTriedToLoad());
+    }
+
+    void moduleIsLoadedAtTheFirstAlarm()
+    {
+        ModuleAlarmPlayer player = builtPlayer();
+        player.stop(); // before any alarm: nothing to stop, nothing loaded
+        QVERIFY(!player.hasTriedToLoad());
+        player.play(StepTimerDialog::kAlarmAsset);
+        QVERIFY(player.hasTriedToLoad());
+        QVERIFY(player.isLoaded());
+        player.stop();
+    }
+
+    void moduleThatCannotBeUsedLeavesTheAlarmSilent_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("no module in the folder") << QStringLiteral(QM_TEST_DATA_DIR);
+        // Built from the test sources with another interface version, as a module of an older
+        // installation would be.
+        QTest::newRow("module of another version") << QStringLiteral(QM_FOREIGN_SOUND_MODULE_DIR);
+    }
+
+    // One line says why, for the whole run; the countdown is not held up.
+    void moduleThatCannotBeUsedLeavesTheAlarmSilent()
+    {
+        QFETCH(QString, folder);
+        MessageLog log;
+        ModuleAlarmPlayer player({ folder });
+        QWidget window;
+        window.resize(400, 600);
+        window.show();
+        QPointer<StepTimerDialog> dialog
+            = new StepTimerDialog(&window, StepTimerDefinition { QStringLiteral("Kurz"), { 1 }, true }, player);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setTickInterval(std::chrono::hours(1));
+        dialog->open();
+        dialog->startCountdown();
+        dialog->tick(); // 00:00, the alarm would sound
+        player.play(StepTimerDialog::kAlarmAsset);
+        QVERIFY(player.hasTriedToLoad());
+        QVERIFY(!player.isLoaded());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Das Tonmodul fehlt")), 1);
+        dialog->tick();
+        QTRY_VERIFY(!dialog);
     }
 
     // Without a sound device, one line says so for the whole run, however often the alarm sounds.
     void missingSoundDeviceIsToldOnce()
     {
         MessageLog log;
-        SoundEffectAlarmPlayer player;
+        ModuleAlarmPlayer player = builtPlayer();
         for (int i = 0; i < 3; ++i) {
             player.play(StepTimerDialog::kAlarmAsset);
             QTest::qWait(20);
@@ -94,7 +146,7 @@ private slots:
     // keeps it from reaching its end, and a second alarm while the first sounds is fine.
     void countdownGoesOnAfterTheAlarm()
     {
-        SoundEffectAlarmPlayer player;
+        ModuleAlarmPlayer player = builtPlayer();
         QWidget window;
         window.resize(400, 600);
         window.show();

@@ -12,6 +12,7 @@ namespace qm {
 // Plays the alarm as a sound effect: a short WAV handed straight to the sound device, read from
 // the program's resources or a file. No media pipeline and no temporary copy are involved, so
 // nothing on the UI thread waits for a media backend. The effect is made at the first alarm.
+// The program reaches it through ModuleAlarmPlayer, which has checked that the file exists.
 class SoundEffectAlarmPlayer final : public QObject, public AlarmPlayer {
     Q_OBJECT
 public:

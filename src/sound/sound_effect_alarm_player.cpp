@@ -1,7 +1,6 @@
-#include "platform/sound_effect_alarm_player.h"
+#include "sound/sound_effect_alarm_player.h"
 
 #include <QAudioDevice>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -30,10 +29,6 @@ SoundEffectAlarmPlayer::~SoundEffectAlarmPlayer() = default;
 
 void SoundEffectAlarmPlayer::play(const QString& filePath)
 {
-    if (!QFileInfo::exists(filePath)) {
-        qWarning().noquote() << "Alarm-Datei existiert nicht!";
-        return;
-    }
     // Without a sound device the countdown goes on silently; saying so once per run is enough.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
