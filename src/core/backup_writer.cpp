@@ -69,6 +69,33 @@ bool hasLoneSurrogate(QStringView text)
     return false;
 }
 
+// Straight into the output: a picture's Base64 is megabytes, and a temporary copy of it costs
+// as much again in fresh memory.
+void appendBase64(QByteArray& out, QByteArrayView bytes)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype start = out.size();
+    out.resize(start + (bytes.size() + 2) / 3 * 4);
+    char* to = out.data() + start;
+    const auto* from = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype whole = bytes.size() / 3 * 3;
+    for (qsizetype i = 0; i < whole; i += 3) {
+        const quint32 v = quint32(from[i]) << 16 | quint32(from[i + 1]) << 8 | from[i + 2];
+        *to++ = kAlphabet[v >> 18];
+        *to++ = kAlphabet[(v >> 12) & 0x3F];
+        *to++ = kAlphabet[(v >> 6) & 0x3F];
+        *to++ = kAlphabet[v & 0x3F];
+    }
+    const qsizetype rest = bytes.size() - whole;
+    if (rest > 0) {
+        const quint32 v = quint32(from[whole]) << 16 | (rest == 2 ? quint32(from[whole + 1]) << 8 : 0);
+        *to++ = kAlphabet[v >> 18];
+        *to++ = kAlphabet[(v >> 12) & 0x3F];
+        *to++ = rest == 2 ? kAlphabet[(v >> 6) & 0x3F] : '=';
+        *to++ = '=';
+    }
+}
+
 void appendIndent(QByteArray& out, int level)
 {
     out.append(2 * level, ' ');
@@ -112,7 +139,7 @@ void appendTextElement(QByteArray& out, int level, QLatin1String name,
         BackupWriter::appendTextEscaped(out, utf8Text);
     } else {
         BackupWriter::appendTextEscaped(out, QByteArrayView(utf8Text).first(standIn));
-        out.append(picture.toBase64());
+        appendBase64(out, picture);
         BackupWriter::appendTextEscaped(out, QByteArrayView(utf8Text).sliced(standIn + RecordText::kStandIn.size()));
     }
     out.append("</");
@@ -322,8 +349,33 @@ qsizetype estimatedSize(const BackupDocument& document)
 
 Result<QByteArray> BackupWriter::write(const BackupDocument& document)
 {
+    QByteArray all;
+    all.reserve(estimatedSize(document));
+    const Status s = write(document, [&all](QByteArrayView piece) {
+        all.append(piece);
+        return true;
+    });
+    if (!s)
+        return Result<QByteArray>::fromStatus(s);
+    return all;
+}
+
+Status BackupWriter::write(const BackupDocument& document, const Sink& sink)
+{
+    // Handed on once this much has gathered; the buffer keeps its capacity, so that after the
+    // first picture no piece needs fresh memory.
+    constexpr qsizetype kPiece = 1 << 20;
     QByteArray out;
-    out.reserve(estimatedSize(document));
+    out.reserve(kPiece + kPiece / 4);
+    const Status sinkFailed = Status::failure(QStringLiteral("Das Backup konnte nicht weiter geschrieben werden."));
+    const auto pass = [&out, &sink](bool last) {
+        if (out.size() < kPiece && !last)
+            return true;
+        if (!out.isEmpty() && !sink(out))
+            return false;
+        out.resize(0);
+        return true;
+    };
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     out.append("<AppBackup>\n");
     if (document.preferences.isEmpty()) {
@@ -332,7 +384,9 @@ Result<QByteArray> BackupWriter::write(const BackupDocument& document)
         out.append("  <StoredValues>\n");
         for (const BackupPreference& pref : document.preferences) {
             if (Status s = appendPreference(out, pref); !s)
-                return Result<QByteArray>::fromStatus(s);
+                return s;
+            if (!pass(false))
+                return sinkFailed;
         }
         out.append("  </StoredValues>\n");
     }
@@ -344,14 +398,20 @@ Result<QByteArray> BackupWriter::write(const BackupDocument& document)
             appendIndent(out, 2);
             out.append("<Box");
             appendAttribute(out, kName, box.name);
-            const qsizetype openEnd = out.size();
             out.append(">\n");
+            // Whether an entry was written: pieces may have been handed on since the opening tag.
+            bool written = false;
             for (const BackupEntry& entry : box.entries) {
+                const qsizetype before = out.size();
                 if (Status s = appendBoxEntry(out, entry); !s)
-                    return Result<QByteArray>::fromStatus(s);
+                    return s;
+                written = written || out.size() != before;
+                if (written && !pass(false))
+                    return sinkFailed;
             }
-            if (out.size() == openEnd + 2) {
-                // Every entry was skipped (or there was none): an empty-element tag.
+            if (!written) {
+                // Every entry was skipped (or there was none): an empty-element tag. The opening
+                // tag is still in the buffer, as nothing was handed on after it.
                 out.chop(2);
                 out.append("/>\n");
             } else {
@@ -361,7 +421,9 @@ Result<QByteArray> BackupWriter::write(const BackupDocument& document)
         out.append("  </DepotBoxes>\n");
     }
     out.append("</AppBackup>");
-    return out;
+    if (!pass(true))
+        return sinkFailed;
+    return Status::success();
 }
 
 } // namespace qm

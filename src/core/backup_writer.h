@@ -9,12 +9,20 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
 namespace qm {
 
 class BackupWriter {
 public:
+    // Takes the file's bytes piece by piece, in order; false stops the writing (a failed write).
+    using Sink = std::function<bool(QByteArrayView)>;
+
     // Fails only for a decimal that is not finite, which the file has no form for.
     static Result<QByteArray> write(const BackupDocument& document);
+    // The same bytes in pieces of about a mebibyte, so that a backup of pictures is never held
+    // whole in memory. Fails as above, or when the sink returns false.
+    static Status write(const BackupDocument& document, const Sink& sink);
 
     // "[a, b]": the form every reader understands.
     static QString listText(const QStringList& items);

@@ -30,10 +30,8 @@ BackupDocument BackupExport::snapshot(const PreferenceStore& prefs, const Aquari
 
 Status BackupExport::writeFile(const BackupDocument& document, const QString& path)
 {
-    const Result<QByteArray> bytes = BackupWriter::write(document);
-    if (!bytes)
-        return bytes.status();
-    return writeFileAtomically(path, *bytes);
+    // In pieces: the file of a few pictures is tens of megabytes that need not be in memory at once.
+    return writeFileAtomically(path, [&document](const FileSink& sink) { return BackupWriter::write(document, sink); });
 }
 
 QString BackupExport::suggestedFileName(const QDate& today)

@@ -516,6 +516,9 @@ private slots:
         QTest::newRow("stand-in as a key") << map({ { "qmPictureStandIn_7c1e", text("x") }, { "imageBytes", picture } });
         // An empty picture is still a picture: its Base64 is the empty text, never the stand-in.
         QTest::newRow("empty picture") << map({ { "name", text("Becken") }, { "imageBytes", Value::fromBytes(QByteArray()) } });
+        // Base64 ends differently for each remainder of the length divided by three.
+        QTest::newRow("one byte over") << map({ { "imageBytes", Value::fromBytes(QByteArray(3007, '\xFB')) } });
+        QTest::newRow("two bytes over") << map({ { "imageBytes", Value::fromBytes(QByteArray("\xFF\xEF", 2)) } });
         QTest::newRow("Base64 field already there") << map({ { "imageBytes_base64", text("alt") }, { "imageBytes", picture }, { "n", Value::fromInt(1) } });
     }
     void aPictureIsWrittenInPlace()
@@ -536,6 +539,48 @@ private slots:
                                     "    <Box name=\"aquarien\">\n      <Entry key=\"0\" type=\"json\">" + escaped
             + "</Entry>\n    </Box>\n  </DepotBoxes>\n</AppBackup>";
         QCOMPARE(*written, expected);
+    }
+
+    // A backup of pictures is handed on in pieces; together they are the file, also where a box
+    // whose entries are all skipped follows a piece's end.
+    void piecesMakeTheWholeFile()
+    {
+        const Value picture = Value::fromBytes(QByteArray(900 * 1024, '\x5A'));
+        BackupDocument d;
+        d.preferences = { { QStringLiteral("Nitrat_history"), QStringList { QStringLiteral("1"), QStringLiteral("2") } } };
+        d.boxes = { { QStringLiteral("aquarien"),
+                      { { QStringLiteral("0"), map({ { "name", text("A") }, { "imageBytes", picture } }) },
+                        { QStringLiteral("1"), map({ { "name", text("B") }, { "imageBytes", picture } }) } } },
+                    { QStringLiteral("leer"), { { QStringLiteral("0"), Value::fromBytes("nur Bytes") } } } };
+        QList<QByteArray> pieces;
+        const Status s = BackupWriter::write(d, [&pieces](QByteArrayView piece) {
+            pieces.append(piece.toByteArray());
+            return true;
+        });
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+        QVERIFY(pieces.size() >= 2);
+        const QByteArray joined = pieces.join();
+        QCOMPARE(joined, *BackupWriter::write(d));
+        QVERIFY(joined.endsWith("    </Box>\n    <Box name=\"leer\"/>\n  </DepotBoxes>\n</AppBackup>"));
+        const Result<BackupDocument> back = BackupReader::read(joined);
+        QVERIFY2(back.ok(), qPrintable(back.error()));
+        QCOMPARE(back->boxes.first().entries.at(1).value.find(QStringLiteral("imageBytes"))->toBytes(), picture.toBytes());
+    }
+
+    // A failed write stops the writer at once, and it says so.
+    void aSinkThatFailsStopsTheWriting()
+    {
+        BackupDocument d;
+        d.boxes = { { QStringLiteral("aquarien"),
+                      { { QStringLiteral("0"), map({ { "imageBytes", Value::fromBytes(QByteArray(3 << 20, 'x')) } }) },
+                        { QStringLiteral("1"), text("danach") } } } };
+        int calls = 0;
+        const Status s = BackupWriter::write(d, [&calls](QByteArrayView) {
+            ++calls;
+            return false;
+        });
+        QVERIFY(!s.ok());
+        QCOMPARE(calls, 1);
     }
 
     // A backup is UTF-8 whatever its declaration says; the writer always declares UTF-8, so a

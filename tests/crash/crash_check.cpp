@@ -448,6 +448,7 @@ public:
             // The platform itself loses its last acknowledged write now and then (the calibration
             // of scripts/powercut-check measures how often); counted, not blamed on the stores.
             ++m_lastAcknowledgedLost;
+            m_lostKinds[kindName(decide(m_seed, tail.lastDone, *beforeLastDone).kind)]++;
             m_model = found;
             return {};
         }
@@ -475,12 +476,21 @@ public:
     int inFlightKept() const { return m_inFlightKept; }
     int importsCut() const { return m_importsCut; }
     int lastAcknowledgedLost() const { return m_lastAcknowledgedLost; }
+    // Which operations they were: a kind that keeps turning up points at the stores, not the disk.
+    QString lostKinds() const
+    {
+        QStringList kinds;
+        for (auto it = m_lostKinds.cbegin(); it != m_lostKinds.cend(); ++it)
+            kinds << QStringLiteral("%1 %2").arg(QString::fromLatin1(it.key())).arg(it.value());
+        return kinds.join(QStringLiteral(", "));
+    }
 
 private:
     QString m_root;
     quint64 m_seed;
     bool m_powerCut;
     int m_lastAcknowledgedLost = 0;
+    QMap<QByteArray, int> m_lostKinds;
     State m_model;
     int m_tornTails = 0;
     int m_inFlightKept = 0;
@@ -583,8 +593,11 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
                 cycles, cycles, powerCut ? "power cuts" : "kills", completed, checker.inFlightKept(), checker.importsCut(),
                 checker.tornTails());
     std::printf("crash_check: killed during: %s\n", qPrintable(during.join(QStringLiteral(", "))));
-    if (powerCut)
+    if (powerCut) {
         std::printf("crash_check: last acknowledged operation lost: %d\n", checker.lastAcknowledgedLost());
+        if (checker.lastAcknowledgedLost() > 0)
+            std::printf("crash_check: the lost operations were: %s\n", qPrintable(checker.lostKinds()));
+    }
     return 0;
 }
 

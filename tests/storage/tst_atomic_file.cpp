@@ -73,6 +73,31 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("backup.xml") });
 #endif
     }
+
+    // Content made in pieces: the pieces in order, or, when making them fails, the old file and
+    // the maker's reason.
+    void contentInPiecesReplacesTheFileOnlyWhenWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("backup.xml"));
+        QVERIFY(writeFileAtomically(path, "altes Backup").ok());
+
+        const Status failed = writeFileAtomically(path, [](const FileSink& sink) {
+            sink("<AppBackup>");
+            return Status::failure(QStringLiteral("Wert nicht endlich"));
+        });
+        QVERIFY(!failed.ok());
+        QVERIFY2(failed.error().endsWith(QStringLiteral(": Wert nicht endlich")), qPrintable(failed.error()));
+        QCOMPARE(read(path), QByteArray("altes Backup"));
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("backup.xml") });
+
+        const Status written = writeFileAtomically(path, [](const FileSink& sink) {
+            return sink("<AppBackup>") && sink(QByteArrayView()) && sink("</AppBackup>") ? Status::success()
+                                                                                          : Status::failure(QString());
+        });
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        QCOMPARE(read(path), QByteArray("<AppBackup></AppBackup>"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
