@@ -9,6 +9,7 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -355,11 +356,32 @@ private:
     std::vector<Cut> m_cuts;
 };
 
+// Strict, as the decoder is: no overlong forms, no surrogates, nothing above U+10FFFF. A backup
+// is mostly ASCII (the pictures' Base64 alone is megabytes), and every ASCII byte is a character
+// of its own, so only the runs of other bytes need the full check; the ASCII between them is
+// passed eight bytes at a time.
 Status checkUtf8(const QByteArray& bytes)
 {
-    // Strict, as the decoder is: no overlong forms, no surrogates, nothing above U+10FFFF.
-    if (!bytes.isValidUtf8())
-        return Status::failure(QStringLiteral("Die Datei ist kein UTF-8-Text."));
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    while (i < n) {
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (word & kHighBits)
+                break;
+            i += 8;
+        }
+        while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+            ++i;
+        const qsizetype runStart = i;
+        while (i < n && static_cast<unsigned char>(p[i]) >= 0x80)
+            ++i;
+        if (i > runStart && !QByteArrayView(p + runStart, i - runStart).isValidUtf8())
+            return Status::failure(QStringLiteral("Die Datei ist kein UTF-8-Text."));
+    }
     return Status::success();
 }
 
