@@ -37,6 +37,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -302,6 +303,14 @@ State stateOf(const AquariumStore& store, const PreferenceStore& prefs)
     return s;
 }
 
+// The record file's inode number, 0 when it is missing.
+quint64 fileIdentity(const QString& root)
+{
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(documentsOf(root) + QStringLiteral("/aquarien.depot"));
+    return ::stat(path.constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
 int runDriver(const QString& root, const QString& logPath, quint64 seed, qint64 first)
 {
     const int log = ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
@@ -327,13 +336,17 @@ int runDriver(const QString& root, const QString& logPath, quint64 seed, qint64 
     for (qint64 n = first;; ++n) {
         const Op op = decide(seed, n, state);
         note(log, "begin " + QByteArray::number(n) + ' ' + kindName(op.kind));
+        const quint64 before = fileIdentity(root);
         if (const Status s = perform(op, store, prefs, root); !s) {
             // After a simulated power cut every write fails; the checker decides what counts.
             note(log, "failed " + QByteArray::number(n));
             std::fprintf(stderr, "driver: operation %lld (%s) failed: %s\n", n, kindName(op.kind), qPrintable(s.error()));
             std::_Exit(4);
         }
-        note(log, "done " + QByteArray::number(n));
+        // Whether the call put a new file in place of the old one (a compaction or a rewrite):
+        // tells apart what the stores did when an acknowledged operation goes missing.
+        const bool replaced = fileIdentity(root) != before;
+        note(log, "done " + QByteArray::number(n) + (replaced ? " new-file" : ""));
         state = applied(state, op);
     }
 }
@@ -344,6 +357,7 @@ int runDriver(const QString& root, const QString& logPath, quint64 seed, qint64 
 struct LogTail {
     bool ready = false;
     qint64 lastDone = -1; // first - 1 when none completed
+    bool lastDoneNewFile = false; // the last completed call put a new record file in place
     std::optional<qint64> inFlight;
     QByteArray inFlightKind;
 };
@@ -369,6 +383,7 @@ LogTail readLog(const QString& path, qint64 first)
             const qint64 n = words.value(1).toLongLong();
             if (n >= first) {
                 tail.lastDone = n;
+                tail.lastDoneNewFile = words.value(2) == "new-file";
                 tail.inFlight.reset();
             }
         }
@@ -448,7 +463,8 @@ public:
             // The platform itself loses its last acknowledged write now and then (the calibration
             // of scripts/powercut-check measures how often); counted, not blamed on the stores.
             ++m_lastAcknowledgedLost;
-            m_lostKinds[kindName(decide(m_seed, tail.lastDone, *beforeLastDone).kind)]++;
+            m_lostKinds[QByteArray(kindName(decide(m_seed, tail.lastDone, *beforeLastDone).kind))
+                        + (tail.lastDoneNewFile ? " (with a new record file)" : "")]++;
             m_model = found;
             return {};
         }
