@@ -56,6 +56,12 @@ void StartupGate::checkTourSeen()
     auto goOn = [this] {
         m_tourSeen = prefkeys::seenOnboarding(m_context.prefs);
         m_loading = false;
+        // A window on its way to the screen shows its first frame with the light loading page;
+        // the home screen (fonts, pictures, the start page's text) is built right after it, so
+        // that the window appears as soon as it can, whether the preferences were quick or not.
+        if (isVisible() && !m_firstFrameDrawn) {
+            return; // afterFirstFrame() goes on
+        }
         redraw();
     };
     whenFinished(m_context.prefs.load(), this, [goOn](Status loaded) {
@@ -144,7 +150,11 @@ bool StartupGate::eventFilter(QObject* watched, QEvent* event)
 
 void StartupGate::afterFirstFrame()
 {
+    m_firstFrameDrawn = true;
     emit firstFrameDrawn();
+    if (!m_loading) {
+        redraw();
+    }
     tellAboutRepairs();
     showDuengekapselnReminder();
     startAutoBackup();

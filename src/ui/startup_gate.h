@@ -57,6 +57,7 @@ private:
     State m_shownState = State::Loading;
     QPointer<QWidget> m_shown;
     bool m_reminderScheduled = false;
+    bool m_firstFrameDrawn = false;
     QPointer<QWindow> m_exposeWatch;
     QStringList m_startupNotices;
 };

@@ -86,6 +86,25 @@ private slots:
         QCOMPARE(statesOf(states), QList<StartupGate::State> { StartupGate::State::Home });
     }
 
+    // However quick the preferences are, a window on its way to the screen first shows the light
+    // loading page; the home screen is built right after that frame.
+    void theFirstFrameShowsTheLoadingPageAndHomeFollows()
+    {
+        TestContext first;
+        (void)first.prefs().writeBool(QStringLiteral("seenOnboarding"), true);
+        QVERIFY(first.prefs().flush().ok());
+        QVERIFY(first.prefs().isLoaded());
+        StartupGate gate(first.context());
+        QSignalSpy states(&gate, &StartupGate::stateChanged);
+        QList<StartupGate::State> atFirstFrame;
+        connect(&gate, &StartupGate::firstFrameDrawn, this, [&] { atFirstFrame << gate.state(); });
+        gate.resize(900, 700);
+        gate.show();
+        QTRY_COMPARE(gate.state(), StartupGate::State::Home);
+        QCOMPARE(atFirstFrame, QList<StartupGate::State> { StartupGate::State::Loading });
+        QCOMPARE(statesOf(states), QList<StartupGate::State> { StartupGate::State::Home });
+    }
+
     void storedFlagDecides_data()
     {
         QTest::addColumn<int>("seen"); // -1 absent, 0 false, 1 true
