@@ -1,6 +1,9 @@
 #include "storage/atomic_file.h"
 
+#include "storage/file_calls.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <optional>
@@ -39,8 +42,20 @@ Status writeFileAtomically(const QString& path, const std::function<Status(const
         file.cancelWriting();
         return failure(writeError ? *writeError : filled.error());
     }
+#ifndef Q_OS_WIN
+    // Qt 6.4's commit() renames the file into place even when its own sync failed, and leaves it
+    // without its permissions: the sync is ours, and a failed one keeps the old file.
+    if (filecalls::dataSync(int(file.handle()), path) != 0) {
+        const QString why = qt_error_string(-1);
+        file.cancelWriting();
+        return failure(why);
+    }
+#endif
     if (!file.commit())
         return failure(file.errorString());
+    // Until the folder is synced, a power cut can bring back the old file, or none at all.
+    if (Status synced = filecalls::syncFolder(QFileInfo(path).absolutePath()); !synced)
+        return failure(synced.error());
     return Status::success();
 }
 

@@ -1,4 +1,5 @@
 #include "file_size_limit.h"
+#include "injected_faults.h"
 #include "storage/atomic_file.h"
 
 #include <QDir>
@@ -73,6 +74,44 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("backup.xml") });
 #endif
     }
+
+#ifndef Q_OS_WIN
+    // A disk that takes the bytes but fails to sync them has not kept them: the write fails and
+    // the older file stays, readable, with its permissions.
+    void aFailedSyncFailsTheWriteAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("backup.xml"));
+        QVERIFY(writeFileAtomically(path, "altes Backup").ok());
+        const QFile::Permissions before = QFile::permissions(path);
+        QVERIFY(before & QFile::ReadOwner);
+
+        Status failed;
+        {
+            test::InjectedFaults faults;
+            faults.fail(filecalls::Call::DataSync, QStringLiteral("backup.xml"));
+            failed = writeFileAtomically(path, "neues Backup");
+        }
+        QVERIFY(!failed.ok());
+        QVERIFY2(failed.error().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" konnte nicht geschrieben werden: ")),
+            qPrintable(failed.error()));
+        QCOMPARE(read(path), QByteArray("altes Backup"));
+        QCOMPARE(QFile::permissions(path), before);
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("backup.xml") });
+
+        // A new file that cannot be synced is not left behind at all.
+        const QString fresh = dir.filePath(QStringLiteral("neu.csv"));
+        {
+            test::InjectedFaults faults;
+            faults.fail(filecalls::Call::DataSync, QStringLiteral("neu.csv"));
+            QVERIFY(!writeFileAtomically(fresh, "Nitrat").ok());
+        }
+        QVERIFY(!QFile::exists(fresh));
+        QVERIFY(writeFileAtomically(fresh, "Nitrat").ok());
+        QVERIFY(QFile::permissions(fresh) & QFile::ReadOwner);
+        QCOMPARE(read(fresh), QByteArray("Nitrat"));
+    }
+#endif
 
     // Content made in pieces: the pieces in order, or, when making them fails, the old file and
     // the maker's reason.
