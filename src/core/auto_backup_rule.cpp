@@ -34,7 +34,7 @@ bool AutoBackupRule::isDue(const QDate& today, const QStringList& namesInFolder,
 }
 
 QStringList AutoBackupRule::toDelete(
-    const QStringList& namesInFolder, const std::function<bool(const QString&)>& holdsData)
+    const QStringList& namesInFolder, const std::function<bool(const QString&)>& holdsData, const QString& justWritten)
 {
     QList<std::pair<QDate, QString>> backups;
     for (const QString& name : namesInFolder) {
@@ -55,7 +55,7 @@ QStringList AutoBackupRule::toDelete(
     }
     QStringList names;
     for (qsizetype i = kKeep; i < backups.size(); ++i) {
-        if (i != spared)
+        if (i != spared && backups.at(i).second != justWritten)
             names.append(backups.at(i).second);
     }
     return names;

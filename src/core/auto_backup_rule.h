@@ -28,8 +28,10 @@ public:
 
     // The automatic backups to delete: all but the kKeep newest, except the newest that holds
     // data when none of the kept ones does. holdsData is asked newest first, and only as far as
-    // needed (it reads the file). Names that are not automatic backups are never returned.
-    static QStringList toDelete(const QStringList& namesInFolder, const std::function<bool(const QString&)>& holdsData);
+    // needed (it reads the file). Names that are not automatic backups are never returned, nor
+    // justWritten: with the clock set back, today's backup can be the oldest by its name.
+    static QStringList toDelete(const QStringList& namesInFolder, const std::function<bool(const QString&)>& holdsData,
+        const QString& justWritten = {});
 };
 
 } // namespace qm

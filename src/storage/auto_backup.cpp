@@ -38,14 +38,15 @@ Status AutoBackup::writeAndPrune(const BackupDocument& document, const QString& 
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         return Status::failure(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder));
-    const Status written = BackupExport::writeFile(document, dir.filePath(AutoBackupRule::fileName(today)));
+    const QString todays = AutoBackupRule::fileName(today);
+    const Status written = BackupExport::writeFile(document, dir.filePath(todays));
     if (!written)
         return written;
 
     const QStringList names = dir.entryList(QDir::Files);
     QStringList failed;
     for (const QString& name :
-        AutoBackupRule::toDelete(names, [&dir](const QString& n) { return holdsData(dir.filePath(n)); })) {
+        AutoBackupRule::toDelete(names, [&dir](const QString& n) { return holdsData(dir.filePath(n)); }, todays)) {
         if (!dir.remove(name))
             failed.append(name);
     }

@@ -70,6 +70,17 @@ private slots:
         QVERIFY(AutoBackupRule::toDelete(days(QDate(2025, 3, 1), 10), [](const QString&) { return false; }).isEmpty());
     }
 
+    // With the clock set back, today's backup is the oldest by its name; it was just written
+    // and stays, the others are pruned as always.
+    void neverDeletesTheBackupJustWritten()
+    {
+        const QString today = AutoBackupRule::fileName(QDate(2024, 6, 1));
+        const QStringList folder = days(QDate(2025, 3, 1), 12) << today;
+        const QStringList deleted = AutoBackupRule::toDelete(folder, [](const QString&) { return true; }, today);
+        QCOMPARE(QSet<QString>(deleted.begin(), deleted.end()),
+            QSet<QString>({ "qm_auto_2025-03-01.xml", "qm_auto_2025-03-02.xml" }));
+    }
+
     void sparesTheNewestGoodBackupAfterAReset()
     {
         // Twelve empty backups after a reset, before them two with data.
