@@ -45,7 +45,7 @@ struct Setup {
         prefs->ensureLoaded();
         aquarien = AquariumStore::open(data.documentsDir(), QStringLiteral("aquarien")).value();
         // The first snapshot reads the pictures from the file; the program's would too, once.
-        const BackupDocument document = BackupExport::snapshot(*prefs, *aquarien);
+        const BackupDocument document = BackupExport::snapshot(*prefs, *aquarien, {}).value();
         for (const BackupBox& box : document.boxes) {
             for (const BackupEntry& entry : box.entries) {
                 if (const Value* picture = entry.value.find(AquariumRecord::kImageBytes); picture && picture->isBytes())
@@ -76,7 +76,7 @@ void BM_ExportSnapshot(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        BackupDocument document = BackupExport::snapshot(*d.prefs, *d.aquarien);
+        BackupDocument document = BackupExport::snapshot(*d.prefs, *d.aquarien, {}).value();
         total += double(t.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(document);
     }
@@ -86,7 +86,7 @@ void BM_ExportSnapshot(benchmark::State& state)
 void BM_ExportWriteFile(benchmark::State& state)
 {
     Setup& d = dataset();
-    const BackupDocument document = BackupExport::snapshot(*d.prefs, *d.aquarien);
+    const BackupDocument document = BackupExport::snapshot(*d.prefs, *d.aquarien, {}).value();
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -104,7 +104,7 @@ void BM_ImportReadFile(benchmark::State& state)
 {
     Setup& d = dataset();
     if (!QFileInfo::exists(d.backupPath()))
-        (void)BackupExport::writeFile(BackupExport::snapshot(*d.prefs, *d.aquarien), d.backupPath());
+        (void)BackupExport::writeFile(BackupExport::snapshot(*d.prefs, *d.aquarien, {}).value(), d.backupPath());
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -122,7 +122,7 @@ void BM_ImportApplyToEmptyStores(benchmark::State& state)
 {
     Setup& d = dataset();
     if (!QFileInfo::exists(d.backupPath()))
-        (void)BackupExport::writeFile(BackupExport::snapshot(*d.prefs, *d.aquarien), d.backupPath());
+        (void)BackupExport::writeFile(BackupExport::snapshot(*d.prefs, *d.aquarien, {}).value(), d.backupPath());
     const Result<BackupDocument> read = BackupImport::readFile(d.backupPath());
     if (!read) {
         state.SkipWithError(qPrintable(read.error()));
@@ -139,11 +139,10 @@ void BM_ImportApplyToEmptyStores(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        QFuture<Status> applied = BackupImport::apply(*read, prefs, folder);
-        applied.waitForFinished(); // the preferences are on disk
+        const Result<ImportOutcome> applied = BackupImport::apply(*read, prefs, folder, QString()); // on disk when it returns
         total += double(t.nsecsElapsed()) / 1e6;
-        if (!applied.result())
-            state.SkipWithError(qPrintable(applied.result().error()));
+        if (!applied)
+            state.SkipWithError(qPrintable(applied.error()));
         state.PauseTiming();
         QDir(folder).removeRecursively();
         state.ResumeTiming();

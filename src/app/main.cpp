@@ -10,7 +10,9 @@
 #include "platform/termination_signals.h"
 #include "storage/aquarium_store.h"
 #include "storage/file_lock.h"
+#include "storage/import_journal.h"
 #include "storage/preference_store.h"
+#include "storage/store_locks.h"
 #include "ui/app_context.h"
 #include "ui/error_handler.h"
 #include "ui/main_window.h"
@@ -20,6 +22,7 @@
 #include "ui/widgets/modal_dialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QtDebug>
@@ -59,6 +62,14 @@ bool heldByAnotherInstance(const QString& documents)
     QString error;
     const QString lockPath = QDir(documents).filePath(QStringLiteral("aquarien.lock"));
     return probe.acquire(lockPath, &error) == qm::FileLock::Outcome::HeldElsewhere;
+}
+
+int refuseBecauseInUse(bool byTheTool)
+{
+    return refuseToStart(QStringLiteral("Quellmolch"),
+        byTheTool ? QStringLiteral("Die Daten werden gerade von quellmolch-tool verwendet.")
+                  : QStringLiteral("Quellmolch läuft bereits."),
+        kExitAlreadyRunning);
 }
 
 // For scripts/bench: with QM_STARTUP_TIMES set, the program prints when its first frame was
@@ -133,17 +144,38 @@ int main(int argc, char** argv)
     }
     if (!opened) {
         if (heldByAnotherInstance(documents)) {
-            return refuseToStart(
-                QStringLiteral("Quellmolch"), QStringLiteral("Quellmolch läuft bereits."), kExitAlreadyRunning);
+            return refuseBecauseInUse(qm::storelocks::toolIsWorkingIn(documents));
         }
         return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"),
             qm::storeOpenFailureMessage(opened.error(), depotPath, openReport), kExitStoreUnavailable);
     }
     std::shared_ptr<qm::AquariumStore> aquarienBox = std::move(opened).value();
-    qInfo().noquote() << "Aquarienspeicher geöffnet:" << QDir::toNativeSeparators(aquarienBox->filePath());
 
+    // The preference file has a lock of its own: the tool may work on these preferences with
+    // another documents folder, and two writers would each put their copy back over the other's.
+    const QString prefsPath = qm::PreferenceStore::defaultFilePath();
+    const QString appData = QFileInfo(prefsPath).absolutePath();
+    qm::FileLock preferencesLock;
+    QString lockError;
+    switch (qm::storelocks::lockPreferences(preferencesLock, appData, &lockError)) {
+    case qm::FileLock::Outcome::Locked:
+        break;
+    case qm::FileLock::Outcome::HeldElsewhere:
+        return refuseBecauseInUse(qm::storelocks::toolIsWorkingIn(appData));
+    case qm::FileLock::Outcome::Failed:
+        // Writing the preferences will fail there too, and say so; the program can still be used.
+        qWarning().noquote() << "Die Einstellungsdatei kann nicht gesperrt werden:" << lockError;
+        break;
+    }
+    // An import cut off by a crash is taken back before anything reads the stores.
+    if (const qm::Status recovered = qm::ImportJournal::recover(prefsPath); !recovered) {
+        return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"), recovered.error(), kExitStoreUnavailable);
+    }
+
+    // Tests wait for this line: both stores are held from here on.
+    qInfo().noquote() << "Aquarienspeicher geöffnet:" << QDir::toNativeSeparators(aquarienBox->filePath());
     // Read when the gate first asks for it, not here.
-    qm::PreferenceStore prefs(qm::PreferenceStore::defaultFilePath());
+    qm::PreferenceStore prefs(prefsPath);
     qm::DesktopUrlOpener urlOpener;
     qm::DesktopScreenAwake screenAwake;
     qm::DesktopFileDialogs fileDialogs;

@@ -31,9 +31,19 @@ struct BackupBox {
     friend bool operator==(const BackupBox&, const BackupBox&) = default;
 };
 
+// One of the user's own calibration tables: where it lies below the tables folder
+// ("Serie19/R513/245/Nitrat.txt") and the file's text exactly.
+struct BackupTable {
+    QString path;
+    QString text;
+    friend bool operator==(const BackupTable&, const BackupTable&) = default;
+};
+
 struct BackupDocument {
     QList<BackupPreference> preferences;
     QList<BackupBox> boxes;
+    // After the boxes, in path order; a file without them is the plain two-section backup.
+    QList<BackupTable> tables;
     friend bool operator==(const BackupDocument&, const BackupDocument&) = default;
 };
 
@@ -48,6 +58,9 @@ inline constexpr QLatin1String kKey { "key" };
 inline constexpr QLatin1String kType { "type" };
 inline constexpr QLatin1String kItems { "items" };
 inline constexpr QLatin1String kName { "name" };
+inline constexpr QLatin1String kCalibrationTables { "CalibrationTables" };
+inline constexpr QLatin1String kTable { "Table" };
+inline constexpr QLatin1String kPath { "path" };
 
 inline constexpr QLatin1String kTypeString { "String" };
 inline constexpr QLatin1String kTypeBool { "bool" };

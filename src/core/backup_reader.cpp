@@ -3,6 +3,7 @@
 #include "core/aquarium_record.h"
 #include "core/decimal_text.h"
 #include "core/record_json.h"
+#include "core/table_location.h"
 
 #include <QXmlStreamReader>
 
@@ -387,7 +388,8 @@ Status checkUtf8(const QByteArray& bytes)
 
 // One element whose text is being gathered: a preference entry or a box entry.
 struct Gathering {
-    bool isPreference = true;
+    enum class Kind { Preference, BoxEntry, Table };
+    Kind kind = Kind::Preference;
     int boxIndex = -1;
     qsizetype slot = -1;
     std::optional<QString> key;
@@ -456,6 +458,10 @@ public:
             }
             document.boxes.append(std::move(out));
         }
+        for (auto& table : m_tables) {
+            if (table)
+                document.tables.append(std::move(*table));
+        }
         return document;
     }
 
@@ -511,10 +517,17 @@ private:
                 frame.boxIndex = int(m_boxes.size());
                 m_boxes.push_back({ *name, {} });
             }
+        } else if (frame.name == kTable && parentName() == kCalibrationTables) {
+            auto g = std::make_unique<Gathering>();
+            g->kind = Gathering::Kind::Table;
+            g->key = attribute(reader, kPath);
+            g->slot = qsizetype(m_tables.size());
+            m_tables.emplace_back();
+            frame.gathering = begin(std::move(g));
         } else if (frame.name == kBoxEntry && parentName() == kBox && parentName(2) == kDepotBoxes
                    && m_stack.back().boxIndex >= 0) {
             auto g = std::make_unique<Gathering>();
-            g->isPreference = false;
+            g->kind = Gathering::Kind::BoxEntry;
             g->boxIndex = m_stack.back().boxIndex;
             g->key = attribute(reader, kKey);
             g->type = attribute(reader, kType);
@@ -544,17 +557,32 @@ private:
             return Status::success();
         m_active.erase(std::find(m_active.begin(), m_active.end(), frame.gathering));
         std::unique_ptr<Gathering> g = std::move(m_gatherings[size_t(frame.gathering)]);
+        if (g->kind == Gathering::Kind::Table)
+            return convertTable(*g);
         if (!g->key || !g->type)
             return Status::success(); // skipped
         // A record's picture stays a marker through the JSON parser and is decoded from the
         // file's bytes; every other text gets its runs back now.
-        if (!g->isPreference && *g->type == kTypeJson)
+        if (g->kind == Gathering::Kind::BoxEntry && *g->type == kTypeJson)
             m_shield.restoreControls(g->text);
         else
             m_shield.restore(g->text);
-        if (g->isPreference)
+        if (g->kind == Gathering::Kind::Preference)
             return convertPreference(*g);
         return convertBoxEntry(*g);
+    }
+
+    // A table becomes a file below the tables folder: a path of any other form is no table of
+    // ours, and the file that carries it is refused whole.
+    Status convertTable(Gathering& g)
+    {
+        if (!g.key || !BackupReader::isValidTablePath(*g.key))
+            return Status::failure(QStringLiteral("Der Tabellenpfad „%1“ ist nicht erlaubt: erwartet wird "
+                                                  "„Serie<Ziffern>/R513/<Ziffern>/<Test>.txt“.")
+                                       .arg(g.key.value_or(QString())));
+        m_shield.restore(g.text);
+        m_tables[size_t(g.slot)] = BackupTable { *g.key, std::move(g.text) };
+        return Status::success();
     }
 
     Status convertPreference(Gathering& g)
@@ -717,6 +745,7 @@ private:
     std::vector<int> m_active;
     std::vector<std::optional<BackupPreference>> m_preferences;
     std::vector<PendingBox> m_boxes;
+    std::vector<std::optional<BackupTable>> m_tables;
 };
 
 bool isAsciiDigit(QChar c)
@@ -737,6 +766,11 @@ bool BackupReader::isValidBoxName(QStringView name)
             return false;
     }
     return true;
+}
+
+bool BackupReader::isValidTablePath(const QString& path)
+{
+    return TableLocation::fromRelativePath(path).has_value();
 }
 
 std::optional<qint64> BackupReader::wholeNumber(QStringView text)

@@ -17,6 +17,8 @@ class BackupReader {
 public:
     // A box name becomes a file name: 1 to 64 letters, digits, "_" or "-".
     static bool isValidBoxName(QStringView name);
+    // A table's path: "Serie" + digits + "/R513/" + digits + "/" + a TestKey of ours + ".txt".
+    static bool isValidTablePath(const QString& path);
 
     // The error says what is wrong and, for the XML, where; it fits after "Fehler beim Import: ".
     static Result<BackupDocument> read(const QByteArray& utf8);

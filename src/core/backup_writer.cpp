@@ -420,6 +420,16 @@ Status BackupWriter::write(const BackupDocument& document, const Sink& sink)
         }
         out.append("  </DepotBoxes>\n");
     }
+    // The user's own tables travel too; without any, the file keeps its two sections.
+    if (!document.tables.isEmpty()) {
+        out.append("  <CalibrationTables>\n");
+        for (const BackupTable& table : document.tables) {
+            appendTextElement(out, 2, kTable, { { kPath, table.path } }, table.text.toUtf8());
+            if (!pass(false))
+                return sinkFailed;
+        }
+        out.append("  </CalibrationTables>\n");
+    }
     out.append("</AppBackup>");
     if (!pass(true))
         return sinkFailed;

@@ -21,7 +21,7 @@ QString messwertKey(const QString& testKey)
 
 QString messungenKey(const QString& aquariumId)
 {
-    return QStringLiteral("messungen_") + aquariumId;
+    return kMessungenPrefix + aquariumId;
 }
 
 QString duengekapselnDatumKey(const QString& aquariumId)

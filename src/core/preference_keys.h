@@ -35,6 +35,13 @@ inline const QString kDefaultFaktor = QStringLiteral("1");
 inline const QString kDefaultShownFactor = QStringLiteral("0.80");
 inline constexpr double kDefaultCalculationFactor = 0.79;
 
+// The lists kept per aquarium, each under its prefix + the aquarium's id. Every element begins
+// with what identifies it (a stamp, a TestKey), followed by "|".
+inline const QString kMessungenPrefix = QStringLiteral("messungen_");
+inline const QString kZielbereichePrefix = QStringLiteral("zielbereiche_");
+inline const QString kPflegePrefix = QStringLiteral("pflege_");
+inline const QString kMessrohwertePrefix = QStringLiteral("messrohwerte_");
+
 // Keys built from a test, an aquarium id or an aquarium name.
 QString serieKey(const QString& testKey); // "serie_" + TestKey
 QString faktorKey(const QString& testKey); // TestKey + "_faktor"

@@ -1,5 +1,7 @@
 #include "core/table_location.h"
 
+#include "core/test_catalogue.h"
+
 namespace qm {
 
 namespace {
@@ -41,6 +43,18 @@ QString TableLocation::relativePath() const
 QString TableLocation::assetPath() const
 {
     return QStringLiteral("assets/") + relativePath();
+}
+
+std::optional<TableLocation> TableLocation::fromRelativePath(QStringView path)
+{
+    const QList<QStringView> parts = path.split(QLatin1Char('/'));
+    if (parts.size() != 4 || !parts[0].startsWith(QLatin1String("Serie")) || parts[1] != QLatin1String("R513")
+        || !parts[3].endsWith(QLatin1String(".txt")))
+        return std::nullopt;
+    TableLocation where { parts[0].mid(5).toString(), parts[2].toString(), parts[3].chopped(4).toString() };
+    if (!where.isSafe() || !TestCatalogue::find(where.key))
+        return std::nullopt;
+    return where;
 }
 
 bool TableLocation::isSafe() const

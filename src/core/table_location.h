@@ -2,6 +2,9 @@
 // Where the calibration table of one test lives: series, photometer identifier and TestKey.
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace qm {
 
@@ -19,6 +22,9 @@ struct TableLocation {
     // with any text: only plain digits (series 1-3, identifier 1-4) and a key of ASCII letters,
     // digits and "_" may become part of a path, so that no name leaves the table folders.
     bool isSafe() const;
+    // The location a relative path names: exactly the form relativePath() gives, with a safe
+    // series and identifier and a TestKey of the catalogue; nothing for any other text.
+    static std::optional<TableLocation> fromRelativePath(QStringView path);
     // A TestKey that may name a file: ASCII letters, digits and "_", at most 64 characters.
     static bool isSafeKey(const QString& key);
 };

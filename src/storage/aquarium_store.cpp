@@ -171,12 +171,12 @@ public:
     Status compact();
     Status rewrite(const QList<Value>& values);
     Status clear();
+    std::optional<Value> decode(const DepotEntry& entry, bool leaveOutLargeBytes = false) const;
 
 private:
     Status prepareFiles();
     Status keepDamagedTail(const ScanResult& scan);
     Status refusal() const;
-    std::optional<Value> decode(const DepotEntry& entry, bool leaveOutLargeBytes = false) const;
     Status appendToFile(const QByteArray& frames);
     bool compactionDue() const;
     // Moves the finished .depotc (open in `out`) over .depot and keeps its handle.
@@ -621,6 +621,29 @@ Result<std::shared_ptr<AquariumStore>> AquariumStore::open(
     return store;
 }
 
+Status AquariumStore::removeFiles(const QString& folder, const QString& name)
+{
+    if (Status s = checkStoreName(name); !s)
+        return s;
+    if (isOpen(folder, name))
+        return Status::failure(QStringLiteral("Der Speicher „%1“ ist noch geöffnet.").arg(name));
+    const QString base = QDir(folder).filePath(name.toLower());
+    FileLock lock;
+    QString lockError;
+    if (QFileInfo::exists(base + QStringLiteral(".lock"))
+        && lock.acquire(base + QStringLiteral(".lock"), &lockError) != FileLock::Outcome::Locked)
+        return Status::failure(QStringLiteral("Der Speicher „%1“ wird gerade verwendet.").arg(name));
+    for (const QString& suffix : { QStringLiteral(".depot"), QStringLiteral(".depotc") }) {
+        QFile file(base + suffix);
+        if (file.exists() && !file.remove())
+            return Status::failure(QStringLiteral("%1 kann nicht gelöscht werden: %2")
+                                       .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    }
+    lock.release();
+    QFile::remove(base + QStringLiteral(".lock"));
+    return filecalls::syncFolder(folder);
+}
+
 bool AquariumStore::isOpen(const QString& folder, const QString& name)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -838,6 +861,23 @@ std::optional<Value> AquariumStore::value(const StoreKey& key) const
     if (i < 0)
         return std::nullopt;
     return d->valueOf(d->index.at(i));
+}
+
+Result<Value> AquariumStore::read(const StoreKey& key) const
+{
+    const int i = d->index.indexOf(key);
+    if (i < 0)
+        return Result<Value>::failure(
+            QStringLiteral("Der Eintrag „%1“ fehlt im Speicher „%2“.").arg(key.toDisplayString(), d->name));
+    const DepotEntry& entry = d->index.at(i);
+    if (entry.value)
+        return *entry.value;
+    if (std::optional<Value> value = d->decode(entry))
+        return std::move(*value);
+    return Result<Value>::failure(QStringLiteral("Der Eintrag „%1“ im Speicher „%2“ lässt sich nicht mehr lesen (Datei %3, "
+                                                 "Stelle %4).")
+                                      .arg(key.toDisplayString(), d->name, QDir::toNativeSeparators(d->depotPath))
+                                      .arg(entry.offset));
 }
 
 namespace {

@@ -84,6 +84,9 @@ public:
     // <folder>/<lower-case name>.depot, or a failure for a name that could leave its folder
     // (path separators, "..", control characters, names Windows reserves).
     static Result<QString> depotFilePath(const QString& folder, const QString& name);
+    // Deletes a store's files (record file, lock file, an unfinished compaction) for a store
+    // that no one holds open; fails when this process or another one does.
+    static Status removeFiles(const QString& folder, const QString& name);
 
     // Reads a store file without opening, locking or repairing it.
     static Result<StoreFileReport> inspectFile(const QString& depotPath);
@@ -117,6 +120,9 @@ public:
     QList<Value> summaries() const;
     QList<StoreKey> keys() const;
     std::optional<Value> value(const StoreKey& key) const;
+    // The value under key, or why it cannot be had: absent, or its bytes no longer readable
+    // (where value() gives a null value and a log line). For copies that must be whole.
+    Result<Value> read(const StoreKey& key) const;
 
     // Writes: memory changes, then the frames of the call are appended in one write and synced
     // to disk before the call returns. A failed write leaves memory and file as before.

@@ -4,11 +4,15 @@
 #include "storage/aquarium_store.h"
 #include "storage/atomic_file.h"
 #include "storage/preference_store.h"
+#include "storage/user_tables.h"
+
+#include "core/aquarium_record.h"
 
 
 namespace qm {
 
-BackupDocument BackupExport::snapshot(const PreferenceStore& prefs, const AquariumStore& aquarien)
+Result<BackupDocument> BackupExport::snapshot(
+    const PreferenceStore& prefs, const AquariumStore& aquarien, const QString& tablesDir)
 {
     BackupDocument document;
     const QStringList keys = prefs.keys();
@@ -21,10 +25,24 @@ BackupDocument BackupExport::snapshot(const PreferenceStore& prefs, const Aquari
     const QList<StoreKey> storeKeys = aquarien.keys();
     box.entries.reserve(storeKeys.size());
     for (const StoreKey& key : storeKeys) {
-        if (std::optional<Value> value = aquarien.value(key))
-            box.entries.append({ key.toDisplayString(), std::move(*value) });
+        Result<Value> value = aquarien.read(key);
+        if (!value) {
+            // The summary leaves the picture out, so the name may still be readable.
+            const Value summary = aquarien.summaries().value(storeKeys.indexOf(key));
+            const Value* name = summary.find(AquariumRecord::kName);
+            const QString shown = name && name->isText() && !name->toText().isEmpty()
+                ? AquariumRecord::shownName(name->toText())
+                : key.toDisplayString();
+            return Result<BackupDocument>::failure(
+                QStringLiteral("Das Aquarium „%1“ kann nicht gelesen werden: %2").arg(shown, value.error()));
+        }
+        box.entries.append({ key.toDisplayString(), std::move(value).value() });
     }
     document.boxes.append(std::move(box));
+    Result<QList<BackupTable>> tables = UserTables::readAll(tablesDir);
+    if (!tables)
+        return Result<BackupDocument>::fromStatus(tables.status());
+    document.tables = std::move(tables).value();
     return document;
 }
 

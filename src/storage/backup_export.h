@@ -15,8 +15,11 @@ class AquariumStore;
 
 class BackupExport {
 public:
-    // Every value read and decoded (pictures included), so that nothing later touches a store.
-    static BackupDocument snapshot(const PreferenceStore& prefs, const AquariumStore& aquarien);
+    // Every value read and decoded (pictures included), so that nothing later touches a store,
+    // and the user's own tables from tablesDir. Fails when a record or a table cannot be read:
+    // a backup that silently lacks an aquarium would be found out only when it is needed.
+    static Result<BackupDocument> snapshot(
+        const PreferenceStore& prefs, const AquariumStore& aquarien, const QString& tablesDir);
     // The file is replaced atomically: a failure leaves an older file of that name as it was.
     static Status writeFile(const BackupDocument& document, const QString& path);
     // qm_export_<yyyy-MM-dd>.xml

@@ -13,19 +13,28 @@ namespace qm {
 
 class PreferenceStore;
 
+// What an import found besides what it added.
+struct ImportOutcome {
+    // Aquariums of the file whose id the store held already: they were not added again.
+    int aquariumsAlreadyPresent = 0;
+};
+
 class BackupImport {
 public:
-    // Larger files are refused before they are read: no backup of this program comes near it.
-    static constexpr qint64 kMaxFileSize = qint64(512) << 20;
-
     static Result<BackupDocument> readFile(const QString& path);
 
-    // Adds the document to the stores: each box's entries in one write of its record store
-    // (created beside "aquarien" in documentsDir when it does not exist), whole-number keys
-    // appended after the store's highest, text keys that are taken under a new UUID; then the
-    // preferences in one rewrite. When a box fails, the boxes before it are taken back and the
-    // preferences stay untouched. The future completes when the preferences are on disk.
-    static QFuture<Status> apply(const BackupDocument& document, PreferenceStore& prefs, const QString& documentsDir);
+    // Adds the document to the stores, never removing or doubling what is there: the lists
+    // kept per aquarium are merged element by element (a stored element wins), an aquarium
+    // whose id is stored is left out, other records are appended (whole-number keys after the
+    // store's highest, text keys that are taken under a new UUID; a box of another name goes
+    // into a record store of that name in documentsDir), every other preference of the file
+    // replaces the stored one, and the user's tables of the file replace those in tablesDir.
+    // The tables, the records and the preferences are written under a journal beside the
+    // preference file: a failure takes every change back, and an import cut off by a crash is
+    // taken back at the next open (ImportJournal::recover). Returns once the preferences are on
+    // disk; runs on the thread that owns the stores.
+    static Result<ImportOutcome> apply(
+        const BackupDocument& document, PreferenceStore& prefs, const QString& documentsDir, const QString& tablesDir);
 };
 
 } // namespace qm

@@ -3,8 +3,11 @@
 #include "storage/atomic_file.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -54,6 +57,40 @@ Status UserTables::remove(const QString& tablesDir, const TableLocation& where)
     if (!file.remove())
         return Status::failure(QStringLiteral("%1 konnte nicht gelöscht werden: %2").arg(path, file.errorString()));
     return Status::success();
+}
+
+QStringList UserTables::allPaths(const QString& tablesDir)
+{
+    QStringList paths;
+    if (tablesDir.isEmpty())
+        return paths;
+    const QDir root(tablesDir);
+    QDirIterator it(tablesDir, { QStringLiteral("*.txt") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = root.relativeFilePath(it.next());
+        if (TableLocation::fromRelativePath(relative))
+            paths.append(relative);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+Result<QList<BackupTable>> UserTables::readAll(const QString& tablesDir)
+{
+    QList<BackupTable> tables;
+    const QDir root(tablesDir);
+    for (const QString& relative : allPaths(tablesDir)) {
+        QFile file(root.filePath(relative));
+        if (!file.open(QIODevice::ReadOnly))
+            return Result<QList<BackupTable>>::failure(QStringLiteral("Die Tabelle %1 kann nicht gelesen werden: %2")
+                                                           .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return Result<QList<BackupTable>>::failure(QStringLiteral("Die Tabelle %1 kann nicht gelesen werden: %2")
+                                                           .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        tables.append({ relative, QString::fromUtf8(bytes) });
+    }
+    return tables;
 }
 
 } // namespace qm

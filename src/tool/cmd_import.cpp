@@ -1,11 +1,11 @@
 // quellmolch-tool import: adds a backup file to the stores in the given folders, as the
 // settings page's import does.
 #include "storage/aquarium_store.h"
+#include "storage/asset_store.h"
 #include "storage/backup_import.h"
 #include "storage/preference_store.h"
 #include "tool/commands.h"
 
-#include <QDir>
 #include <QTextStream>
 
 namespace qm::tool {
@@ -16,28 +16,25 @@ int runImport(const QStringList& args)
     const std::optional<BackupArguments> parsed = parseBackupArguments("import", args);
     if (!parsed)
         return 2;
-    // Holding the record store's lock first keeps the running program out for the whole import.
-    auto opened = AquariumStore::open(parsed->documents, QString::fromLatin1(AquariumStore::kAquarienName));
-    if (!opened) {
-        err << "import: " << opened.error() << "\n";
+    // Holding both stores first keeps the running program out for the whole import.
+    const std::unique_ptr<HeldStores> held = holdStores("import", parsed->documents, parsed->appData);
+    if (!held)
         return 1;
-    }
     const Result<BackupDocument> document = BackupImport::readFile(parsed->file);
     if (!document) {
         err << "import: " << document.error() << "\n";
         return 1;
     }
-    PreferenceStore prefs(QDir(parsed->appData).filePath(QStringLiteral("preferences.json")));
-    if (const Status loaded = prefs.load().result(); !loaded) {
-        err << "import: " << loaded.error() << "\n";
+    const Result<ImportOutcome> applied = BackupImport::apply(
+        *document, *held->prefs, parsed->documents, AssetStore::userTablesDirIn(parsed->appData));
+    if (!applied) {
+        err << "import: " << applied.error() << "\n";
         return 1;
     }
-    QFuture<Status> applied = BackupImport::apply(*document, prefs, parsed->documents);
-    applied.waitForFinished();
-    if (const Status status = applied.result(); !status) {
-        err << "import: " << status.error() << "\n";
-        return 1;
-    }
+    if (applied->aquariumsAlreadyPresent > 0)
+        QTextStream(stdout) << "import: " << applied->aquariumsAlreadyPresent
+                            << (applied->aquariumsAlreadyPresent == 1 ? " Aquarium war" : " Aquarien waren")
+                            << " schon vorhanden.\n";
     return 0;
 }
 

@@ -191,20 +191,17 @@ int runMakeDataset(const QStringList& args)
         return 2;
     }
 
-    auto opened = AquariumStore::open(documents, QString::fromLatin1(AquariumStore::kAquarienName));
-    if (!opened) {
-        err << "make-dataset: " << opened.error() << "\n";
+    const std::unique_ptr<HeldStores> held = holdStores("make-dataset", documents, appData);
+    if (!held)
         return 1;
-    }
-    AquariumStore& store = *opened.value();
+    AquariumStore& store = *held->aquarien;
     // Never mix generated aquariums into someone's real data.
     if (!store.isEmpty()) {
         err << "make-dataset: " << QDir::toNativeSeparators(store.filePath()) << " already holds " << store.count()
             << " values; give empty folders with --documents and --appdata\n";
         return 1;
     }
-    PreferenceStore prefs(QDir(appData).filePath(QStringLiteral("preferences.json")));
-    prefs.ensureLoaded();
+    PreferenceStore& prefs = *held->prefs;
     if (!prefs.keys().isEmpty()) {
         err << "make-dataset: " << QDir::toNativeSeparators(prefs.filePath())
             << " already holds settings; give empty folders with --documents and --appdata\n";

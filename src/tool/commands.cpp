@@ -1,7 +1,11 @@
 #include "tool/commands.h"
 
 #include "storage/aquarium_store.h"
+#include "storage/import_journal.h"
+#include "storage/preference_store.h"
+#include "storage/store_locks.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -76,6 +80,52 @@ std::optional<BackupArguments> parseBackupArguments(const char* command, const Q
         return std::nullopt;
     }
     return parsed;
+}
+
+HeldStores::HeldStores() = default;
+HeldStores::~HeldStores() = default;
+
+std::unique_ptr<HeldStores> holdStores(const char* command, const QString& documents, const QString& appData)
+{
+    QTextStream err(stderr);
+    auto held = std::make_unique<HeldStores>();
+    QString error;
+    // Before the stores: a program refused while the tool works can then say why.
+    if (QDir().mkpath(documents))
+        (void)held->documentsMarker.acquire(storelocks::toolMarkerPath(documents), &error);
+    if (QDir().mkpath(appData))
+        (void)held->appDataMarker.acquire(storelocks::toolMarkerPath(appData), &error);
+
+    const QString storeName = QString::fromLatin1(AquariumStore::kAquarienName);
+    auto opened = AquariumStore::open(documents, storeName);
+    if (!opened) {
+        err << command << ": " << opened.error() << "\n";
+        return nullptr;
+    }
+    held->aquarien = *opened;
+    const QString prefsPath = QDir(appData).filePath(QStringLiteral("preferences.json"));
+    switch (storelocks::lockPreferences(held->preferencesLock, appData, &error)) {
+    case FileLock::Outcome::Locked:
+        break;
+    case FileLock::Outcome::HeldElsewhere:
+        err << command << ": Die Einstellungen " << QDir::toNativeSeparators(prefsPath)
+            << " werden gerade von einem anderen Programm verwendet (läuft Quellmolch?).\n";
+        return nullptr;
+    case FileLock::Outcome::Failed:
+        err << command << ": Die Einstellungen " << QDir::toNativeSeparators(prefsPath)
+            << " können nicht gesperrt werden: " << error << "\n";
+        return nullptr;
+    }
+    if (Status recovered = ImportJournal::recover(prefsPath); !recovered) {
+        err << command << ": " << recovered.error() << "\n";
+        return nullptr;
+    }
+    held->prefs = std::make_unique<PreferenceStore>(prefsPath);
+    if (const Status loaded = held->prefs->load().result(); !loaded) {
+        err << command << ": " << loaded.error() << "\n";
+        return nullptr;
+    }
+    return held;
 }
 
 }  // namespace qm::tool

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "storage/file_lock.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace qm {
+class AquariumStore;
+class PreferenceStore;
+}
 
 namespace qm::tool {
 
@@ -35,5 +43,21 @@ struct BackupArguments {
     QString file;
 };
 std::optional<BackupArguments> parseBackupArguments(const char* command, const QStringList& args);
+
+// Both stores of the given folders, held for as long as the object lives: the tool's markers,
+// the record store "aquarien" with its lock, the preference file's lock, an interrupted import
+// taken back, and the preferences loaded.
+struct HeldStores {
+    FileLock documentsMarker;
+    FileLock appDataMarker;
+    FileLock preferencesLock;
+    std::shared_ptr<AquariumStore> aquarien;
+    std::unique_ptr<PreferenceStore> prefs;
+    HeldStores();
+    ~HeldStores();
+};
+// Prints "<command>: <reason>" and gives nothing when a store is in use or cannot be opened;
+// the reason names the store.
+std::unique_ptr<HeldStores> holdStores(const char* command, const QString& documents, const QString& appData);
 
 }  // namespace qm::tool

@@ -9,9 +9,14 @@ namespace qm {
 AssetStore& AppContext::assets()
 {
     if (!assetStore) {
-        assetStore = std::make_shared<AssetStore>(AssetStore::userTablesDirIn(folders.appDataDir()));
+        assetStore = std::make_shared<AssetStore>(tablesDir());
     }
     return *assetStore;
+}
+
+QString AppContext::tablesDir() const
+{
+    return AssetStore::userTablesDirIn(folders.appDataDir());
 }
 
 Result<std::shared_ptr<AquariumStore>> AppContext::aquariumStore()

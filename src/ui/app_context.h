@@ -46,6 +46,8 @@ struct AppContext {
     // changes or removes counts at the next calculation. Made at first use, in the folder the
     // context's known folders name.
     AssetStore& assets();
+    // Where the user's own calibration tables lie (in the data folder).
+    QString tablesDir() const;
     std::shared_ptr<AssetStore> assetStore {};
 
     // The aquariums' record store. Start-up opens it (asking before any repair) and hands it in;

@@ -42,9 +42,13 @@ AutoBackupJob* AutoBackupJob::startIfDue(AppContext& context, QWidget* noticeHos
     const bool storesEmpty = context.prefs.keys().isEmpty() && context.aquarienBox->isEmpty();
     if (!AutoBackupRule::isDue(today, QDir(dir).entryList(QDir::Files), storesEmpty))
         return nullptr;
-    BackupDocument snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox);
+    Result<BackupDocument> snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox, context.tablesDir());
     auto* job = new AutoBackupJob(noticeHost);
-    job->m_watcher.setFuture(QtConcurrent::run([document = std::move(snapshot), dir, today] {
+    if (!snapshot) {
+        job->m_watcher.setFuture(QtConcurrent::run([failed = snapshot.status()] { return failed; }));
+        return job;
+    }
+    job->m_watcher.setFuture(QtConcurrent::run([document = std::move(snapshot).value(), dir, today] {
         return AutoBackup::writeAndPrune(document, dir, today);
     }));
     return job;

@@ -4,7 +4,6 @@
 #include "storage/backup_import.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
-#include "ui/when_finished.h"
 
 #include "platform/known_folders.h"
 
@@ -40,17 +39,21 @@ BackupJob* BackupJob::running()
 BackupJob* BackupJob::startExport(AppContext& context, const QString& path)
 {
     auto* job = new BackupJob(context, Kind::Export, path);
+    connect(&job->m_exportWatcher, &QFutureWatcherBase::finished, job, &BackupJob::workerDone);
     if (!context.aquarienBox) {
-        // Queued, so that the caller has connected to finished() first.
-        QMetaObject::invokeMethod(
-            job, [job] { job->finish(Status::failure(QStringLiteral("Die Aquariendaten sind nicht geöffnet."))); },
-            Qt::QueuedConnection);
+        // Through the watcher, so that the caller has connected to finished() first.
+        job->m_exportWatcher.setFuture(
+            QtFuture::makeReadyFuture(Status::failure(QStringLiteral("Die Aquariendaten sind nicht geöffnet."))));
         return job;
     }
-    BackupDocument snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox);
-    connect(&job->m_exportWatcher, &QFutureWatcherBase::finished, job, &BackupJob::workerDone);
+    Result<BackupDocument> snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox, context.tablesDir());
+    if (!snapshot) {
+        // Nothing is written: an older file of that name stays as it was.
+        job->m_exportWatcher.setFuture(QtFuture::makeReadyFuture(snapshot.status()));
+        return job;
+    }
     job->m_exportWatcher.setFuture(QtConcurrent::run(
-        [document = std::move(snapshot), path] { return BackupExport::writeFile(document, path); }));
+        [document = std::move(snapshot).value(), path] { return BackupExport::writeFile(document, path); }));
     return job;
 }
 
@@ -77,10 +80,14 @@ void BackupJob::workerDone()
         finish(read->status());
         return;
     }
-    QFuture<Status> applied = BackupImport::apply(read->value(), m_context.prefs, m_context.folders.documentsDir());
-    // Whatever was applied replaced what the drafts were typed against.
-    m_context.drafts = {};
-    whenFinished(applied, this, [this](const Status& status) { finish(status); });
+    const Result<ImportOutcome> applied
+        = BackupImport::apply(read->value(), m_context.prefs, m_context.folders.documentsDir(), m_context.tablesDir());
+    if (applied) {
+        // Whatever was applied replaced what the drafts were typed against.
+        m_context.drafts = {};
+        m_aquariumsAlreadyPresent = applied->aquariumsAlreadyPresent;
+    }
+    finish(applied.status());
 }
 
 void BackupJob::finish(const Status& status)
@@ -99,7 +106,6 @@ void BackupJob::finishNow()
     else
         m_importWatcher.waitForFinished();
     workerDone();
-    // The preference rewrite of an import is waited for when the store is flushed at exit.
 }
 
 } // namespace qm

@@ -32,6 +32,8 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& path() const { return m_path; }
+    // After an import: how many of the file's aquariums were stored already (and not added).
+    int aquariumsAlreadyPresent() const { return m_aquariumsAlreadyPresent; }
 
 signals:
     // After the job has ended; an import has then been applied (or refused whole).
@@ -49,6 +51,7 @@ private:
     QFutureWatcher<Status> m_exportWatcher;
     QFutureWatcher<std::shared_ptr<Result<BackupDocument>>> m_importWatcher;
     bool m_workerHandled = false;
+    int m_aquariumsAlreadyPresent = 0;
     bool m_finished = false;
 };
 

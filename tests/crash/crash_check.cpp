@@ -4,8 +4,8 @@
 // log before it starts and after it has completed. The checker kills it at a random moment
 // (SIGKILL, or a simulated power cut of its file system), reopens the stores and compares them
 // with a model that applies the same operations: every completed operation must be there, the
-// one in flight may be there or not (an import: also with only its first records), and nothing
-// else may appear.
+// one in flight may be there or not (an import whole or not at all, once the next open has
+// taken back one that was cut off), and nothing else may appear.
 //
 //   crash_check [--seconds N] [--seed S] [--dir DIR]          kills with SIGKILL
 //   crash_check --powercut DEVICE MOUNTPOINT [--seconds N]    shuts an ext4 file system down
@@ -16,6 +16,7 @@
 #include "core/backup_writer.h"
 #include "storage/aquarium_store.h"
 #include "storage/backup_import.h"
+#include "storage/import_journal.h"
 #include "storage/preference_store.h"
 
 #include <QCoreApplication>
@@ -190,12 +191,8 @@ Op decide(quint64 seed, qint64 n, const State& state)
     return op;
 }
 
-// The state after the whole operation. For an import, `importedRecords` may stop it after that
-// many of its records, without its preferences: the records go into the record file first, in
-// one write, and a kill in the middle of that write keeps the frames before the cut (the torn
-// one is cut off at the next open). The record file has no mark that would tie the frames of
-// one call together, so that is as atomic as its form allows.
-State applied(const State& before, const Op& op, qsizetype importedRecords = -1)
+// The state after the whole operation.
+State applied(const State& before, const Op& op)
 {
     State s = before;
     switch (op.kind) {
@@ -218,12 +215,8 @@ State applied(const State& before, const Op& op, qsizetype importedRecords = -1)
         s.prefs.insert(op.prefKey, op.prefValue);
         break;
     case Kind::Import:
-        if (importedRecords < 0) {
-            s.records.append(op.newRecords);
-            s.prefs.insert(op.prefKey, op.prefValue);
-        } else {
-            s.records.append(op.newRecords.mid(0, importedRecords));
-        }
+        s.records.append(op.newRecords);
+        s.prefs.insert(op.prefKey, op.prefValue);
         break;
     }
     return s;
@@ -288,7 +281,7 @@ Status perform(const Op& op, AquariumStore& store, PreferenceStore& prefs, const
         const Result<BackupDocument> read = BackupImport::readFile(path);
         if (!read)
             return Status::failure(read.error());
-        return waitFor(BackupImport::apply(*read, prefs, documentsOf(root)));
+        return BackupImport::apply(*read, prefs, documentsOf(root), QString()).status();
     }
     }
     return Status::failure(QStringLiteral("unknown operation"));
@@ -422,13 +415,10 @@ public:
         if (tail.inFlight) {
             inFlight = decide(m_seed, *tail.inFlight, m_model);
             allowed << applied(m_model, *inFlight);
-            if (inFlight->kind == Kind::Import) {
-                for (qsizetype n = 1; n <= inFlight->newRecords.size(); ++n)
-                    allowed << applied(m_model, *inFlight, n);
-            }
         }
 
-        // The preference file must be a JSON object whenever it exists: written whole or not at all.
+        // The preference file must be a JSON object whenever it exists: written whole or not at all
+        // (and so must its copy that an import's journal restores).
         const QString prefsPath = prefsPathOf(m_root);
         if (QFile raw(prefsPath); raw.exists()) {
             if (!raw.open(QIODevice::ReadOnly))
@@ -447,6 +437,11 @@ public:
                 return QStringLiteral("the record store does not open: %1").arg(opened.error());
             if (!report.keptCopy.isEmpty())
                 ++m_tornTails;
+            // As the program and the tool do at every open: an import cut off is taken back.
+            if (QFile::exists(ImportJournal::journalPath(prefsPath)))
+                ++m_importsTakenBack;
+            if (const Status recovered = ImportJournal::recover(prefsPath); !recovered)
+                return QStringLiteral("an interrupted import is not taken back: %1").arg(recovered.error());
             found.records = (*opened)->values();
         } // closes the store: the next driver takes the lock
 
@@ -482,15 +477,12 @@ public:
         m_model = *match;
         if (tail.inFlight && match != allowed.cbegin())
             ++m_inFlightKept;
-        if (inFlight && inFlight->kind == Kind::Import && match - allowed.cbegin() >= 2
-            && match->records.size() < allowed[1].records.size())
-            ++m_importsCut;
         return {};
     }
 
     int tornTails() const { return m_tornTails; }
     int inFlightKept() const { return m_inFlightKept; }
-    int importsCut() const { return m_importsCut; }
+    int importsTakenBack() const { return m_importsTakenBack; }
     int lastAcknowledgedLost() const { return m_lastAcknowledgedLost; }
     // Which operations they were: a kind that keeps turning up points at the stores, not the disk.
     QString lostKinds() const
@@ -510,7 +502,7 @@ private:
     State m_model;
     int m_tornTails = 0;
     int m_inFlightKept = 0;
-    int m_importsCut = 0;
+    int m_importsTakenBack = 0;
 };
 
 // From the kernel's ext4 interface: shut the file system down, dropping what its journal holds.
@@ -605,8 +597,9 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
     for (auto it = killedDuring.cbegin(); it != killedDuring.cend(); ++it)
         during << QStringLiteral("%1 %2").arg(QString::fromLatin1(it.key())).arg(it.value());
     std::printf("crash_check: %d of %d %s survived; %lld operations completed; the operation in flight was kept %d "
-                "times (an import with only some of its records: %d); torn tails cut at open: %d\n",
-                cycles, cycles, powerCut ? "power cuts" : "kills", completed, checker.inFlightKept(), checker.importsCut(),
+                "times; interrupted imports taken back at open: %d; torn tails cut at open: %d\n",
+                cycles, cycles, powerCut ? "power cuts" : "kills", completed, checker.inFlightKept(),
+                checker.importsTakenBack(),
                 checker.tornTails());
     std::printf("crash_check: killed during: %s\n", qPrintable(during.join(QStringLiteral(", "))));
     if (powerCut) {

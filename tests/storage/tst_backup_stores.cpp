@@ -6,9 +6,12 @@
 #include "storage/aquarium_store.h"
 #include "storage/backup_export.h"
 #include "storage/backup_import.h"
+#include "storage/asset_store.h"
 #include "storage/preference_store.h"
+#include "storage/user_tables.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -66,13 +69,16 @@ class TestBackupStores : public QObject {
     std::shared_ptr<AquariumStore> m_box;
 
     QString docs() const { return m_dir->filePath(QStringLiteral("docs")); }
+    QString tablesDir() const { return m_dir->filePath(QStringLiteral("app/tables")); }
 
-    Status importBytes(const QByteArray& xml)
+    Status importBytes(const QByteArray& xml) { return importDocument(xml).status(); }
+
+    Result<ImportOutcome> importDocument(const QByteArray& xml) const
     {
         const Result<BackupDocument> doc = BackupReader::read(xml);
         if (!doc)
-            return doc.status();
-        return wait(BackupImport::apply(*doc, *m_prefs, docs()));
+            return Result<ImportOutcome>::fromStatus(doc.status());
+        return BackupImport::apply(*doc, *m_prefs, docs(), tablesDir());
     }
 
     Status importFile(const QString& path)
@@ -80,13 +86,13 @@ class TestBackupStores : public QObject {
         const Result<BackupDocument> doc = BackupImport::readFile(path);
         if (!doc)
             return doc.status();
-        return wait(BackupImport::apply(*doc, *m_prefs, docs()));
+        return BackupImport::apply(*doc, *m_prefs, docs(), tablesDir()).status();
     }
 
     QByteArray exportBytes()
     {
         const QString path = m_dir->filePath(QStringLiteral("out.xml"));
-        const Status s = BackupExport::writeFile(BackupExport::snapshot(*m_prefs, *m_box), path);
+        const Status s = BackupExport::writeFile(BackupExport::snapshot(*m_prefs, *m_box, tablesDir()).value(), path);
         if (!s)
             qWarning() << s.error();
         return readBytes(path);
@@ -145,32 +151,194 @@ private slots:
         QCOMPARE(keyTexts(*m_box), (QStringList { "#0", "#1", "Text" }));
     }
 
-    void importingTwiceAddsTheRecordsAgain()
+    // An aquarium whose id is stored is not added again, however often the backup comes in;
+    // records without an id, and text keys that are taken, are added as before.
+    void importingTwiceAddsNothingTheSecondTime()
     {
         const QByteArray xml = backup("<entry key=\"fotometer\" type=\"String\">245</entry>",
                                       "<Box name=\"aquarien\">"
                                       "<Entry key=\"0\" type=\"json\">{\"id\":\"x\",\"name\":\"A\"}</Entry>"
                                       "<Entry key=\"Becken\" type=\"json\">{\"id\":\"y\",\"name\":\"B\"}</Entry>"
+                                      "<Entry key=\"1\" type=\"json\">{\"id\":\"x\",\"name\":\"A doppelt\"}</Entry>"
                                       "</Box>");
         QVERIFY(m_box->append(record(QStringLiteral("vorher"))).ok());
-        QVERIFY(importBytes(xml).ok());
-        QVERIFY(importBytes(xml).ok());
+        Result<ImportOutcome> first = importDocument(xml);
+        QVERIFY2(first.ok(), qPrintable(first.error()));
+        QCOMPARE(first->aquariumsAlreadyPresent, 0);
+        QCOMPARE(keyTexts(*m_box), (QStringList { "#0", "#1", "Becken" }));
+        QCOMPARE(m_box->valueAt(1).find(QStringLiteral("name"))->toText(), QStringLiteral("A"));
+
+        const QByteArray fileBefore = readBytes(m_box->filePath());
+        Result<ImportOutcome> second = importDocument(xml);
+        QVERIFY2(second.ok(), qPrintable(second.error()));
+        QCOMPARE(second->aquariumsAlreadyPresent, 3);
+        QCOMPARE(keyTexts(*m_box), (QStringList { "#0", "#1", "Becken" }));
+        QCOMPARE(readBytes(m_box->filePath()), fileBefore);
+
+        // A taken text key of a new aquarium gets a fresh version 4 UUID.
+        QVERIFY(importBytes(backup({}, "<Box name=\"aquarien\"><Entry key=\"Becken\" type=\"json\">"
+                                       "{\"id\":\"z\",\"name\":\"C\"}</Entry></Box>"))
+                    .ok());
         const QStringList keys = keyTexts(*m_box);
-        QCOMPARE(keys.size(), 5);
-        QCOMPARE(keys.mid(0, 3), (QStringList { "#0", "#1", "#2" }));
-        QVERIFY(keys.contains(QStringLiteral("Becken")));
-        // The clashing text key gets a fresh version 4 UUID.
-        const QString fresh = keys[3] == QLatin1String("Becken") ? keys[4] : keys[3];
+        QCOMPARE(keys.size(), 4);
+        const QString fresh = keys[2] == QLatin1String("Becken") ? keys[3] : keys[2];
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
                      .match(fresh)
                      .hasMatch(),
                  qPrintable(fresh));
-        QCOMPARE(m_box->valueAt(1).find(QStringLiteral("id"))->toText(), QStringLiteral("x"));
-        QCOMPARE(m_box->valueAt(2).find(QStringLiteral("id"))->toText(), QStringLiteral("x"));
-        QCOMPARE(m_box->value(fresh)->find(QStringLiteral("id"))->toText(), QStringLiteral("y"));
+        QCOMPARE(m_box->value(fresh)->find(QStringLiteral("id"))->toText(), QStringLiteral("z"));
         QCOMPARE(m_box->value(QStringLiteral("Becken"))->find(QStringLiteral("id"))->toText(), QStringLiteral("y"));
         QCOMPARE(m_prefs->keys(), QStringList { "fotometer" });
         QCOMPARE(m_prefs->readString(QStringLiteral("fotometer")), QStringLiteral("245"));
+    }
+
+    // The lists kept per aquarium are merged: nothing stored is lost or doubled, a stored
+    // element wins over the file's of the same identity, and what the file adds comes last in
+    // its own order. Every other value of the file replaces the stored one.
+    void listsKeptPerAquariumAreMerged_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("stored"); // empty: the key is not stored
+        QTest::addColumn<QByteArray>("fileText"); // the entry's text, as a backup carries it
+        QTest::addColumn<QStringList>("expected");
+
+        const QString a = QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=a");
+        const QString b = QStringLiteral("02.03.2025-10:00:00|Nitrat=4.00;kommentar=b");
+        const QString c = QStringLiteral("03.03.2025-10:00:00|Nitrat=5.00;kommentar=c");
+        const QString bEdited = QStringLiteral("02.03.2025-10:00:00|Nitrat=9.99;kommentar=korrigiert");
+        for (const char* prefix : { "messungen_", "pflege_", "messrohwerte_" }) {
+            const QString key = QString::fromLatin1(prefix) + QStringLiteral("id-A");
+            QTest::addRow("%s older backup", prefix) << key << QStringList { a, b, c } << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + "]")
+                                                << QStringList { a, b, c };
+            QTest::addRow("%s newer backup", prefix) << key << QStringList { a } << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + ", " + c.toUtf8() + "]")
+                                                << QStringList { a, b, c };
+            QTest::addRow("%s older backup after a new save", prefix)
+                << key << QStringList { b, a } << QByteArray("[" + a.toUtf8() + ", " + c.toUtf8() + "]") << QStringList { b, a, c };
+            QTest::addRow("%s edited since the export", prefix)
+                << key << QStringList { a, bEdited } << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + "]") << QStringList { a, bEdited };
+            QTest::addRow("%s comma-split comment", prefix)
+                << key << QStringList { a }
+                << QByteArray("[04.03.2025-10:00:00|Nitrat=1.00;kommentar=trüb, grün, " + c.toUtf8() + "]")
+                << QStringList { a, QStringLiteral("04.03.2025-10:00:00|Nitrat=1.00;kommentar=trüb"), c };
+            QTest::addRow("%s not stored", prefix) << key << QStringList() << QByteArray("[" + b.toUtf8() + ", grün]")
+                                                << QStringList { b, QStringLiteral("grün") };
+        }
+        const QString nitrat = QStringLiteral("Nitrat|min=5;max=25;tage=7");
+        const QString nitratNew = QStringLiteral("Nitrat|min=1;max=10;tage=3");
+        const QString kh = QStringLiteral("KH|min=6;max=8;tage=7");
+        QTest::newRow("zielbereiche_ stored wins, new test added")
+            << QStringLiteral("zielbereiche_id-A") << QStringList { nitrat } << QByteArray("[" + nitratNew.toUtf8() + ", " + kh.toUtf8() + "]")
+            << QStringList { nitrat, kh };
+        QTest::newRow("zielbereiche_ same backup twice")
+            << QStringLiteral("zielbereiche_id-A") << QStringList { nitrat, kh } << QByteArray("[" + nitrat.toUtf8() + ", " + kh.toUtf8() + "]")
+            << QStringList { nitrat, kh };
+        QTest::newRow("other list replaced") << QStringLiteral("liste") << QStringList { QStringLiteral("x") }
+                                             << QByteArray("[y, z]") << QStringList { QStringLiteral("y"), QStringLiteral("z") };
+    }
+    void listsKeptPerAquariumAreMerged()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, stored);
+        QFETCH(QByteArray, fileText);
+        QFETCH(QStringList, expected);
+        if (!stored.isEmpty())
+            QVERIFY(wait(m_prefs->writeStringList(key, stored)));
+        const QByteArray xml = backup("<entry key=\"" + key.toUtf8() + "\" type=\"List&lt;String>\">" + fileText + "</entry>", {});
+        QVERIFY(importBytes(xml).ok());
+        QCOMPARE(m_prefs->readStringList(key), std::optional<QStringList>(expected));
+        // The same file again changes nothing more.
+        QVERIFY(importBytes(xml).ok());
+        QCOMPARE(m_prefs->readStringList(key), std::optional<QStringList>(expected));
+        QVERIFY(m_prefs->flush().ok());
+        QCOMPARE(PreferenceStore(m_prefs->filePath()).readStringList(key), std::optional<QStringList>(expected));
+    }
+
+    // An export taken, a save made, the export imported: the save stays, nothing is doubled,
+    // and the aquarium is listed once.
+    void anOlderBackupLosesNoNewerSave()
+    {
+        const QString key = QStringLiteral("messungen_id-A");
+        QVERIFY(m_box->append(record(QStringLiteral("A"))).ok());
+        QVERIFY(wait(m_prefs->writeStringList(key, { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=trüb, grün") })));
+        QVERIFY(wait(m_prefs->writeString(QStringLiteral("fotometer"), QStringLiteral("245"))));
+        const QByteArray older = exportBytes();
+        const QStringList withNewSave { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=trüb, grün"),
+            QStringLiteral("05.03.2025-10:00:00|Nitrat=2.00;kommentar=neu") };
+        QVERIFY(wait(m_prefs->writeStringList(key, withNewSave)));
+        QVERIFY(wait(m_prefs->writeString(QStringLiteral("fotometer"), QStringLiteral("112"))));
+
+        const Result<ImportOutcome> outcome = importDocument(older);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+        QCOMPARE(outcome->aquariumsAlreadyPresent, 1);
+        QCOMPARE(m_prefs->readStringList(key), std::optional<QStringList>(withNewSave));
+        QCOMPARE(m_prefs->readString(QStringLiteral("fotometer")), QStringLiteral("245"));
+        QCOMPARE(m_box->count(), 1);
+    }
+
+    // The user's own tables travel with the backup, byte for byte, after the two sections.
+    void ownTablesComeBackAfterAReset()
+    {
+        const TableLocation nitrat { QStringLiteral("19"), QStringLiteral("245"), QStringLiteral("Nitrat") };
+        const TableLocation kalium { QStringLiteral("16"), QStringLiteral("0245"), QStringLiteral("Kalium") };
+        const QString nitratText = QStringLiteral("mV;mg/l\r\n412;15,08\r\n  500 ; 3 <&]]> \t\x01\r\n");
+        const QString kaliumText = QStringLiteral("mV;mg/l\n300;2\n");
+        QVERIFY(UserTables::write(tablesDir(), nitrat, nitratText).ok());
+        QVERIFY(UserTables::write(tablesDir(), kalium, kaliumText).ok());
+        QVERIFY(QFile::exists(tablesDir() + QStringLiteral("/Serie16/R513/0245/Kalium.txt")));
+        const QByteArray file = exportBytes();
+        const QByteArray tail = file.mid(file.indexOf("</DepotBoxes>"));
+        QVERIFY2(tail.startsWith("</DepotBoxes>\n  <CalibrationTables>\n    <Table path=\"Serie16/R513/0245/Kalium.txt\">mV;mg/l\n300;2\n</Table>\n"
+                               "    <Table path=\"Serie19/R513/245/Nitrat.txt\">mV;mg/l\r\n412;15,08\r\n  500 ; 3 &lt;&amp;]]&gt; \t&#x1;\r\n"
+                               "</Table>\n  </CalibrationTables>\n</AppBackup>"),
+            tail.constData());
+
+        QVERIFY(QDir(tablesDir()).removeRecursively());
+        QVERIFY(importFile(m_dir->filePath(QStringLiteral("out.xml"))).ok());
+        QCOMPARE(readBytes(tablesDir() + QStringLiteral("/Serie19/R513/245/Nitrat.txt")), nitratText.toUtf8());
+        QCOMPARE(readBytes(tablesDir() + QStringLiteral("/Serie16/R513/0245/Kalium.txt")), kaliumText.toUtf8());
+        // The calculation reads it again instead of the bundled sample.
+        AssetStore assets(tablesDir());
+        QCOMPARE(assets.loadTable(nitrat).value(), nitratText);
+
+        // A table in the file replaces the one of the same path, and leaves the others.
+        QVERIFY(UserTables::write(tablesDir(), nitrat, QStringLiteral("geändert")).ok());
+        QVERIFY(importFile(m_dir->filePath(QStringLiteral("out.xml"))).ok());
+        QCOMPARE(readBytes(tablesDir() + QStringLiteral("/Serie19/R513/245/Nitrat.txt")), nitratText.toUtf8());
+    }
+
+    void aTablePathOutsideTheTablesIsRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("parent folder") << QStringLiteral("../Serie19/R513/245/Nitrat.txt");
+        QTest::newRow("climbing out inside") << QStringLiteral("Serie19/R513/245/../../../../x/Nitrat.txt");
+        QTest::newRow("absolute") << QStringLiteral("/tmp/Serie19/R513/245/Nitrat.txt");
+        QTest::newRow("unknown test") << QStringLiteral("Serie19/R513/245/Unbekannt.txt");
+        QTest::newRow("other photometer type") << QStringLiteral("Serie19/R512/245/Nitrat.txt");
+        QTest::newRow("series not digits") << QStringLiteral("Seriex/R513/245/Nitrat.txt");
+        QTest::newRow("another extension") << QStringLiteral("Serie19/R513/245/Nitrat.txt.bak");
+        QTest::newRow("backslashes") << QStringLiteral("Serie19\\R513\\245\\Nitrat.txt");
+        QTest::newRow("empty") << QString();
+    }
+    void aTablePathOutsideTheTablesIsRefused()
+    {
+        QFETCH(QString, path);
+        QVERIFY(wait(m_prefs->writeString(QStringLiteral("fotometer"), QStringLiteral("112"))));
+        const QByteArray prefsBefore = readBytes(m_prefs->filePath());
+        QByteArray escaped;
+        BackupWriter::appendAttributeEscaped(escaped, path.toUtf8());
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>"
+                               "<entry key=\"fotometer\" type=\"String\">245</entry></StoredValues>"
+                               "<DepotBoxes><Box name=\"aquarien\"><Entry key=\"0\" type=\"int\">1</Entry></Box></DepotBoxes>"
+                               "<CalibrationTables><Table path=\"" + escaped + "\">böse</Table></CalibrationTables></AppBackup>";
+        const Status status = importBytes(xml);
+        QVERIFY(!status.ok());
+        QVERIFY2(status.error().contains(QStringLiteral("Tabellenpfad")), qPrintable(status.error()));
+        QVERIFY(m_box->isEmpty());
+        QCOMPARE(readBytes(m_prefs->filePath()), prefsBefore);
+        QVERIFY(!QFileInfo::exists(tablesDir()));
+        QDirIterator everything(m_dir->path(), QDir::Files, QDirIterator::Subdirectories);
+        while (everything.hasNext())
+            QVERIFY2(!everything.next().endsWith(QStringLiteral("Nitrat.txt")), qPrintable(everything.filePath()));
     }
 
     void wholeNumberKeysKeepTheFileOrder()
@@ -257,6 +425,32 @@ private slots:
         QVERIFY(readBytes(m_box->filePath()).startsWith(boxBefore));
     }
 
+    // A record whose bytes the disk no longer gives back is not left out of a backup quietly:
+    // the export fails, names the aquarium, and an older file stays.
+    void anUnreadableAquariumFailsTheExport()
+    {
+        QVERIFY(m_box->append(record(QStringLiteral("Wohnzimmer"), QByteArray(200000, 'P'))).ok());
+        QVERIFY(m_box->append(record(QStringLiteral("Keller"))).ok());
+        const QString path = m_dir->filePath(QStringLiteral("out.xml"));
+        QVERIFY(BackupExport::writeFile(BackupExport::snapshot(*m_prefs, *m_box, tablesDir()).value(), path).ok());
+        const QByteArray older = readBytes(path);
+        {
+            // Damage from outside, inside the picture, which is read from the file each time.
+            QFile depot(m_box->filePath());
+            QVERIFY(depot.open(QIODevice::ReadWrite));
+            const QByteArray bytes = depot.readAll();
+            const qsizetype at = bytes.indexOf(QByteArray(1000, 'P'));
+            QVERIFY(at > 0);
+            QVERIFY(depot.seek(at + 5000));
+            QCOMPARE(depot.write("kaputt"), qint64(6));
+        }
+        const Result<BackupDocument> snapshot = BackupExport::snapshot(*m_prefs, *m_box, tablesDir());
+        QVERIFY(!snapshot.ok());
+        QVERIFY2(snapshot.error().startsWith(QStringLiteral("Das Aquarium „Wohnzimmer“ kann nicht gelesen werden: ")),
+            qPrintable(snapshot.error()));
+        QCOMPARE(readBytes(path), older);
+    }
+
     void aFailedExportLeavesTheOlderFile()
     {
         const QString path = m_dir->filePath(QStringLiteral("backup.xml"));
@@ -268,7 +462,7 @@ private slots:
         Status status;
         {
             const FileSizeLimit limit(100000);
-            status = BackupExport::writeFile(BackupExport::snapshot(*m_prefs, *m_box), path);
+            status = BackupExport::writeFile(BackupExport::snapshot(*m_prefs, *m_box, {}).value(), path);
         }
         QVERIFY(!status.ok());
         QCOMPARE(readBytes(path), QByteArray("altes Backup"));
@@ -278,18 +472,6 @@ private slots:
         nan.preferences = { { QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN() } };
         QVERIFY(!BackupExport::writeFile(nan, path).ok());
         QCOMPARE(readBytes(path), QByteArray("altes Backup"));
-    }
-
-    void aFileBeyondTheLimitIsRefusedUnread()
-    {
-        const QString path = m_dir->filePath(QStringLiteral("riesig.xml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(BackupImport::kMaxFileSize + 1)); // sparse: nothing to read
-        file.close();
-        const Result<BackupDocument> read = BackupImport::readFile(path);
-        QVERIFY(!read.ok());
-        QVERIFY2(read.error().startsWith(QStringLiteral("Die Datei ist zu groß")), qPrintable(read.error()));
     }
 
     void suggestsTheDateInTheName()

@@ -184,7 +184,7 @@ private slots:
                 return wait(prefs->writeString(QStringLiteral("fotometer"), QStringLiteral("245")));
             case Op::Import: {
                 const Result<BackupDocument> read = BackupImport::readFile(backupFile);
-                return read ? wait(BackupImport::apply(*read, *prefs, docs())) : read.status();
+                return read ? BackupImport::apply(*read, *prefs, docs(), QString()).status() : read.status();
             }
             }
             return Status::failure(QStringLiteral("?"));

@@ -73,9 +73,8 @@ class TestHostileBackups : public QObject {
         const Result<BackupDocument> read = BackupImport::readFile(file);
         if (!read)
             return read.error();
-        QFuture<Status> applied = BackupImport::apply(*read, prefs, docs());
-        applied.waitForFinished();
-        return applied.result().ok() ? QString() : applied.result().error();
+        const Result<ImportOutcome> applied = BackupImport::apply(*read, prefs, docs(), appData() + QStringLiteral("/tables"));
+        return applied.ok() ? QString() : applied.error();
     }
 
     QString importWithTool(const QString& file)

@@ -86,9 +86,9 @@ private slots:
         QVERIFY2(read.ok(), qPrintable(read.error()));
 
         TestContext fresh;
-        QFuture<Status> applied = BackupImport::apply(*read, fresh.prefs(), fresh.folders.documentsDir());
-        applied.waitForFinished();
-        QVERIFY2(applied.result().ok(), qPrintable(applied.result().error()));
+        const Result<ImportOutcome> applied
+            = BackupImport::apply(*read, fresh.prefs(), fresh.folders.documentsDir(), fresh.context().tablesDir());
+        QVERIFY2(applied.ok(), qPrintable(applied.error()));
         QCOMPARE(fresh.prefs().readStringList("messungen_a"), std::optional<QStringList>(history));
         QCOMPARE(fresh.prefs().readString("fotometer"), std::optional<QString>("245"));
         QCOMPARE(fresh.aquarien().count(), 1);

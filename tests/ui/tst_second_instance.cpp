@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +85,69 @@ private slots:
     // The start page stores the program's version as it opens; a SIGTERM that arrives while that
     // write is on its way ends the program normally, with the write on disk and the store's lock
     // released. A large preference file keeps the write busy for a while.
+    // The tool works on the preferences of the data folder whatever documents folder it is
+    // given: while the program runs, it is refused, and says which store is in use.
+    void theToolIsRefusedWhileTheProgramRuns()
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        start(program);
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += program.readAll()).contains("Aquarienspeicher geöffnet"), 20000);
+
+        const QString appData = QFileInfo(preferenceFile()).absolutePath();
+        const QString other = m_root.path() + QStringLiteral("/andere-Dokumente");
+        const QString backup = m_root.path() + QStringLiteral("/backup.xml");
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>"
+                   "<entry key=\"fotometer\" type=\"String\">245</entry></StoredValues></AppBackup>");
+        file.close();
+        const QByteArray prefsBefore = readAll(preferenceFile());
+
+        const auto runTool = [&](const QStringList& args) {
+            QProcess tool;
+            tool.setProcessEnvironment(environment());
+            tool.start(QStringLiteral(QM_TOOL_PATH), args);
+            tool.waitForFinished(20000);
+            return std::make_pair(tool.exitCode(), QString::fromUtf8(tool.readAllStandardError()));
+        };
+        const auto [otherCode, otherError]
+            = runTool({ QStringLiteral("import"), QStringLiteral("--documents"), other, QStringLiteral("--appdata"), appData, backup });
+        QCOMPARE(otherCode, 1);
+        QVERIFY2(otherError.contains(QStringLiteral("Die Einstellungen"))
+                && otherError.contains(QStringLiteral("preferences.json")) && otherError.contains(QStringLiteral("verwendet")),
+            qPrintable(otherError));
+        QCOMPARE(readAll(preferenceFile()), prefsBefore);
+
+        const auto [sameCode, sameError] = runTool({ QStringLiteral("export"), QStringLiteral("--documents"), documents(),
+            QStringLiteral("--appdata"), appData, m_root.path() + QStringLiteral("/aus.xml") });
+        QCOMPARE(sameCode, 1);
+        QVERIFY2(sameError.contains(QStringLiteral("„aquarien“")), qPrintable(sameError));
+        QVERIFY(!QFile::exists(m_root.path() + QStringLiteral("/aus.xml")));
+
+        QCOMPARE(program.state(), QProcess::Running);
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+    }
+
+    // While the tool holds the stores, a program started says who has them.
+    void aStartWhileTheToolWorksSaysSo()
+    {
+        QVERIFY(QDir().mkpath(documents()));
+        qm::FileLock marker;
+        qm::FileLock store;
+        QString error;
+        QCOMPARE(marker.acquire(documents() + QStringLiteral("/quellmolch-tool.lock"), &error), qm::FileLock::Outcome::Locked);
+        QCOMPARE(store.acquire(documents() + QStringLiteral("/aquarien.lock"), &error), qm::FileLock::Outcome::Locked);
+        QProcess program;
+        start(program);
+        QVERIFY(program.waitForFinished(20000));
+        QVERIFY(program.exitCode() != 0);
+        const QByteArray said = program.readAllStandardError();
+        QVERIFY2(said.contains("Die Daten werden gerade von quellmolch-tool verwendet."), said.constData());
+    }
+
     void terminationSignalEndsTheProgramInOrder()
     {
         QVERIFY(QDir().mkpath(QFileInfo(preferenceFile()).path()));

@@ -1,8 +1,10 @@
 // The settings page: defaults, what the fields store, the mode and series, and the backup
 // export, import and reset as the user starts them.
 #include "dialog_answerer.h"
+#include "injected_faults.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
+#include "storage/user_tables.h"
 #include "test_context.h"
 #include "ui/backup_job.h"
 #include "ui/home_tab.h"
@@ -14,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -307,6 +310,35 @@ private slots:
         QCOMPARE(context.context().drafts.freshwaterComment, QString());
     }
 
+    // The same backup again adds no aquarium a second time, and the notice says so.
+    void aBackupImportedAgainSaysWhatWasThere_data()
+    {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("one") << QByteArray("<Entry key=\"0\" type=\"json\">{\"id\":\"a\",\"name\":\"Riff\"}</Entry>")
+                             << QStringLiteral("Import erfolgreich! 1 Aquarium war schon vorhanden.");
+        QTest::newRow("two") << QByteArray("<Entry key=\"0\" type=\"json\">{\"id\":\"a\",\"name\":\"Riff\"}</Entry>"
+                                           "<Entry key=\"1\" type=\"json\">{\"id\":\"b\",\"name\":\"Becken\"}</Entry>")
+                             << QStringLiteral("Import erfolgreich! 2 Aquarien waren schon vorhanden.");
+    }
+    void aBackupImportedAgainSaysWhatWasThere()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(QString, notice);
+        TestContext context;
+        const QString path = context.root() + QStringLiteral("/in.xml");
+        writeFile(path, backup({}, "<Box name=\"aquarien\">" + entries + "</Box>"));
+        ShownPage shown(context);
+        QSignalSpy done(&shown.page, &SettingsPage::backupFinished);
+        for (const QString& expected : { QStringLiteral("Import erfolgreich!"), notice }) {
+            context.fileDialogs.answers.enqueue(path);
+            clickOn(findByName<QPushButton>(&shown.page, QStringLiteral("Daten importieren")));
+            QVERIFY(done.wait(20000));
+            QCOMPARE(noticeText(&shown.page), expected);
+        }
+        QCOMPARE(context.aquarien().count(), notice.contains(QLatin1String("2 ")) ? 2 : 1);
+    }
+
     void aBrokenImportIsReportedAndChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -365,9 +397,12 @@ private slots:
         (void)context.prefs().writeString(QStringLiteral("Version"), QStringLiteral("1.0.1"));
         (void)context.prefs().writeBool(QStringLiteral("seenOnboarding"), true);
         QVERIFY(context.aquarien().append(Value::fromText(QStringLiteral("x"))).ok());
+        const TableLocation ownTable { QStringLiteral("19"), QStringLiteral("245"), QStringLiteral("Nitrat") };
+        QVERIFY(UserTables::write(context.context().tablesDir(), ownTable, QStringLiteral("412;15,08\n")).ok());
         context.context().drafts.freshwaterComment = QStringLiteral("weg damit");
         ShownPage shown(context);
         QCOMPARE(field(shown.page, kFaktorF)->text(), QStringLiteral("1.10"));
+        QSignalSpy reset(&shown.page, &SettingsPage::resetFinished);
 
         {
             DialogAnswerer answerer(QStringList { QStringLiteral("Abbrechen") });
@@ -384,14 +419,66 @@ private slots:
         DialogAnswerer answerer(QStringList { QStringLiteral("Ja, zurücksetzen") });
         clickOn(findByName<QPushButton>(&shown.page, QStringLiteral("App zurücksetzen")));
         QVERIFY(answerer.done());
+        // Told once both stores are cleared on disk.
+        QVERIFY(reset.wait(20000));
+        QCOMPARE(reset.first().first().toBool(), true);
         QCOMPARE(noticeText(&shown.page), QStringLiteral("App wurde zurückgesetzt"));
         QVERIFY(context.aquarien().isEmpty());
+        QVERIFY(!QFileInfo::exists(UserTables::pathOf(context.context().tablesDir(), ownTable)));
         QCOMPARE(context.context().drafts.freshwaterComment, QString());
         QCOMPARE(field(shown.page, kFaktorF)->text(), QStringLiteral("0.80"));
         // Only the field whose shown text changed stores its default; the version stays shown.
         QCOMPARE(context.prefs().keys(), QStringList { "faktor_F" });
         QCOMPARE(context.prefs().readString(QStringLiteral("faktor_F")), QStringLiteral("0.80"));
         QVERIFY(shownTexts(&shown.page).contains(QStringLiteral("Appversion: 1.0.1")));
+    }
+
+    // A reset the disk refuses says so, and the page then shows what is left.
+    void aFailedResetSaysSoAndShowsWhatIsLeft_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the record store cannot be emptied") << int(filecalls::Call::Truncate) << QStringLiteral("aquarien.depot");
+        QTest::newRow("the preference file cannot be synced") << int(filecalls::Call::DataSync) << QStringLiteral("preferences.json");
+    }
+    void aFailedResetSaysSoAndShowsWhatIsLeft()
+    {
+        QFETCH(int, call);
+        QFETCH(QString, file);
+        TestContext context;
+        QVERIFY(context.prefs().writeString(QStringLiteral("faktor_F"), QStringLiteral("1.10")).result().ok());
+        QVERIFY(context.aquarien().append(Value::fromText(QStringLiteral("x"))).ok());
+        ShownPage shown(context);
+        QSignalSpy reset(&shown.page, &SettingsPage::resetFinished);
+        {
+            test::InjectedFaults faults;
+            faults.fail(filecalls::Call(call), file);
+            DialogAnswerer answerer(QStringList { QStringLiteral("Ja, zurücksetzen") });
+            clickOn(findByName<QPushButton>(&shown.page, QStringLiteral("App zurücksetzen")));
+            QVERIFY(answerer.done());
+            QVERIFY(reset.wait(20000));
+        }
+        QCOMPARE(reset.first().first().toBool(), false);
+        QVERIFY2(noticeText(&shown.page).startsWith(QStringLiteral("Fehler beim Zurücksetzen: ")), qPrintable(noticeText(&shown.page)));
+        if (file == QLatin1String("aquarien.depot"))
+            QCOMPARE(context.aquarien().count(), 1);
+        QVERIFY(findByName<QPushButton>(&shown.page, QStringLiteral("App zurücksetzen"))->isEnabled());
+    }
+
+    // The mode switch moves only once its value is on disk.
+    void aModeTheDiskRefusesIsNotShown()
+    {
+        TestContext context;
+        ShownPage shown(context);
+        {
+            test::InjectedFaults faults;
+            faults.fail(filecalls::Call::DataSync, QStringLiteral("preferences.json"));
+            clickOn(findByName<ToggleSwitch>(&shown.page, QStringLiteral("Einstellungen für:")));
+            QTRY_VERIFY(noticeText(&shown.page).startsWith(QStringLiteral("Fehler: ")));
+        }
+        QVERIFY(shown.page.isFreshwaterMode());
+        QVERIFY(findByName<ToggleSwitch>(&shown.page, QStringLiteral("Einstellungen für:"))->isChecked());
+        QCOMPARE(context.prefs().readBool(QStringLiteral("suesswasser")).value_or(true), true);
     }
 
     void theAutomaticBackupSwitchAndItsFolder()

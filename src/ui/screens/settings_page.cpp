@@ -3,6 +3,7 @@
 #include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/backup_export.h"
+#include "storage/data_reset.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/auto_backup_job.h"
@@ -306,7 +307,15 @@ void SettingsPage::setFreshwaterMode(bool freshwater)
 {
     // The switch shows the stored mode; it moves when the write has landed.
     m_modeSwitch->setChecked(m_freshwater);
-    whenFinished(m_context.prefs.writeBool(prefkeys::kSuesswasser, freshwater), this, [this, freshwater](const Status&) {
+    whenFinished(m_context.prefs.writeBool(prefkeys::kSuesswasser, freshwater), this, [this, freshwater](const Status& status) {
+        if (!status) {
+            // The store would write the value later; the user was told it did not change.
+            if (prefkeys::suesswasser(m_context.prefs) == freshwater)
+                (void)m_context.prefs.writeBool(prefkeys::kSuesswasser, m_freshwater);
+            Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+            showMode();
+            return;
+        }
         m_freshwater = freshwater;
         showMode();
     });
@@ -446,7 +455,7 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
 
 bool SettingsPage::isBusy() const
 {
-    return BackupJob::running() != nullptr;
+    return m_resetting || BackupJob::running() != nullptr;
 }
 
 void SettingsPage::setBusy(bool busy)
@@ -460,14 +469,20 @@ void SettingsPage::setBusy(bool busy)
 void SettingsPage::follow(BackupJob* job)
 {
     setBusy(true);
-    connect(job, &BackupJob::finished, this, [this, kind = job->kind(), path = job->path()](bool ok, const QString& error) {
+    connect(job, &BackupJob::finished, this, [this, job, kind = job->kind(), path = job->path()](bool ok, const QString& error) {
         setBusy(false);
         if (kind == BackupJob::Kind::Export) {
             Notice::show(this, ok ? QStringLiteral("✅ Export erfolgreich: ") + path
                                   : QStringLiteral("Fehler beim Export: ") + error);
         } else if (ok) {
             loadValues();
-            Notice::show(this, QStringLiteral("Import erfolgreich!"));
+            const int present = job->aquariumsAlreadyPresent();
+            QString notice = QStringLiteral("Import erfolgreich!");
+            if (present == 1)
+                notice += QStringLiteral(" 1 Aquarium war schon vorhanden.");
+            else if (present > 1)
+                notice += QStringLiteral(" %1 Aquarien waren schon vorhanden.").arg(present);
+            Notice::show(this, notice);
         } else {
             Notice::show(this, QStringLiteral("Fehler beim Import: ") + error);
         }
@@ -515,15 +530,19 @@ void SettingsPage::resetAll()
     cancel->setFocus();
     if (dialog->exec() != QDialog::Accepted)
         return;
-    // Not waited for: memory is empty at once and the page shows the defaults from it.
-    (void)m_context.prefs.clear();
-    if (m_context.aquarienBox) {
-        if (Status s = m_context.aquarienBox->clear(); !s)
-            qWarning().noquote() << "Zurücksetzen: die Aquarien konnten nicht gelöscht werden:" << s.error();
-    }
+    // The outcome is told once both stores are cleared on disk; the page then shows what is left.
     m_context.drafts = {};
-    Notice::show(this, QStringLiteral("App wurde zurückgesetzt"));
-    loadValues();
+    setBusy(true);
+    m_resetting = true;
+    whenFinished(DataReset::resetAll(m_context.prefs, m_context.aquarienBox.get(), m_context.tablesDir()), this,
+        [this](const Status& status) {
+            m_resetting = false;
+            setBusy(false);
+            Notice::show(this, status ? QStringLiteral("App wurde zurückgesetzt")
+                                      : QStringLiteral("Fehler beim Zurücksetzen: ") + status.error());
+            loadValues();
+            emit resetFinished(status.ok());
+        });
 }
 
 } // namespace qm

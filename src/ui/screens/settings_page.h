@@ -49,6 +49,8 @@ public:
 signals:
     // An export or import has ended and its notice is shown.
     void backupFinished();
+    // After "App zurücksetzen" has ended, its outcome shown.
+    void resetFinished(bool ok);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -77,6 +79,7 @@ private:
 
     AppContext& m_context;
     bool m_loaded = false;
+    bool m_resetting = false;
     bool m_freshwater = true;
     QHash<QString, QString> m_series;
     QString m_version;
