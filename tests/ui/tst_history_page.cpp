@@ -420,10 +420,8 @@ private slots:
         QCOMPARE(shownInFields,
             QStringList({ "Nitrit=0.02", "Nitrat=zu hoch", "Phosphat=", "Magnesium 1:100=", "Kalium 1:30=",
                 "Silikat=", "Calcium 25°C=", "pH 7 – 9,6=", "Kupfer=", "Eisen sensitiv=", "KH=8.00" }));
-        QCOMPARE(stored(kSea).at(1),
-            stamp
-                + "|Nitrit_M=0.02;Nitrat_M=12.5;Phosphat_M=-;Magnesium_M=-;Kalium_M=-;Silikat_M=-;Calcium_25_M=-;"
-                  "pH_7_96_M=-;Kupfer_M=-;Eisen_sensitiv_M=-;KH=-;kommentar=-");
+        // Only what was typed over is written: Kupfer, emptied by the filter, was empty before.
+        QCOMPARE(stored(kSea).at(1), stamp + "|Nitrit_M=0.02;Nitrat_M=12.5;KH=-;kommentar=-");
         QCOMPARE(stored(kSea).at(0), QString("04.03.2025-10:00:00|KH=6.00;kommentar="));
         QCOMPARE(cell(page, 1, 0), QString("12.5"));
         QCOMPARE(cell(page, 10, 0), QString("-"));
@@ -431,11 +429,22 @@ private slots:
         QVERIFY(!activeDialog());
     }
 
-    void editFreshwaterColumnRewritesItsRows()
+    // Saves the page's rows do not show (Mangan_A; after a change of water type nearly all)
+    // lose nothing when only the comment is edited.
+    void editingTheCommentKeepsEveryOtherPiece_data()
     {
-        addAquarium(aquarium(kFresh, "A"));
+        QTest::addColumn<bool>("freshwater");
+        QTest::newRow("freshwater aquarium") << true;
+        QTest::newRow("aquarium switched to seawater") << false;
+    }
+    void editingTheCommentKeepsEveryOtherPiece()
+    {
+        QFETCH(bool, freshwater);
+        addAquarium(aquarium(kFresh, "A", freshwater));
         const QString stamp = "02.03.2025-09:00:00";
-        store(kFresh, { freshSave(stamp, "4.00", "alt") });
+        const QString other = freshSave("01.03.2025-09:00:00", "3.00", "erste");
+        const QString saved = freshSave(stamp, "4.00", "alt, mit Komma");
+        store(kFresh, { other, saved });
         HistoryPage* page = open();
         QSignalSpy written(page, &HistoryPage::historyWritten);
         DialogAnswerer answerer({ [](ModalDialog* dialog) {
@@ -445,14 +454,12 @@ private slots:
         } });
         page->editSave(stamp);
         QVERIFY(waitWritten(written));
-        const QString element = stored(kFresh).constFirst();
-        QVERIFY(!element.contains("Mangan_A"));
-        QCOMPARE(element,
-            stamp
-                + "|Nitrit=-;Nitrat=4.00;Phosphat=-;Eisen_sensitiv=-;Eisen_komplett=-;Chlorid=-;Magnesium=-;"
-                  "Magnesium_1_11=-;Kalium=-;Silikat=-;Ammonium_20=-;Ammonium_5=-;pH_45_565=-;pH_566_8=-;"
-                  "Sauerstoff=-;Calcium=-;Mangan_B=0.40;KH=7.00;GH=-;kommentar=Wasserwechsel. 30%. Dünger-2 / neu");
-        QCOMPARE(element.count('|'), 1);
+        QVERIFY(answerer.done());
+
+        QString expected = saved;
+        expected.replace(";kommentar=alt, mit Komma", ";kommentar=Wasserwechsel. 30%. Dünger-2 / neu");
+        QCOMPARE(stored(kFresh), QStringList({ other, expected }));
+        QVERIFY(expected.contains(";Mangan_A=0.40;"));
         QCOMPARE(page->model()->commentAt(0), QString("Wasserwechsel. 30%. Dünger-2 / neu"));
     }
 
