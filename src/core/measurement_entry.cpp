@@ -3,6 +3,7 @@
 #include "core/preference_keys.h"
 
 #include <QDate>
+#include <QSet>
 #include <QTime>
 
 namespace qm {
@@ -241,6 +242,28 @@ QString MeasurementEntry::encode(
     }
     element.append(kCommentKey).append(kKeyValueSeparator).append(sanitizeComment(comment));
     return element;
+}
+
+QString MeasurementEntry::uniqueStamp(const QStringList& list, const QDateTime& now)
+{
+    QSet<QStringView> taken;
+    taken.reserve(list.size());
+    for (const QString& element : list) {
+        const qsizetype bar = element.indexOf(kEntrySeparator);
+        if (bar >= 0)
+            taken.insert(QStringView(element).left(bar));
+    }
+    // Real seconds, not wall-clock ones: in the hour the clocks go back the next second's text
+    // may be one that was written an hour ago, and it is skipped like any other. A text comes
+    // round at most twice, so one of the first 2n+1 seconds is free; only a time that cannot
+    // be read runs out of them.
+    for (qsizetype later = 0; later <= 2 * list.size(); ++later) {
+        QString stamp = formatStamp(now.addSecs(later));
+        if (!taken.contains(stamp))
+            return stamp;
+    }
+    qWarning("MeasurementEntry: no free stamp after an unreadable time");
+    return formatStamp(now);
 }
 
 QString MeasurementEntry::editText(const MeasurementValues& values, QStringView rowKey, WaterType water)

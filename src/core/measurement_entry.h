@@ -39,6 +39,12 @@ public:
     static QString encode(
         const QString& stamp, const QList<std::pair<QString, QString>>& results, const QString& comment);
 
+    // A stamp for a new element of a list whose elements begin with a stamp and "|" (a history,
+    // a care log): that of `now`, or, when an element already begins with it, that of the first
+    // later second no element begins with. Two elements with one stamp would show as one column
+    // and go together on a delete.
+    static QString uniqueStamp(const QStringList& list, const QDateTime& now);
+
     // One field of the table's edit dialog, as it was filled and as it is when saved.
     struct EditedField {
         QString key; // the row's key

@@ -2,6 +2,7 @@
 #include "core/test_catalogue.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace qm;
 
@@ -456,6 +457,46 @@ private slots:
         QCOMPARE(MeasurementEntry::applyEdit(element, water, fields), expected);
     }
 
+    void uniqueStampTakesTheNextFreeSecond_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("stamp");
+        const QDateTime now(QDate(2025, 3, 5), QTime(10, 0, 0));
+        QTest::newRow("free") << QStringList { "05.03.2025-09:59:59|x=1", "05.03.2025-10:00:01|x=2" } << now
+                              << "05.03.2025-10:00:00";
+        QTest::newRow("taken") << QStringList { "05.03.2025-10:00:00|x=1" } << now << "05.03.2025-10:00:01";
+        QTest::newRow("taken twice in a row")
+            << QStringList { "05.03.2025-10:00:01|x=2", "05.03.2025-10:00:00|x=1" } << now << "05.03.2025-10:00:02";
+        QTest::newRow("the gap after the first taken one")
+            << QStringList { "05.03.2025-10:00:00|x=1", "05.03.2025-10:00:02|x=2" } << now << "05.03.2025-10:00:01";
+        QTest::newRow("only a whole stamp and its | count") << QStringList { "05.03.2025-10:00:00",
+            "05.03.2025-10:00:000|x=1", "kaputt" } << now << "05.03.2025-10:00:00";
+        QTest::newRow("an element with two | still holds its stamp")
+            << QStringList { "05.03.2025-10:00:00|a|b" } << now << "05.03.2025-10:00:01";
+        QTest::newRow("into the next year")
+            << QStringList { "31.12.2024-23:59:59|x=1" } << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))
+            << "01.01.2025-00:00:00";
+
+        // 27 October 2024 in Berlin: 02:30 comes twice, an hour apart.
+        // Without time zone data the time is invalid and the row skipped.
+        const QDateTime first
+            = QDateTime(QDate(2024, 10, 27), QTime(0, 30, 0), QTimeZone::utc()).toTimeZone(QTimeZone("Europe/Berlin"));
+        const QDateTime second = first.addSecs(3600);
+        if (first.isValid())
+            QCOMPARE(MeasurementEntry::formatStamp(second), MeasurementEntry::formatStamp(first));
+        QTest::newRow("the hour the clocks go back")
+            << QStringList { "27.10.2024-02:30:00|x=1", "27.10.2024-02:30:01|x=2" } << second << "27.10.2024-02:30:02";
+    }
+    void uniqueStampTakesTheNextFreeSecond()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, stamp);
+        if (!now.isValid())
+            QSKIP("no time zone data for Europe/Berlin");
+        QCOMPARE(MeasurementEntry::uniqueStamp(list, now), stamp);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMeasurementEntry)
