@@ -479,6 +479,48 @@ private slots:
         QCOMPARE(cell(page, 18, 0), QString("-"));
     }
 
+    // An older import may hold an element "|…": its column is one like any other.
+    void emptyStampColumnCanBeEditedAndDeleted()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QString newer = freshSave("02.03.2025-09:00:00", "2.00");
+        store(kFresh, { "|Nitrat=1.00;Mangan_A=0.40;kommentar=x", newer });
+        HistoryPage* page = open();
+        QCOMPARE(page->model()->columnCount(), 2);
+        QCOMPARE(headers(page).at(1), QString()); // unreadable, so the oldest
+        HistoryTableView* view = page->table();
+        const QPoint at = cellCentre(page, 1, 1);
+        auto rightClick = [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &event);
+        };
+
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        QString shown;
+        DialogAnswerer edit({ DialogAnswerer::click("Spalte bearbeiten"), [&shown](ModalDialog* dialog) {
+                                 auto* nitrat = findByName<QLineEdit>(dialog, "Nitrat");
+                                 shown = nitrat->text();
+                                 nitrat->selectAll();
+                                 QTest::keyClicks(nitrat, "1,5");
+                                 clickOn(dialog->button("Speichern"));
+                             } });
+        rightClick();
+        QVERIFY(waitWritten(written));
+        QVERIFY(edit.done());
+        QCOMPARE(edit.titles, QStringList({ "Aktion wählen", "Messwerte bearbeiten ()" }));
+        QCOMPARE(shown, QString("1.00"));
+        QCOMPARE(stored(kFresh), QStringList({ "|Nitrat=1.5;Mangan_A=0.40;kommentar=x", newer }));
+        QCOMPARE(cell(page, 1, 1), QString("1.5"));
+
+        written.clear();
+        DialogAnswerer remove({ "Spalte löschen" });
+        rightClick();
+        QVERIFY(waitWritten(written));
+        QVERIFY(remove.done());
+        QCOMPARE(stored(kFresh), QStringList({ newer }));
+        QCOMPARE(headers(page), QStringList({ "02.03.2025\n09:00:00" }));
+    }
+
     void reportGoesToTheClipboardWithItsPicture()
     {
         QCoreApplication::setApplicationVersion("1.0.1");

@@ -269,7 +269,8 @@ void HistoryPage::showComment(const QString& stamp)
 
 void HistoryPage::showColumnOptions(const QString& stamp)
 {
-    if (stamp.isEmpty() || m_writing)
+    // An empty stamp is a column too (older imports have elements beginning with "|").
+    if (!m_history.contains(stamp) || m_writing)
         return;
     enum { Cancel = 1, Edit, Delete };
     QPointer<HistoryPage> self(this);
