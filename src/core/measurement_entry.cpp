@@ -3,6 +3,7 @@
 #include "core/preference_keys.h"
 
 #include <QDate>
+#include <QSet>
 #include <QTime>
 
 namespace qm {
@@ -83,6 +84,32 @@ void appendTwoDigits(QString& out, int value)
 bool beginsWithStampAndSeparator(const QString& element, QStringView stamp)
 {
     return element.size() > stamp.size() && element.at(stamp.size()) == kEntrySeparator && element.startsWith(stamp);
+}
+
+// The last piece the decoder reads under this key (it lets a later piece win), or -1.
+qsizetype lastPieceWithKey(const QStringList& pieces, QStringView key)
+{
+    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+        const QStringView piece(pieces.at(i));
+        const qsizetype eq = piece.indexOf(kKeyValueSeparator);
+        if (eq >= 0 && piece.indexOf(kKeyValueSeparator, eq + 1) < 0 && piece.left(eq) == key)
+            return i;
+    }
+    return -1;
+}
+
+// The key whose value the edit dialog shows for a row, or an empty text when there is none.
+QStringView keyShownFor(const MeasurementValues& values, QStringView rowKey, WaterType water)
+{
+    if (values.contains(rowKey))
+        return rowKey;
+    if (water == WaterType::Seawater) {
+        for (const auto& [shortKey, testKey] : TestCatalogue::seawaterShortKeys()) {
+            if (testKey == rowKey && values.contains(shortKey))
+                return shortKey;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -217,19 +244,78 @@ QString MeasurementEntry::encode(
     return element;
 }
 
-QString MeasurementEntry::encodeEdited(const QString& stamp, const QList<std::pair<QString, QString>>& fields)
+QString MeasurementEntry::uniqueStamp(const QStringList& list, const QDateTime& now)
 {
+    QSet<QStringView> taken;
+    taken.reserve(list.size());
+    for (const QString& element : list) {
+        const qsizetype bar = element.indexOf(kEntrySeparator);
+        if (bar >= 0)
+            taken.insert(QStringView(element).left(bar));
+    }
+    // Real seconds, not wall-clock ones: in the hour the clocks go back the next second's text
+    // may be one that was written an hour ago, and it is skipped like any other. A text comes
+    // round at most twice, so one of the first 2n+1 seconds is free; only a time that cannot
+    // be read runs out of them.
+    for (qsizetype later = 0; later <= 2 * list.size(); ++later) {
+        QString stamp = formatStamp(now.addSecs(later));
+        if (!taken.contains(stamp))
+            return stamp;
+    }
+    qWarning("MeasurementEntry: no free stamp after an unreadable time");
+    return formatStamp(now);
+}
+
+QString MeasurementEntry::editText(const MeasurementValues& values, QStringView rowKey, WaterType water)
+{
+    const QStringView key = keyShownFor(values, rowKey, water);
+    return key.isNull() ? QString() : values.value(key);
+}
+
+QString MeasurementEntry::applyEdit(const QString& element, WaterType water, const QList<EditedField>& fields)
+{
+    const auto decoded = decode(element);
+    if (!decoded)
+        return element;
+    const qsizetype bodyStart = decoded->stamp.size() + 1;
     QStringList pieces;
-    pieces.reserve(fields.size());
-    for (const auto& [key, text] : fields) {
+    if (bodyStart < element.size())
+        pieces = element.mid(bodyStart).split(kPieceSeparator);
+
+    QStringList added;
+    QString addedComment;
+    for (const EditedField& field : fields) {
+        if (field.edited == field.shown)
+            continue;
         // Sanitised first, so that a ";" typed into the comment ends up as "." like a ",".
-        QString value = sanitizeComment(text);
+        QString value = sanitizeComment(field.edited);
         value.replace(u',', u'.');
         if (value.isEmpty())
             value = kNoValue;
-        pieces.append(key + kKeyValueSeparator + value);
+        QString piece = field.key + kKeyValueSeparator + value;
+
+        // A value shown from a short key goes back under the row's key in the short key's
+        // place: the table, the report and the export read only the row's key, and the entry
+        // must not hold the test twice.
+        const QStringView shownKey = keyShownFor(decoded->values, field.key, water);
+        const qsizetype at = shownKey.isNull() ? -1 : lastPieceWithKey(pieces, shownKey);
+        if (at >= 0)
+            pieces[at] = std::move(piece);
+        else if (field.key == kCommentKey)
+            addedComment = std::move(piece);
+        else
+            added.append(std::move(piece));
     }
-    return stamp + kEntrySeparator + pieces.join(kPieceSeparator);
+
+    if (!added.isEmpty()) {
+        const qsizetype comment = lastPieceWithKey(pieces, QString(kCommentKey));
+        const qsizetype insertAt = comment >= 0 ? comment : pieces.size();
+        for (qsizetype i = 0; i < added.size(); ++i)
+            pieces.insert(insertAt + i, added.at(i));
+    }
+    if (!addedComment.isEmpty())
+        pieces.append(addedComment);
+    return element.left(bodyStart) + pieces.join(kPieceSeparator);
 }
 
 std::optional<MeasurementHistory::Entry> MeasurementEntry::decode(const QString& element)
@@ -283,13 +369,16 @@ std::optional<qsizetype> MeasurementEntry::indexForEdit(const QStringList& list,
     return std::nullopt;
 }
 
-bool MeasurementEntry::replaceEntry(QStringList& list, QStringView stamp, const QString& element)
+std::optional<QString> MeasurementEntry::editEntry(
+    QStringList& list, QStringView stamp, WaterType water, const QList<EditedField>& fields)
 {
+    // The stored element, not the values the readers decoded from it: those hold neither the
+    // malformed pieces nor the earlier pieces of a repeated key, which must stay as they are.
     const auto index = indexForEdit(list, stamp);
     if (!index)
-        return false;
-    list[*index] = element;
-    return true;
+        return std::nullopt;
+    list[*index] = applyEdit(list.at(*index), water, fields);
+    return list.at(*index);
 }
 
 QList<qsizetype> MeasurementEntry::indicesForDelete(const QStringList& list, QStringView stamp)

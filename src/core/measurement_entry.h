@@ -6,6 +6,7 @@
 
 #include "core/measurement_history.h"
 #include "core/measurement_values.h"
+#include "core/test_catalogue.h"
 
 #include <QDateTime>
 #include <QList>
@@ -38,10 +39,32 @@ public:
     static QString encode(
         const QString& stamp, const QList<std::pair<QString, QString>>& results, const QString& comment);
 
-    // The element the table's edit dialog writes: its fields in row order, "kommentar" last.
-    // Each text is sanitised like a comment and then has "," replaced by "."; an empty text
-    // becomes "-".
-    static QString encodeEdited(const QString& stamp, const QList<std::pair<QString, QString>>& fields);
+    // A stamp for a new element of a list whose elements begin with a stamp and "|" (a history,
+    // a care log): that of `now`, or, when an element already begins with it, that of the first
+    // later second no element begins with. Two elements with one stamp would show as one column
+    // and go together on a delete.
+    static QString uniqueStamp(const QStringList& list, const QDateTime& now);
+
+    // One field of the table's edit dialog, as it was filled and as it is when saved.
+    struct EditedField {
+        QString key; // the row's key
+        QString shown;
+        QString edited;
+    };
+
+    // What the edit dialog shows in the field of a row: the value under the row's key, or, in a
+    // seawater aquarium whose older saves used a short key ("pH" for "pH_7_96_M"), the value
+    // under that short key, as the chart reads it; empty when the entry holds neither.
+    static QString editText(const MeasurementValues& values, QStringView rowKey, WaterType water);
+
+    // The element after the edit dialog's "Speichern". Only what the user changed is written:
+    // every other piece stays in place byte for byte (keys the dialog does not show, malformed
+    // pieces, untouched fields with their commas). A changed field replaces the piece it was
+    // shown from, a short key included, by row key "=" its text sanitised like a comment, ","
+    // as ".", and "-" for an empty text; a changed field the entry had no piece for is added
+    // before the comment piece, or last if it is the comment. An element that does not decode
+    // comes back unchanged.
+    static QString applyEdit(const QString& element, WaterType water, const QList<EditedField>& fields);
 
     // One element: its stamp and values, or nothing when it does not hold exactly one "|".
     static std::optional<MeasurementHistory::Entry> decode(const QString& element);
@@ -59,8 +82,10 @@ public:
     // The element whose values the readers show for this stamp: the last element that holds
     // exactly one "|" and begins with the stamp followed by "|". Nothing when there is none.
     static std::optional<qsizetype> indexForEdit(const QStringList& list, QStringView stamp);
-    // Replaces that element in place; false (list unchanged) when there is none.
-    static bool replaceEntry(QStringList& list, QStringView stamp, const QString& element);
+    // Applies an edit (applyEdit) to that element in place: the new element, or nothing (list
+    // unchanged) when there is none.
+    static std::optional<QString> editEntry(
+        QStringList& list, QStringView stamp, WaterType water, const QList<EditedField>& fields);
 
     // Every element that begins with the stamp followed by "|", in list order.
     static QList<qsizetype> indicesForDelete(const QStringList& list, QStringView stamp);

@@ -1,6 +1,8 @@
 #include "core/measurement_entry.h"
+#include "core/test_catalogue.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace qm;
 
@@ -138,14 +140,6 @@ private slots:
         const MeasurementHistory history = MeasurementEntry::decodeList({ element });
         QCOMPARE(history.size(), 1);
         QCOMPARE(history.find("07.03.2025-09:05:00")->value(u"kommentar"), QString("CO2 / Dünger erhöht"));
-    }
-
-    void editedEntryNormalisesFields()
-    {
-        const QString element = MeasurementEntry::encodeEdited(
-            "07.03.2025-09:05:00", { { "Nitrit", "0,5" }, { "Nitrat", "" }, { "kommentar", "a;b=c|d, e" } });
-        QCOMPARE(element, QString("07.03.2025-09:05:00|Nitrit=0.5;Nitrat=-;kommentar=a.b-c/d. e"));
-        QCOMPARE(MeasurementEntry::encodeEdited("s", { { "kommentar", "" } }), QString("s|kommentar=-"));
     }
 
     void decodeToleratesMalformedInput_data()
@@ -332,16 +326,176 @@ private slots:
         const auto found = MeasurementEntry::indexForEdit(list, stamp);
         QCOMPARE(found ? int(*found) : -1, index);
 
-        const QString edited = MeasurementEntry::encodeEdited(stamp, { { "x", "7,5" }, { "kommentar", "" } });
+        const QList<MeasurementEntry::EditedField> fields { { "x", "?", "7,5" } };
         QStringList expected = list;
         if (index >= 0)
-            expected[index] = edited;
-        QCOMPARE(MeasurementEntry::replaceEntry(list, stamp, edited), index >= 0);
+            expected[index] = stamp + "|x=7.5";
+        const auto edited = MeasurementEntry::editEntry(list, stamp, WaterType::Freshwater, fields);
+        QCOMPARE(edited.has_value(), index >= 0);
         QCOMPARE(list, expected);
         if (index >= 0) {
+            QCOMPARE(*edited, expected[index]);
             const MeasurementHistory history = MeasurementEntry::decodeList(list);
-            QCOMPARE(pairsOf(*history.find(stamp)), Pairs({ { "x", "7.5" }, { "kommentar", "-" } }));
+            QCOMPARE(pairsOf(*history.find(stamp)), Pairs({ { "x", "7.5" } }));
         }
+    }
+
+    void editTextReadsShortKeysInSeawaterOnly_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<bool>("seawater");
+        QTest::addColumn<QString>("rowKey");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("row key") << "s|pH_7_96_M=8.10;kommentar=a" << true << "pH_7_96_M"
+                                 << "8.10";
+        QTest::newRow("short key in seawater") << "s|pH=8.20;kommentar=a" << true << "pH_7_96_M"
+                                               << "8.20";
+        QTest::newRow("row key before short key") << "s|pH=8.20;pH_7_96_M=8.10" << true << "pH_7_96_M"
+                                                  << "8.10";
+        QTest::newRow("no short keys in freshwater") << "s|pH=8.20;kommentar=a" << false << "pH_7_96_M"
+                                                     << "";
+        QTest::newRow("neither") << "s|KH=7.00;kommentar=a" << true << "Nitrat_M"
+                                 << "";
+        QTest::newRow("comment") << "s|KH=7.00;kommentar=a, b" << true << "kommentar"
+                                 << "a, b";
+    }
+    void editTextReadsShortKeysInSeawaterOnly()
+    {
+        QFETCH(QString, element);
+        QFETCH(bool, seawater);
+        QFETCH(QString, rowKey);
+        QFETCH(QString, text);
+        const auto decoded = MeasurementEntry::decode(element);
+        QVERIFY(decoded);
+        QCOMPARE(
+            MeasurementEntry::editText(decoded->values, rowKey, seawater ? WaterType::Seawater : WaterType::Freshwater),
+            text);
+    }
+
+    // The edit dialog is filled from the entry and saved with only some fields typed over; what
+    // the user left alone must come back byte for byte.
+    void editChangesOnlyWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<bool>("seawater");
+        QTest::addColumn<Pairs>("typed"); // row key -> the field's text when saved
+        QTest::addColumn<QString>("expected");
+
+        const QString fresh = "02.03.2025-09:00:00|Nitrit=-;Nitrat=4.00;Phosphat=-;Eisen_sensitiv=-;"
+                              "Eisen_komplett=-;Chlorid=-;Magnesium=-;Magnesium_1_11=-;Kalium=-;Silikat=-;"
+                              "Ammonium_20=-;Ammonium_5=-;pH_45_565=-;pH_566_8=-;Sauerstoff=-;Calcium=-;"
+                              "Mangan_A=0.40;Mangan_B=0.40;KH=7.00;GH=-;kommentar=nach WW, 20%";
+        const QString freshBody = fresh.section(';', 0, -2);
+
+        QTest::newRow("nothing typed") << fresh << false << Pairs {} << fresh;
+        // The switched aquarium: its seawater rows show only part of the save.
+        QTest::newRow("other water type, comment typed")
+            << fresh << true << Pairs { { "kommentar", "neu" } } << freshBody + ";kommentar=neu";
+        QTest::newRow("Mangan_A stays when KH is typed")
+            << fresh << false << Pairs { { "KH", "7,5" } } << QString(fresh).replace("KH=7.00", "KH=7.5");
+        QTest::newRow("emptied field stores -")
+            << fresh << false << Pairs { { "Nitrat", "" } } << QString(fresh).replace("Nitrat=4.00", "Nitrat=-");
+        QTest::newRow("typed separators in the comment")
+            << fresh << false << Pairs { { "kommentar", "a;b=c|d, e" } } << freshBody + ";kommentar=a.b-c/d. e";
+        QTest::newRow("emptied comment stores -")
+            << fresh << false << Pairs { { "kommentar", "" } } << freshBody + ";kommentar=-";
+
+        // A ";" that reached a stored comment split it: the dialog shows "a, b", the rest is a
+        // piece no reader takes. Left alone, both stay.
+        const QString split = "s|Nitrit=0.05;KH=7.00;kommentar=a, b;c";
+        QTest::newRow("untouched comment keeps , and ;")
+            << split << false << Pairs { { "Nitrit", "0,1" } } << "s|Nitrit=0.1;KH=7.00;kommentar=a, b;c";
+
+        const QString odd = "s|Phantasie=x;Nitrat;KH=2=3;;Nitrit=0.05;KH=1;KH=2;kommentar=alt";
+        QTest::newRow("unknown and malformed pieces stay, the shown KH changes")
+            << odd << false << Pairs { { "Nitrit", "1" }, { "KH", "3" } }
+            << "s|Phantasie=x;Nitrat;KH=2=3;;Nitrit=1;KH=1;KH=3;kommentar=alt";
+
+        // Older seawater saves: the chart draws them under the short keys as long as no save holds
+        // the row's key, so an untouched field must not add one.
+        const QString old = "s|Nitrit=0.02;Nitrat=5.00;pH=8.10;KH=8.00;kommentar=alt";
+        QTest::newRow("short keys left alone") << old << true << Pairs { { "kommentar", "neu" } }
+                                               << "s|Nitrit=0.02;Nitrat=5.00;pH=8.10;KH=8.00;kommentar=neu";
+        QTest::newRow("typed short-key field takes the row's key in its place")
+            << old << true << Pairs { { "pH_7_96_M", "8,2" } }
+            << "s|Nitrit=0.02;Nitrat=5.00;pH_7_96_M=8.2;KH=8.00;kommentar=alt";
+        QTest::newRow("emptied short-key field")
+            << old << true << Pairs { { "Nitrat_M", "" } } << "s|Nitrit=0.02;Nitrat_M=-;pH=8.10;KH=8.00;kommentar=alt";
+        QTest::newRow("row key and short key: the row key's piece changes")
+            << "s|pH=8.10;pH_7_96_M=8.00;kommentar=" << true << Pairs { { "pH_7_96_M", "8,3" } }
+            << "s|pH=8.10;pH_7_96_M=8.3;kommentar=";
+
+        QTest::newRow("new values before the comment, in row order")
+            << "s|KH=8.00;kommentar=alt;" << true << Pairs { { "Kupfer_M", "0,1" }, { "Nitrit_M", "0.02" } }
+            << "s|KH=8.00;Nitrit_M=0.02;Kupfer_M=0.1;kommentar=alt;";
+        QTest::newRow("new comment last") << "s|KH=8.00" << false << Pairs { { "GH", "5" }, { "kommentar", "neu" } }
+                                          << "s|KH=8.00;GH=5;kommentar=neu";
+        QTest::newRow("empty body") << "s|" << false << Pairs { { "kommentar", "x" } } << "s|kommentar=x";
+        QTest::newRow("empty stamp") << "|Nitrat=1.00;kommentar=x" << false << Pairs { { "Nitrat", "2" } }
+                                     << "|Nitrat=2;kommentar=x";
+    }
+    void editChangesOnlyWhatWasTyped()
+    {
+        QFETCH(QString, element);
+        QFETCH(bool, seawater);
+        QFETCH(Pairs, typed);
+        QFETCH(QString, expected);
+        const WaterType water = seawater ? WaterType::Seawater : WaterType::Freshwater;
+        const auto decoded = MeasurementEntry::decode(element);
+        QVERIFY(decoded);
+        // As the dialog does it: every row of the water type, filled from the entry.
+        QList<MeasurementEntry::EditedField> fields;
+        for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::MeasurementTable, water)) {
+            const QString shown = MeasurementEntry::editText(decoded->values, row.key, water);
+            QString edited = shown;
+            for (const auto& [key, text] : typed) {
+                if (key == row.key)
+                    edited = text;
+            }
+            fields.append({ row.key, shown, edited });
+        }
+        QCOMPARE(MeasurementEntry::applyEdit(element, water, fields), expected);
+    }
+
+    void uniqueStampTakesTheNextFreeSecond_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("stamp");
+        const QDateTime now(QDate(2025, 3, 5), QTime(10, 0, 0));
+        QTest::newRow("free") << QStringList { "05.03.2025-09:59:59|x=1", "05.03.2025-10:00:01|x=2" } << now
+                              << "05.03.2025-10:00:00";
+        QTest::newRow("taken") << QStringList { "05.03.2025-10:00:00|x=1" } << now << "05.03.2025-10:00:01";
+        QTest::newRow("taken twice in a row")
+            << QStringList { "05.03.2025-10:00:01|x=2", "05.03.2025-10:00:00|x=1" } << now << "05.03.2025-10:00:02";
+        QTest::newRow("the gap after the first taken one")
+            << QStringList { "05.03.2025-10:00:00|x=1", "05.03.2025-10:00:02|x=2" } << now << "05.03.2025-10:00:01";
+        QTest::newRow("only a whole stamp and its | count") << QStringList { "05.03.2025-10:00:00",
+            "05.03.2025-10:00:000|x=1", "kaputt" } << now << "05.03.2025-10:00:00";
+        QTest::newRow("an element with two | still holds its stamp")
+            << QStringList { "05.03.2025-10:00:00|a|b" } << now << "05.03.2025-10:00:01";
+        QTest::newRow("into the next year")
+            << QStringList { "31.12.2024-23:59:59|x=1" } << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))
+            << "01.01.2025-00:00:00";
+
+        // 27 October 2024 in Berlin: 02:30 comes twice, an hour apart.
+        // Without time zone data the time is invalid and the row skipped.
+        const QDateTime first
+            = QDateTime(QDate(2024, 10, 27), QTime(0, 30, 0), QTimeZone::utc()).toTimeZone(QTimeZone("Europe/Berlin"));
+        const QDateTime second = first.addSecs(3600);
+        if (first.isValid())
+            QCOMPARE(MeasurementEntry::formatStamp(second), MeasurementEntry::formatStamp(first));
+        QTest::newRow("the hour the clocks go back")
+            << QStringList { "27.10.2024-02:30:00|x=1", "27.10.2024-02:30:01|x=2" } << second << "27.10.2024-02:30:02";
+    }
+    void uniqueStampTakesTheNextFreeSecond()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, stamp);
+        if (!now.isValid())
+            QSKIP("no time zone data for Europe/Berlin");
+        QCOMPARE(MeasurementEntry::uniqueStamp(list, now), stamp);
     }
 };
 

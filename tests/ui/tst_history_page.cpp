@@ -420,10 +420,8 @@ private slots:
         QCOMPARE(shownInFields,
             QStringList({ "Nitrit=0.02", "Nitrat=zu hoch", "Phosphat=", "Magnesium 1:100=", "Kalium 1:30=",
                 "Silikat=", "Calcium 25°C=", "pH 7 – 9,6=", "Kupfer=", "Eisen sensitiv=", "KH=8.00" }));
-        QCOMPARE(stored(kSea).at(1),
-            stamp
-                + "|Nitrit_M=0.02;Nitrat_M=12.5;Phosphat_M=-;Magnesium_M=-;Kalium_M=-;Silikat_M=-;Calcium_25_M=-;"
-                  "pH_7_96_M=-;Kupfer_M=-;Eisen_sensitiv_M=-;KH=-;kommentar=-");
+        // Only what was typed over is written: Kupfer, emptied by the filter, was empty before.
+        QCOMPARE(stored(kSea).at(1), stamp + "|Nitrit_M=0.02;Nitrat_M=12.5;KH=-;kommentar=-");
         QCOMPARE(stored(kSea).at(0), QString("04.03.2025-10:00:00|KH=6.00;kommentar="));
         QCOMPARE(cell(page, 1, 0), QString("12.5"));
         QCOMPARE(cell(page, 10, 0), QString("-"));
@@ -431,11 +429,22 @@ private slots:
         QVERIFY(!activeDialog());
     }
 
-    void editFreshwaterColumnRewritesItsRows()
+    // Saves the page's rows do not show (Mangan_A; after a change of water type nearly all)
+    // lose nothing when only the comment is edited.
+    void editingTheCommentKeepsEveryOtherPiece_data()
     {
-        addAquarium(aquarium(kFresh, "A"));
+        QTest::addColumn<bool>("freshwater");
+        QTest::newRow("freshwater aquarium") << true;
+        QTest::newRow("aquarium switched to seawater") << false;
+    }
+    void editingTheCommentKeepsEveryOtherPiece()
+    {
+        QFETCH(bool, freshwater);
+        addAquarium(aquarium(kFresh, "A", freshwater));
         const QString stamp = "02.03.2025-09:00:00";
-        store(kFresh, { freshSave(stamp, "4.00", "alt") });
+        const QString other = freshSave("01.03.2025-09:00:00", "3.00", "erste");
+        const QString saved = freshSave(stamp, "4.00", "alt, mit Komma");
+        store(kFresh, { other, saved });
         HistoryPage* page = open();
         QSignalSpy written(page, &HistoryPage::historyWritten);
         DialogAnswerer answerer({ [](ModalDialog* dialog) {
@@ -445,14 +454,12 @@ private slots:
         } });
         page->editSave(stamp);
         QVERIFY(waitWritten(written));
-        const QString element = stored(kFresh).constFirst();
-        QVERIFY(!element.contains("Mangan_A"));
-        QCOMPARE(element,
-            stamp
-                + "|Nitrit=-;Nitrat=4.00;Phosphat=-;Eisen_sensitiv=-;Eisen_komplett=-;Chlorid=-;Magnesium=-;"
-                  "Magnesium_1_11=-;Kalium=-;Silikat=-;Ammonium_20=-;Ammonium_5=-;pH_45_565=-;pH_566_8=-;"
-                  "Sauerstoff=-;Calcium=-;Mangan_B=0.40;KH=7.00;GH=-;kommentar=Wasserwechsel. 30%. Dünger-2 / neu");
-        QCOMPARE(element.count('|'), 1);
+        QVERIFY(answerer.done());
+
+        QString expected = saved;
+        expected.replace(";kommentar=alt, mit Komma", ";kommentar=Wasserwechsel. 30%. Dünger-2 / neu");
+        QCOMPARE(stored(kFresh), QStringList({ other, expected }));
+        QVERIFY(expected.contains(";Mangan_A=0.40;"));
         QCOMPARE(page->model()->commentAt(0), QString("Wasserwechsel. 30%. Dünger-2 / neu"));
     }
 
@@ -470,6 +477,48 @@ private slots:
         QVERIFY(answerer.done());
         QCOMPARE(stored(kFresh), list);
         QCOMPARE(cell(page, 18, 0), QString("-"));
+    }
+
+    // An older import may hold an element "|…": its column is one like any other.
+    void emptyStampColumnCanBeEditedAndDeleted()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QString newer = freshSave("02.03.2025-09:00:00", "2.00");
+        store(kFresh, { "|Nitrat=1.00;Mangan_A=0.40;kommentar=x", newer });
+        HistoryPage* page = open();
+        QCOMPARE(page->model()->columnCount(), 2);
+        QCOMPARE(headers(page).at(1), QString()); // unreadable, so the oldest
+        HistoryTableView* view = page->table();
+        const QPoint at = cellCentre(page, 1, 1);
+        auto rightClick = [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &event);
+        };
+
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        QString shown;
+        DialogAnswerer edit({ DialogAnswerer::click("Spalte bearbeiten"), [&shown](ModalDialog* dialog) {
+                                 auto* nitrat = findByName<QLineEdit>(dialog, "Nitrat");
+                                 shown = nitrat->text();
+                                 nitrat->selectAll();
+                                 QTest::keyClicks(nitrat, "1,5");
+                                 clickOn(dialog->button("Speichern"));
+                             } });
+        rightClick();
+        QVERIFY(waitWritten(written));
+        QVERIFY(edit.done());
+        QCOMPARE(edit.titles, QStringList({ "Aktion wählen", "Messwerte bearbeiten ()" }));
+        QCOMPARE(shown, QString("1.00"));
+        QCOMPARE(stored(kFresh), QStringList({ "|Nitrat=1.5;Mangan_A=0.40;kommentar=x", newer }));
+        QCOMPARE(cell(page, 1, 1), QString("1.5"));
+
+        written.clear();
+        DialogAnswerer remove({ "Spalte löschen" });
+        rightClick();
+        QVERIFY(waitWritten(written));
+        QVERIFY(remove.done());
+        QCOMPARE(stored(kFresh), QStringList({ newer }));
+        QCOMPARE(headers(page), QStringList({ "02.03.2025\n09:00:00" }));
     }
 
     void reportGoesToTheClipboardWithItsPicture()

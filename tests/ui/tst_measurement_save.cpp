@@ -1,5 +1,6 @@
 // Saving the results of an entry page into an aquarium's history.
 #include "core/aquarium_record.h"
+#include "core/measurement_entry.h"
 #include "dialog_answerer.h"
 #include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
@@ -235,7 +236,9 @@ private slots:
         QVERIFY(page->saveButton()->isEnabled());
     }
 
-    void savingTwiceInOneSecondKeepsBoth()
+    // The clock stands still between the saves: the second takes the next free second, so the
+    // table shows two columns and a delete takes only one.
+    void savingTwiceInOneSecondKeepsBothApart()
     {
         addAquarium(aquarium(kFreshA, "A", true));
         MeasurementPage* page = open(true);
@@ -243,8 +246,9 @@ private slots:
         QVERIFY(save(page, 0, "Ja"));
         const QStringList saved = history(kFreshA);
         QCOMPARE(saved.size(), 2);
-        QCOMPARE(saved.at(0), saved.at(1));
         QVERIFY(saved.at(0).startsWith("05.03.2025-10:00:00|"));
+        QCOMPARE(saved.at(1), QString(saved.at(0)).replace(0, 19, "05.03.2025-10:00:01"));
+        QCOMPARE(MeasurementEntry::decodeList(saved).size(), 2);
     }
 
     void earlierEntriesStayAsTheyAre()

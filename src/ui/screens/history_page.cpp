@@ -269,7 +269,8 @@ void HistoryPage::showComment(const QString& stamp)
 
 void HistoryPage::showColumnOptions(const QString& stamp)
 {
-    if (stamp.isEmpty() || m_writing)
+    // An empty stamp is a column too (older imports have elements beginning with "|").
+    if (!m_history.contains(stamp) || m_writing)
         return;
     enum { Cancel = 1, Edit, Delete };
     QPointer<HistoryPage> self(this);
@@ -365,6 +366,7 @@ void HistoryPage::editSave(const QString& stamp)
     const MeasurementValues* shown = m_history.find(stamp);
     const MeasurementValues values = shown ? *shown : MeasurementValues();
     const QList<PageRow> rows = rowsFor(m_freshwater);
+    const WaterType water = m_freshwater ? WaterType::Freshwater : WaterType::Seawater;
 
     ModalDialog dialog(this, QStringLiteral("Messwerte bearbeiten (") + stamp + u')');
     auto* scroll = new QScrollArea;
@@ -377,17 +379,22 @@ void HistoryPage::editSave(const QString& stamp)
     column->setSpacing(4);
     auto* returnFilter = new ReturnDropsFocus(&dialog);
 
-    QList<std::pair<QString, QLineEdit*>> fields;
     QPlainTextEdit* comment = nullptr;
+    QList<QLineEdit*> fields; // beside edits, nullptr in the comment's place
+    // What each field shows once filled (the comment field turns a stored no-break space into a
+    // blank and "\r\n" into "\n"): a field that still shows it is one the user left alone.
+    QList<MeasurementEntry::EditedField> edits;
     for (const PageRow& row : rows) {
         column->addWidget(makeTextLabel(row.label, quellmolchTheme.bodyPx, QFont::Normal, quellmolchTheme.fieldLabel));
-        const QString text = values.value(row.key);
+        const QString text = MeasurementEntry::editText(values, row.key, water);
         if (row.key == MeasurementEntry::kCommentKey) {
             comment = new QPlainTextEdit(text);
             comment->setAccessibleName(row.label);
             comment->setTabChangesFocus(true);
             comment->setMinimumHeight(72);
             column->addWidget(comment);
+            fields.append(nullptr);
+            edits.append({ row.key, comment->toPlainText(), {} });
             continue;
         }
         auto* field = new QLineEdit(text);
@@ -400,7 +407,8 @@ void HistoryPage::editSave(const QString& stamp)
         });
         column->addWidget(field);
         column->addSpacing(8);
-        fields.append({ row.key, field });
+        fields.append(field);
+        edits.append({ row.key, field->text(), {} });
     }
     scroll->setWidget(content);
     scroll->setMinimumHeight(std::min(420, content->sizeHint().height() + 4));
@@ -412,23 +420,13 @@ void HistoryPage::editSave(const QString& stamp)
     dialog.addActionButton(QStringLiteral("Speichern"), [&, self] {
         if (!self || m_writing)
             return;
-        QList<std::pair<QString, QString>> edited;
-        for (const PageRow& row : rows) {
-            if (row.key == MeasurementEntry::kCommentKey) {
-                edited.append({ row.key, comment ? comment->toPlainText() : QString() });
-                continue;
-            }
-            for (const auto& [key, field] : std::as_const(fields)) {
-                if (key == row.key)
-                    edited.append({ key, field->text() });
-            }
-        }
-        const QString element = MeasurementEntry::encodeEdited(stamp, edited);
+        for (qsizetype i = 0; i < edits.size(); ++i)
+            edits[i].edited = fields.at(i) ? fields.at(i)->text() : comment->toPlainText();
         const QString aquariumId = *m_selectedId;
         const QString key = MeasurementEntry::historyKey(aquariumId);
         const QStringList previous = prefkeys::messungen(m_context.prefs, aquariumId);
         QStringList list = previous;
-        MeasurementEntry::replaceEntry(list, stamp, element);
+        const QString element = MeasurementEntry::editEntry(list, stamp, water, edits).value_or(QString());
         QPointer<ModalDialog> open(&dialog);
         writeHistory(key, previous, list, [this, open, stamp, element, aquariumId](const Status& status) {
             if (!status) {

@@ -816,7 +816,6 @@ void MeasurementPage::saveResults(const QString& aquariumId)
     m_saving = true;
     m_saveButton->setEnabled(false);
 
-    const QString stamp = MeasurementEntry::formatStamp(m_context.clock.now());
     QList<std::pair<QString, QString>> results;
     results.reserve(m_tests.size());
     for (const TestDescriptor& test : std::as_const(m_tests)) {
@@ -824,6 +823,7 @@ void MeasurementPage::saveResults(const QString& aquariumId)
     }
     const QString key = MeasurementEntry::historyKey(aquariumId);
     const QStringList previous = prefkeys::messungen(m_prefs, aquariumId);
+    const QString stamp = MeasurementEntry::uniqueStamp(previous, m_context.clock.now());
     QStringList written = previous;
     written.append(MeasurementEntry::encode(stamp, results, m_comment->text()));
 
