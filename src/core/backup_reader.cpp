@@ -400,14 +400,18 @@ struct Gathering {
 
 struct Frame {
     QString name;
+    bool holdsValue = false; // an entry, Entry or Table element
     int gathering = -1; // index into the gatherings vector, or -1
     int boxIndex = -1; // a Box that is read (named, below DepotBoxes)
 };
 
 class Reader {
+    using ReadStatistics = BackupReader::ReadStatistics;
+
 public:
-    explicit Reader(const ControlShield& shield)
+    Reader(const ControlShield& shield, ReadStatistics* statistics)
         : m_shield(shield)
+        , m_statistics(statistics)
     { }
 
     Result<BackupDocument> run(const QByteArray& xml)
@@ -426,8 +430,11 @@ public:
                     return Result<BackupDocument>::fromStatus(s);
                 break;
             case QXmlStreamReader::Characters:
-                for (const int g : m_active)
+                for (const int g : m_active) {
                     m_gatherings[g]->text += reader.text();
+                    if (m_statistics)
+                        m_statistics->gatheredCharacters += reader.text().size();
+                }
                 break;
             case QXmlStreamReader::DTD:
                 // A backup never declares a document type. Its entities could expand a small
@@ -499,6 +506,16 @@ private:
     {
         Frame frame;
         frame.name = reader.name().toString();
+        // An element's text is all text inside it, so an entry inside an entry would gather
+        // the inner text once more at every level: a few megabytes nested a thousand deep
+        // would need gigabytes. No backup nests them; such a file is refused at the first one.
+        frame.holdsValue = frame.name == kPrefEntry || frame.name == kBoxEntry || frame.name == kTable;
+        if (frame.holdsValue) {
+            if (m_valueDepth > 0)
+                return Status::failure(
+                    QStringLiteral("Die Datei enthält ein Element „%1“ innerhalb eines anderen.").arg(frame.name));
+            ++m_valueDepth;
+        }
         if (frame.name == kPrefEntry && parentName() == kStoredValues) {
             auto g = std::make_unique<Gathering>();
             g->key = attribute(reader, kKey);
@@ -553,6 +570,8 @@ private:
         if (m_stack.isEmpty())
             return Status::success();
         const Frame frame = m_stack.takeLast();
+        if (frame.holdsValue)
+            --m_valueDepth;
         if (frame.gathering < 0)
             return Status::success();
         m_active.erase(std::find(m_active.begin(), m_active.end(), frame.gathering));
@@ -740,12 +759,14 @@ private:
     }
 
     const ControlShield& m_shield;
+    ReadStatistics* m_statistics = nullptr;
     QList<Frame> m_stack;
     std::vector<std::unique_ptr<Gathering>> m_gatherings;
     std::vector<int> m_active;
     std::vector<std::optional<BackupPreference>> m_preferences;
     std::vector<PendingBox> m_boxes;
     std::vector<std::optional<BackupTable>> m_tables;
+    int m_valueDepth = 0;
 };
 
 bool isAsciiDigit(QChar c)
@@ -815,7 +836,7 @@ QStringList BackupReader::splitList(QStringView text)
     return items;
 }
 
-Result<BackupDocument> BackupReader::read(const QByteArray& utf8)
+Result<BackupDocument> BackupReader::read(const QByteArray& utf8, ReadStatistics* statistics)
 {
     if (Status s = checkUtf8(utf8); !s)
         return Result<BackupDocument>::fromStatus(s);
@@ -823,7 +844,7 @@ Result<BackupDocument> BackupReader::read(const QByteArray& utf8)
     if (Status s = shield.prepare(utf8); !s)
         return Result<BackupDocument>::fromStatus(s);
     const QByteArray shielded = shield.shield(utf8);
-    return Reader(shield).run(shielded);
+    return Reader(shield, statistics).run(shielded);
 }
 
 } // namespace qm

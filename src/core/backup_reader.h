@@ -20,8 +20,13 @@ public:
     // A table's path: "Serie" + digits + "/R513/" + digits + "/" + a TestKey of ours + ".txt".
     static bool isValidTablePath(const QString& path);
 
+    // How much element text a read gathered: what its memory grows with besides the file.
+    struct ReadStatistics {
+        qsizetype gatheredCharacters = 0;
+    };
+
     // The error says what is wrong and, for the XML, where; it fits after "Fehler beim Import: ".
-    static Result<BackupDocument> read(const QByteArray& utf8);
+    static Result<BackupDocument> read(const QByteArray& utf8, ReadStatistics* statistics = nullptr);
 
     // The value conversions of a file's texts; nullopt from the whole-number reading means the
     // number is beyond what a double holds exactly (an error, not a 0).

@@ -30,14 +30,8 @@ QString idText(const Value* id)
 
 const Value* findRecord(const QList<Value>& values, const QString& id)
 {
-    for (const Value& value : values) {
-        if (AquariumRecord::isRecord(value)) {
-            const Value* stored = value.find(AquariumRecord::kId);
-            if (stored && idText(stored) == id)
-                return &value;
-        }
-    }
-    return nullptr;
+    const std::optional<qsizetype> at = MeasurementReport::recordPosition(values, id);
+    return at ? &values.at(*at) : nullptr;
 }
 
 QString block(const QString& stamp, const MeasurementValues& values, const QList<PageRow>& rows)
@@ -117,6 +111,19 @@ MeasurementReport::Outcome MeasurementReport::buildReport(const Input& input)
     if (picture && picture->isBytes())
         outcome.picture = picture->toBytes();
     return outcome;
+}
+
+std::optional<qsizetype> MeasurementReport::recordPosition(const QList<Value>& values, const QString& id)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const Value& value = values.at(i);
+        if (AquariumRecord::isRecord(value)) {
+            const Value* stored = value.find(AquariumRecord::kId);
+            if (stored && idText(stored) == id)
+                return i;
+        }
+    }
+    return std::nullopt;
 }
 
 QString MeasurementReport::detectPictureType(const QByteArray& bytes)

@@ -42,6 +42,11 @@ public:
 
     static Outcome buildReport(const Input& input);
 
+    // Where the aquarium a report is about stands among the store's values: the first record
+    // whose id reads as the selected one. Works on summaries (pictures left out) as on values,
+    // so that a page reads only that one record whole.
+    static std::optional<qsizetype> recordPosition(const QList<Value>& values, const QString& id);
+
     // "image/jpeg", "image/png", "image/gif" or "image/webp" by the first bytes; JPEG when
     // nothing else matches.
     static QString detectPictureType(const QByteArray& bytes);

@@ -9,6 +9,7 @@
 #include "storage/backup_export.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
+#include "ui/backup_job.h"
 #include "ui/widgets/notice.h"
 
 #include <QCoreApplication>
@@ -42,14 +43,23 @@ AutoBackupJob* AutoBackupJob::startIfDue(AppContext& context, QWidget* noticeHos
     const bool storesEmpty = context.prefs.keys().isEmpty() && context.aquarienBox->isEmpty();
     if (!AutoBackupRule::isDue(today, QDir(dir).entryList(QDir::Files), storesEmpty))
         return nullptr;
-    Result<BackupDocument> snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox, context.tablesDir());
+    Result<BackupDocument> snapshot = Result<BackupDocument>::failure(QString());
+    try {
+        snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox, context.tablesDir());
+    } catch (...) {
+        snapshot = Result<BackupDocument>::failure(BackupJob::thrownText());
+    }
     auto* job = new AutoBackupJob(noticeHost);
     if (!snapshot) {
-        job->m_watcher.setFuture(QtConcurrent::run([failed = snapshot.status()] { return failed; }));
+        job->m_watcher.setFuture(QtFuture::makeReadyFuture(snapshot.status()));
         return job;
     }
-    job->m_watcher.setFuture(QtConcurrent::run([document = std::move(snapshot).value(), dir, today] {
-        return AutoBackup::writeAndPrune(document, dir, today);
+    job->m_watcher.setFuture(QtConcurrent::run([document = std::move(snapshot).value(), dir, today]() -> Status {
+        try {
+            return AutoBackup::writeAndPrune(document, dir, today);
+        } catch (...) {
+            return Status::failure(BackupJob::thrownText());
+        }
     }));
     return job;
 }

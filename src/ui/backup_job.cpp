@@ -14,6 +14,25 @@ namespace qm {
 
 namespace {
 const QString kObjectName = QStringLiteral("backupJob");
+std::function<void(BackupJob::Kind)> s_workerHook;
+} // namespace
+
+QString BackupJob::thrownText()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Nicht genug Arbeitsspeicher.");
+    } catch (const std::exception& e) {
+        return QStringLiteral("Unerwarteter Fehler: ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unerwarteter Fehler.");
+    }
+}
+
+void BackupJob::setWorkerHookForTests(std::function<void(Kind)> hook)
+{
+    s_workerHook = std::move(hook);
 }
 
 BackupJob::BackupJob(AppContext& context, Kind kind, QString path)
@@ -46,14 +65,29 @@ BackupJob* BackupJob::startExport(AppContext& context, const QString& path)
             QtFuture::makeReadyFuture(Status::failure(QStringLiteral("Die Aquariendaten sind nicht geöffnet."))));
         return job;
     }
-    Result<BackupDocument> snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox, context.tablesDir());
+    Result<BackupDocument> snapshot = Result<BackupDocument>::failure(QString());
+    try {
+        snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox, context.tablesDir());
+    } catch (...) {
+        snapshot = Result<BackupDocument>::failure(thrownText());
+    }
     if (!snapshot) {
         // Nothing is written: an older file of that name stays as it was.
         job->m_exportWatcher.setFuture(QtFuture::makeReadyFuture(snapshot.status()));
         return job;
     }
-    job->m_exportWatcher.setFuture(QtConcurrent::run(
-        [document = std::move(snapshot).value(), path] { return BackupExport::writeFile(document, path); }));
+    // Whatever the work throws ends the job as a failure like any other: an exception that
+    // reached the event loop would leave the page busy for good.
+    job->m_exportWatcher.setFuture(
+        QtConcurrent::run([document = std::move(snapshot).value(), path, hook = s_workerHook]() -> Status {
+            try {
+                if (hook)
+                    hook(Kind::Export);
+                return BackupExport::writeFile(document, path);
+            } catch (...) {
+                return Status::failure(thrownText());
+            }
+        }));
     return job;
 }
 
@@ -61,8 +95,15 @@ BackupJob* BackupJob::startImport(AppContext& context, const QString& path)
 {
     auto* job = new BackupJob(context, Kind::Import, path);
     connect(&job->m_importWatcher, &QFutureWatcherBase::finished, job, &BackupJob::workerDone);
-    job->m_importWatcher.setFuture(QtConcurrent::run(
-        [path] { return std::make_shared<Result<BackupDocument>>(BackupImport::readFile(path)); }));
+    job->m_importWatcher.setFuture(QtConcurrent::run([path, hook = s_workerHook] {
+        try {
+            if (hook)
+                hook(Kind::Import);
+            return std::make_shared<Result<BackupDocument>>(BackupImport::readFile(path));
+        } catch (...) {
+            return std::make_shared<Result<BackupDocument>>(Result<BackupDocument>::failure(thrownText()));
+        }
+    }));
     return job;
 }
 
@@ -80,8 +121,12 @@ void BackupJob::workerDone()
         finish(read->status());
         return;
     }
-    const Result<ImportOutcome> applied
-        = BackupImport::apply(read->value(), m_context.prefs, m_context.folders.documentsDir(), m_context.tablesDir());
+    Result<ImportOutcome> applied = Result<ImportOutcome>::failure(QString());
+    try {
+        applied = BackupImport::apply(read->value(), m_context.prefs, m_context.folders.documentsDir(), m_context.tablesDir());
+    } catch (...) {
+        applied = Result<ImportOutcome>::failure(thrownText());
+    }
     if (applied) {
         // Whatever was applied replaced what the drafts were typed against.
         m_context.drafts = {};

@@ -35,6 +35,11 @@ public:
     // After an import: how many of the file's aquariums were stored already (and not added).
     int aquariumsAlreadyPresent() const { return m_aquariumsAlreadyPresent; }
 
+    // Tests only: runs on the worker before its work, so that a test can make the work throw.
+    static void setWorkerHookForTests(std::function<void(Kind)> hook);
+    // Inside a catch: what was thrown, as a reason fit to follow "Fehler beim Export: ".
+    static QString thrownText();
+
 signals:
     // After the job has ended; an import has then been applied (or refused whole).
     void finished(bool ok, const QString& error);

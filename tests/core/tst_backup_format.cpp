@@ -317,6 +317,86 @@ private slots:
         QVERIFY(onlyBoxes->preferences.isEmpty());
     }
 
+    // Sections inside other elements stay readable; only a value element inside another one,
+    // whose text would be gathered once per level, makes the file invalid.
+    void nestingsThatStayValid_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("preferences");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("StoredValues inside StoredValues")
+            << QByteArray("<AppBackup><StoredValues><StoredValues><entry key=\"a\" type=\"String\">1</entry></StoredValues>"
+                          "<entry key=\"b\" type=\"String\">2</entry></StoredValues></AppBackup>")
+            << 2 << 0;
+        QTest::newRow("StoredValues inside a Box")
+            << QByteArray("<AppBackup><DepotBoxes><Box name=\"b\"><StoredValues><entry key=\"a\" type=\"int\">1</entry>"
+                          "</StoredValues><Entry key=\"k\" type=\"int\">3</Entry></Box></DepotBoxes></AppBackup>")
+            << 1 << 1;
+        QTest::newRow("DepotBoxes deep in unknown elements")
+            << QByteArray("<a><b><c><d><DepotBoxes><Box name=\"b\"><Entry key=\"k\" type=\"int\">3</Entry></Box></DepotBoxes></d></c></b></a>")
+            << 0 << 1;
+        QTest::newRow("other markup inside an entry")
+            << QByteArray("<AppBackup><StoredValues><entry key=\"a\" type=\"String\">x<b>y<i>z</i></b></entry></StoredValues></AppBackup>")
+            << 1 << 0;
+    }
+    void nestingsThatStayValid()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, preferences);
+        QFETCH(int, entries);
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->preferences.size(), preferences);
+        qsizetype found = 0;
+        for (const BackupBox& box : read->boxes)
+            found += box.entries.size();
+        QCOMPARE(found, entries);
+    }
+
+    void aValueInsideAValueIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("entry in entry") << QByteArray("<AppBackup><StoredValues><entry key=\"a\" type=\"String\">1<StoredValues>"
+                                                      "<entry key=\"b\" type=\"String\">2</entry></StoredValues></entry></StoredValues></AppBackup>")
+                                        << "entry";
+        QTest::newRow("Entry in entry, one element between")
+            << QByteArray("<AppBackup><StoredValues><entry key=\"a\" type=\"String\"><x><Entry key=\"0\" type=\"int\">1</Entry></x>"
+                          "</entry></StoredValues></AppBackup>")
+            << "Entry";
+        QTest::newRow("Table in Entry") << QByteArray("<AppBackup><DepotBoxes><Box name=\"b\"><Entry key=\"0\" type=\"String\">"
+                                                      "<CalibrationTables><Table path=\"Serie19/R513/245/Nitrat.txt\">t</Table>"
+                                                      "</CalibrationTables></Entry></Box></DepotBoxes></AppBackup>")
+                                        << "Table";
+    }
+    void aValueInsideAValueIsRefused()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, name);
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error(), QStringLiteral("Die Datei enthält ein Element „%1“ innerhalb eines anderen.").arg(name));
+    }
+
+    // 4 MB of text in entries nested a thousand deep: refused while reading, having gathered no
+    // more text than the file holds (gathered once per level, it would be gigabytes).
+    void aDeeplyNestedFileIsRefusedWithinItsSize()
+    {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>";
+        const QByteArray text(4000, 'x');
+        for (int level = 0; level < 1000; ++level)
+            xml += "<StoredValues><entry key=\"k" + QByteArray::number(level) + "\" type=\"String\">" + text;
+        for (int level = 0; level < 1000; ++level)
+            xml += "</entry></StoredValues>";
+        xml += "</AppBackup>";
+        QVERIFY(xml.size() > 4000000);
+        BackupReader::ReadStatistics statistics;
+        const Result<BackupDocument> read = BackupReader::read(xml, &statistics);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error(), QStringLiteral("Die Datei enthält ein Element „entry“ innerhalb eines anderen."));
+        QVERIFY2(statistics.gatheredCharacters <= xml.size(), qPrintable(QString::number(statistics.gatheredCharacters)));
+    }
+
     void restoresRecordFields()
     {
         const QByteArray xml = wrap({}, "<Box name=\"aquarien\">"

@@ -5,6 +5,7 @@
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "page_window.h"
+#include "message_log.h"
 #include "test_context.h"
 #include "ui/screens/chart_page.h"
 #include "ui/screens/history_page.h"
@@ -541,6 +542,33 @@ private slots:
         QFile picture(m_ctx->folders.privateTempDir() + "/" + expectedName);
         QVERIFY2(picture.open(QIODevice::ReadOnly), qPrintable(picture.fileName()));
         QCOMPARE(picture.readAll(), png);
+    }
+
+    // A report of one aquarium reads that aquarium's picture only: another one's, whose bytes
+    // the disk no longer gives back, is never touched.
+    void reportReadsOnlyTheSelectedPicture()
+    {
+        Value record = aquarium(kFresh, "Mein_Becken");
+        record.set("imageBytes", Value::fromBytes(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300000, 'M')));
+        addAquarium(record);
+        Value other = aquarium(kSea, "Anderes");
+        other.set("imageBytes", Value::fromBytes(QByteArray(300000, 'O')));
+        addAquarium(other);
+        store(kFresh, { freshSave("02.03.2025-09:00:00", "4.00", "gut") });
+        {
+            QFile depot(m_ctx->aquarien().filePath());
+            QVERIFY(depot.open(QIODevice::ReadWrite));
+            const qsizetype at = depot.readAll().indexOf(QByteArray(1000, 'O'));
+            QVERIFY(at > 0);
+            QVERIFY(depot.seek(at + 100));
+            QCOMPARE(depot.write("kaputt"), qint64(6));
+        }
+        HistoryPage* page = open();
+        MessageLog log;
+        clickOn(page->shareButton());
+        QCOMPARE(noticeText(page), QString("In die Zwischenablage kopiert"));
+        QVERIFY(m_ctx->clipboard.text.startsWith("Aquarium: Mein Becken\n"));
+        QCOMPARE(log.count(QtWarningMsg, "can no longer be read"), 0);
     }
 
     void reportWithoutItsPicture()

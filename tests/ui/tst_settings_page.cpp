@@ -339,6 +339,44 @@ private slots:
         QCOMPARE(context.aquarien().count(), notice.contains(QLatin1String("2 ")) ? 2 : 1);
     }
 
+    // Whatever a job's work throws ends as a failure notice, and the page is usable again.
+    void aJobWhoseWorkThrowsEndsAsAFailure_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::newRow("export") << QStringLiteral("Daten exportieren") << QStringLiteral("Fehler beim Export: Unerwarteter Fehler: kaputt") << false;
+        QTest::newRow("import") << QStringLiteral("Daten importieren") << QStringLiteral("Fehler beim Import: Unerwarteter Fehler: kaputt") << false;
+        QTest::newRow("import out of memory") << QStringLiteral("Daten importieren")
+                                              << QStringLiteral("Fehler beim Import: Nicht genug Arbeitsspeicher.") << true;
+    }
+    void aJobWhoseWorkThrowsEndsAsAFailure()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, notice);
+        QFETCH(bool, outOfMemory);
+        TestContext context;
+        const QString path = context.root() + QStringLiteral("/in.xml");
+        writeFile(path, backup("<entry key=\"fotometer\" type=\"String\">245</entry>"));
+        context.fileDialogs.answers.enqueue(path);
+        ShownPage shown(context);
+        QSignalSpy done(&shown.page, &SettingsPage::backupFinished);
+        BackupJob::setWorkerHookForTests([outOfMemory](BackupJob::Kind) {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw std::runtime_error("kaputt");
+        });
+        clickOn(findByName<QPushButton>(&shown.page, button));
+        const bool finished = done.wait(20000);
+        BackupJob::setWorkerHookForTests({});
+        QVERIFY(finished);
+        QCOMPARE(noticeText(&shown.page), notice);
+        QVERIFY(!BackupJob::running());
+        for (const char* name : { "Daten exportieren", "Daten importieren", "App zurücksetzen" })
+            QVERIFY2(findByName<QPushButton>(&shown.page, QString::fromUtf8(name))->isEnabled(), name);
+        QVERIFY(context.prefs().keys().isEmpty());
+    }
+
     void aBrokenImportIsReportedAndChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -446,13 +446,23 @@ void HistoryPage::editSave(const QString& stamp)
     dialog.exec();
 }
 
+QList<Value> HistoryPage::selectedRecordOnly() const
+{
+    // The summaries leave the pictures out: only the selected aquarium's picture is read from
+    // the file, not one of every aquarium for a report of one.
+    if (!m_store || !m_selectedId)
+        return {};
+    const std::optional<qsizetype> position = MeasurementReport::recordPosition(m_store->summaries(), *m_selectedId);
+    return position ? QList<Value> { m_store->valueAt(int(*position)) } : QList<Value>();
+}
+
 void HistoryPage::copyReport()
 {
     MeasurementReport::Input input;
     input.selectedId = m_selectedId;
     input.freshwater = m_freshwater;
     input.history = &m_history;
-    input.storeValues = m_store ? m_store->values() : QList<Value>();
+    input.storeValues = selectedRecordOnly();
     input.storedVersion = prefkeys::version(m_context.prefs);
     input.programVersion = QCoreApplication::applicationVersion();
     const MeasurementReport::Outcome report = MeasurementReport::buildReport(input);

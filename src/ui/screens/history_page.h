@@ -4,6 +4,7 @@
 // and a text report of the newest saves copied to share.
 
 #include "core/measurement_history.h"
+#include "core/value.h"
 
 #include <QList>
 #include <QPointer>
@@ -47,6 +48,7 @@ public:
     void editSave(const QString& stamp);
     void deleteSave(const QString& stamp);
     void copyReport();
+    QList<Value> selectedRecordOnly() const;
     // "Als CSV exportieren": the selected aquarium's saves, oldest first, through a save dialog.
     void exportCsv();
     void openChart();
