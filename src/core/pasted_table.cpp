@@ -26,6 +26,16 @@ std::optional<std::pair<QString, double>> number(QStringView field)
     return std::pair { text, *parsed };
 }
 
+// A skipped line is named to be recognised, not read: a line of a megabyte would make a label
+// that takes seconds to lay out.
+QString shortened(QStringView line)
+{
+    constexpr qsizetype kShown = 60;
+    if (line.size() <= kShown)
+        return line.toString();
+    return line.left(kShown).toString() + QChar(0x2026);
+}
+
 } // namespace
 
 std::optional<PastedTable::Row> PastedTable::parseLine(QStringView line)
@@ -71,9 +81,12 @@ PastedTable PastedTable::parse(QStringView text)
             continue;
         if (std::optional<Row> row = parseLine(line)) {
             row->line = lineNumber;
+            row->text = line.toString();
             table.m_rows.append(*row);
         } else {
-            table.m_skipped.append({ lineNumber, line.toString() });
+            if (table.m_skipped.size() < kNamedSkipped)
+                table.m_skipped.append({ lineNumber, shortened(line) });
+            ++table.m_skippedCount;
         }
     }
     table.findBreak();
@@ -102,7 +115,9 @@ void PastedTable::findBreak()
         if (direction == 0)
             direction = stepDirection;
         else if (stepDirection != direction) {
-            m_break = Break { byReading.at(i - 1).line, byReading.at(i).line };
+            const Row& before = byReading.at(i - 1);
+            const Row& after = byReading.at(i);
+            m_break = Break { before.line, after.line, before.text, after.text };
             return;
         }
     }
@@ -120,12 +135,18 @@ QString PastedTable::summary() const
 {
     QString text = m_rows.size() == 1 ? QStringLiteral("1 Zeile gelesen")
                                       : QStringLiteral("%1 Zeilen gelesen").arg(m_rows.size());
-    if (m_skipped.isEmpty())
+    if (m_skippedCount == 0)
         return text + u'.';
     QStringList names;
     for (const Skipped& s : m_skipped)
         names.append(QStringLiteral("Zeile %1 „%2“").arg(s.line).arg(s.text));
-    return text + QStringLiteral(", %1 übersprungen: ").arg(m_skipped.size()) + names.join(QStringLiteral(", "));
+    text += QStringLiteral(", %1 übersprungen: ").arg(m_skippedCount) + names.join(QStringLiteral(", "));
+    const qsizetype unnamed = m_skippedCount - m_skipped.size();
+    if (unnamed == 1)
+        text += QStringLiteral("\n… und 1 weitere Zeile übersprungen");
+    else if (unnamed > 1)
+        text += QStringLiteral("\n… und %1 weitere Zeilen übersprungen").arg(unnamed);
+    return text;
 }
 
 } // namespace qm

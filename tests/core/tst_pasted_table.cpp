@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace qm;
 
 class TestPastedTable : public QObject {
@@ -15,18 +17,30 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("written"); // "" when the line is skipped
-        QTest::newRow("blank") << "412 3.75" << "412 3.75";
-        QTest::newRow("tab, decimal comma") << "412\t3,75" << "412 3.75";
-        QTest::newRow("semicolon, decimal comma") << "412;3,75" << "412 3.75";
-        QTest::newRow("semicolon with blanks") << " 412 ; 3,75 ;" << "412 3.75";
-        QTest::newRow("comma, decimal point") << "412,3.75" << "412 3.75";
-        QTest::newRow("comma and blank") << "412, 3,75" << "412 3.75";
-        QTest::newRow("more columns") << "412\t3,75\tnotiz" << "412 3.75";
-        QTest::newRow("decimal reading") << "412,5;3" << "412.5 3";
-        QTest::newRow("comma twice is ambiguous") << "412,3,75" << "";
-        QTest::newRow("both points") << "412 1.234,5" << "";
-        QTest::newRow("header") << "mV;mg/l" << "";
-        QTest::newRow("one column") << "412" << "";
+        QTest::newRow("blank") << "412 3.75"
+                               << "412 3.75";
+        QTest::newRow("tab, decimal comma") << "412\t3,75"
+                                            << "412 3.75";
+        QTest::newRow("semicolon, decimal comma") << "412;3,75"
+                                                  << "412 3.75";
+        QTest::newRow("semicolon with blanks") << " 412 ; 3,75 ;"
+                                               << "412 3.75";
+        QTest::newRow("comma, decimal point") << "412,3.75"
+                                              << "412 3.75";
+        QTest::newRow("comma and blank") << "412, 3,75"
+                                         << "412 3.75";
+        QTest::newRow("more columns") << "412\t3,75\tnotiz"
+                                      << "412 3.75";
+        QTest::newRow("decimal reading") << "412,5;3"
+                                         << "412.5 3";
+        QTest::newRow("comma twice is ambiguous") << "412,3,75"
+                                                  << "";
+        QTest::newRow("both points") << "412 1.234,5"
+                                     << "";
+        QTest::newRow("header") << "mV;mg/l"
+                                << "";
+        QTest::newRow("one column") << "412"
+                                    << "";
     }
     void lines()
     {
@@ -58,6 +72,37 @@ private slots:
         QCOMPARE(read.nearest(418)->value, 3.75);
     }
 
+    // Five skipped lines are named, the rest counted; a long line is named by its start.
+    void summaryNamesTheFirstSkippedLines_data()
+    {
+        QTest::addColumn<int>("junk");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("five") << 5 << "Zeile 6 „x“";
+        QTest::newRow("six") << 6 << "Zeile 6 „x“\n… und 1 weitere Zeile übersprungen";
+        QTest::newRow("a million") << 1000000 << "Zeile 6 „x“\n… und 999995 weitere Zeilen übersprungen";
+    }
+    void summaryNamesTheFirstSkippedLines()
+    {
+        QFETCH(int, junk);
+        QFETCH(QString, tail);
+        const QString text = "400 5\n" + QString("x\n").repeated(junk) + "410 4\n";
+        const PastedTable table = PastedTable::parse(text);
+        QCOMPARE(table.rows().size(), 2);
+        QCOMPARE(table.rows().last().line, junk + 2);
+        QCOMPARE(table.skippedCount(), qsizetype(junk));
+        QCOMPARE(table.skipped().size(), qsizetype(std::min(junk, PastedTable::kNamedSkipped)));
+        QCOMPARE(table.summary(),
+            QString("2 Zeilen gelesen, %1 übersprungen: Zeile 2 „x“, Zeile 3 „x“, Zeile 4 „x“, Zeile 5 „x“, ").arg(junk)
+                + tail);
+    }
+    void aLongSkippedLineIsNamedByItsStart()
+    {
+        const QString line = "Kopfzeile " + QString("y").repeated(100000);
+        const PastedTable table = PastedTable::parse(line + "\n400 5");
+        QCOMPARE(table.skipped().first().text, line.left(60) + QChar(0x2026));
+        QCOMPARE(table.summary(), "1 Zeile gelesen, 1 übersprungen: Zeile 1 „" + line.left(60) + "…“");
+    }
+
     void notMonotonicNamesTheLine_data()
     {
         QTest::addColumn<QString>("text");
@@ -79,10 +124,7 @@ private slots:
         QCOMPARE(table.monotonyBreak()->line, line);
     }
 
-    void plateausAreNoBreak()
-    {
-        QVERIFY(!PastedTable::parse(u"100 0\n110 0\n120 0.5\n130 1\n140 1").monotonyBreak());
-    }
+    void plateausAreNoBreak() { QVERIFY(!PastedTable::parse(u"100 0\n110 0\n120 0.5\n130 1\n140 1").monotonyBreak()); }
 };
 
 QTEST_APPLESS_MAIN(TestPastedTable)

@@ -17,10 +17,10 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -96,8 +96,7 @@ CalibrationTablesSection::CalibrationTablesSection(AppContext& context, QWidget*
     connect(m_openFolder, &QPushButton::clicked, this, &CalibrationTablesSection::openFolder);
     connect(m_selector, &QComboBox::currentIndexChanged, this, [this] {
         const std::optional<PageRow> row = selectedRow();
-        m_remove->setEnabled(
-            row && UserTables::origin(tablesDir(), locationOf(row->key)) == UserTables::Origin::User);
+        m_remove->setEnabled(row && UserTables::origin(tablesDir(), locationOf(row->key)) == UserTables::Origin::User);
     });
 }
 
@@ -216,6 +215,15 @@ void CalibrationTablesSection::pasteTable()
     QString text;
     if (*source == 0) {
         text = QGuiApplication::clipboard()->text();
+        if (text.trimmed().isEmpty()) {
+            Notice::show(this, QStringLiteral("Die Zwischenablage ist leer."));
+            return;
+        }
+        // The same bound as for a file: a clipboard full of something else is not read line by line.
+        if (text.size() > kMaxTableFileBytes || text.toUtf8().size() > kMaxTableFileBytes) {
+            Notice::show(this, QStringLiteral("Die Tabelle ist zu groß (über 1 MB)."));
+            return;
+        }
     } else {
         const std::optional<QString> path = m_context.fileDialogs.openFile(this, QStringLiteral("Tabelle öffnen"),
             { QStringLiteral("Text und CSV (*.txt *.csv)"), QStringLiteral("Alle Dateien (*)") });
@@ -247,16 +255,32 @@ bool CalibrationTablesSection::takeTable(const QString& text)
     }
     QString message = table.summary();
     if (const auto& brk = table.monotonyBreak()) {
+        // Named in the order of the text, where the user looks for them.
+        const bool inOrder = brk->before < brk->line;
+        const int first = inOrder ? brk->before : brk->line;
+        const int second = inOrder ? brk->line : brk->before;
         message += QStringLiteral("\n\nAchtung: Zwischen Zeile %1 und Zeile %2 steigen oder fallen die Werte nicht "
                                   "wie im Rest der Tabelle mit dem Messwert. Meist ist das ein Tippfehler.")
-                       .arg(brk->before)
-                       .arg(brk->line);
+                       .arg(first)
+                       .arg(second);
+        message += QStringLiteral("\nZeile %1: „%2“\nZeile %3: „%4“")
+                       .arg(first)
+                       .arg(inOrder ? brk->beforeText : brk->lineText)
+                       .arg(second)
+                       .arg(inOrder ? brk->lineText : brk->beforeText);
     }
+    // More junk than table is more likely the wrong text copied than a table with a few notes.
+    const bool doubtful = table.rows().size() < table.skippedCount();
+    if (doubtful)
+        message
+            += QStringLiteral("\n\nEs wurden weniger Zeilen gelesen als übersprungen – ist das die richtige Tabelle?");
     const TableLocation where = locationOf(row->key);
+    if (UserTables::origin(tablesDir(), where) == UserTables::Origin::User)
+        message += QStringLiteral("\n\nDie eigene Tabelle für %1 wird ersetzt.").arg(row->label);
     message += QStringLiteral("\n\nAls eigene Tabelle für %1 speichern?").arg(row->label);
     const bool save = ModalDialog::confirm(this, QStringLiteral("Tabelle für ") + row->label, message,
         QStringLiteral("Speichern"), QStringLiteral("Abbrechen"),
-        table.monotonyBreak() ? ModalDialog::Focus::No : ModalDialog::Focus::Yes);
+        table.monotonyBreak() || doubtful ? ModalDialog::Focus::No : ModalDialog::Focus::Yes);
     if (!save)
         return false;
     const Status written = UserTables::write(tablesDir(), where, table.fileText());
