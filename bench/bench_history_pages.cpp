@@ -57,19 +57,6 @@ Setup& setupFor(bool large)
     return *made;
 }
 
-// A widget paints nothing until its window is exposed; on every platform that takes a turn of
-// the event loop after show().
-void showAndPaint(QWidget& page)
-{
-    page.show();
-    QWindow* window = page.window()->windowHandle();
-    while (!window || !window->isExposed()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        window = page.window()->windowHandle();
-    }
-    page.repaint();
-}
-
 void openPage(benchmark::State& state, bool large, bool chart)
 {
     Setup& setup = setupFor(large);
@@ -90,10 +77,22 @@ void openPage(benchmark::State& state, bool large, bool chart)
     state.counters["saves"] = setup.saves;
 }
 
-void BM_OpenHistoryTab_10Saves(benchmark::State& state) { openPage(state, false, false); }
-void BM_OpenHistoryTab_1000Saves(benchmark::State& state) { openPage(state, true, false); }
-void BM_OpenChartPage_10Saves(benchmark::State& state) { openPage(state, false, true); }
-void BM_OpenChartPage_1000Saves(benchmark::State& state) { openPage(state, true, true); }
+void BM_OpenHistoryTab_10Saves(benchmark::State& state)
+{
+    openPage(state, false, false);
+}
+void BM_OpenHistoryTab_1000Saves(benchmark::State& state)
+{
+    openPage(state, true, false);
+}
+void BM_OpenChartPage_10Saves(benchmark::State& state)
+{
+    openPage(state, false, true);
+}
+void BM_OpenChartPage_1000Saves(benchmark::State& state)
+{
+    openPage(state, true, true);
+}
 
 // Sideways through the whole table, a third of a column per frame as a touchpad scrolls: each
 // step moves the scroll bar and paints the table's viewport, as the event loop would.
@@ -159,8 +158,8 @@ int main(int argc, char** argv)
     if (!g_frameMs.empty()) {
         std::printf("Scrolling the table of %d saves sideways: %zu frames, median %.2f ms, 99th percentile %.2f ms, "
                     "slowest %.2f ms (target: every frame under 16 ms)\n",
-                    g_saves[1], g_frameMs.size(), percentile(g_frameMs, 0.5), percentile(g_frameMs, 0.99),
-                    percentile(g_frameMs, 1.0));
+            g_saves[1], g_frameMs.size(), percentile(g_frameMs, 0.5), percentile(g_frameMs, 0.99),
+            percentile(g_frameMs, 1.0));
         reportFigure("history_scroll_frame_max", percentile(g_frameMs, 1.0), "ms");
         reportFigure("history_scroll_frame_p99", percentile(g_frameMs, 0.99), "ms");
     }

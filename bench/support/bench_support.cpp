@@ -4,11 +4,14 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QWidget>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -48,9 +51,12 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 QString sizeName(DatasetSize size)
 {
     switch (size) {
-    case DatasetSize::Empty: return QStringLiteral("empty");
-    case DatasetSize::Small: return QStringLiteral("small");
-    case DatasetSize::Large: return QStringLiteral("large");
+    case DatasetSize::Empty:
+        return QStringLiteral("empty");
+    case DatasetSize::Small:
+        return QStringLiteral("small");
+    case DatasetSize::Large:
+        return QStringLiteral("large");
     }
     return {};
 }
@@ -71,8 +77,9 @@ Dataset::Dataset(DatasetSize size)
         return;
     }
     QProcess tool;
-    tool.start(QStringLiteral(QM_TOOL_PATH), { QStringLiteral("make-dataset"), QStringLiteral("--documents"), documentsDir(),
-                                               QStringLiteral("--appdata"), appDataDir(), sizeName(size) });
+    tool.start(QStringLiteral(QM_TOOL_PATH),
+        { QStringLiteral("make-dataset"), QStringLiteral("--documents"), documentsDir(), QStringLiteral("--appdata"),
+            appDataDir(), sizeName(size) });
     if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
         qFatal("make-dataset failed: %s", tool.readAllStandardError().constData());
 }
@@ -136,7 +143,11 @@ void reportFigure(const char* name, double value, const char* unit)
         return;
     QFile file(path);
     if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(QStringLiteral("%1 %2 %3\n").arg(QLatin1String(name)).arg(value, 0, 'f', 4).arg(QLatin1String(unit)).toUtf8());
+        file.write(QStringLiteral("%1 %2 %3\n")
+                       .arg(QLatin1String(name))
+                       .arg(value, 0, 'f', 4)
+                       .arg(QLatin1String(unit))
+                       .toUtf8());
 }
 
 double peakRssMb()
@@ -151,6 +162,17 @@ void prepareGuiBenchmark()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
+}
+
+void showAndPaint(QWidget& page)
+{
+    page.show();
+    QWindow* window = page.window()->windowHandle();
+    while (!window || !window->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        window = page.window()->windowHandle();
+    }
+    page.repaint();
 }
 
 } // namespace qm::bench

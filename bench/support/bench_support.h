@@ -20,7 +20,9 @@ namespace qm {
 class AppContext;
 class AquariumStore;
 class PreferenceStore;
-}
+} // namespace qm
+
+class QWidget;
 
 namespace qm::bench {
 
@@ -83,6 +85,10 @@ void reportFigure(const char* name, double value, const char* unit);
 
 // The process's peak resident memory so far, in MB (10^6 bytes, as the data sets are measured).
 double peakRssMb();
+
+// Shows the widget and paints it once its window is exposed: a widget paints nothing until then,
+// and on every platform that takes a turn of the event loop after show().
+void showAndPaint(QWidget& page);
 
 // Sets the offscreen platform unless the caller chose one, and hides the chatter that pages
 // write to the debug log while benchmarks open them hundreds of times.

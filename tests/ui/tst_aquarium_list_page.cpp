@@ -18,17 +18,19 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QRandomGenerator>
-#include <QImage>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace qm;
@@ -151,6 +153,62 @@ private slots:
         m_stack.reset();
         m_page = nullptr;
         m_ctx.reset();
+    }
+
+    // Ten thousand aquariums (a collection restored from someone else's backup): Qt compares a
+    // widget that moves or paints with each of its siblings above it, and moving a widget in the
+    // focus chain walks back over what lies before it, so both stay bounded per card here, and
+    // Tab still goes through the cards in their order, between what comes before the list and
+    // "Aquarium anlegen".
+    void tenThousandAquariumsStayLinear()
+    {
+        QList<Value> records;
+        for (int i = 0; i < 10000; ++i)
+            records << record(QStringLiteral("Becken %1").arg(i + 1));
+        QVERIFY(store().rewrite(records).ok());
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QPushButton(QStringLiteral("Davor"), &window);
+        layout->addWidget(before);
+        m_page = new AquariumListPage(m_ctx->context(), &window);
+        layout->addWidget(m_page);
+        window.resize(600, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(m_page->rowCount(), 10000);
+
+        int mostChildren = 0;
+        for (const QWidget* w : m_page->findChildren<QWidget*>())
+            mostChildren = std::max(mostChildren, int(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()));
+        QVERIFY2(mostChildren <= 200, qPrintable(QString::number(mostChildren)));
+
+        QList<QWidget*> expected;
+        for (int i = 0; i < 10000; ++i)
+            expected << m_page->card(i) << m_page->card(i)->handle();
+        expected << m_page->createButton();
+        QList<QWidget*> visited;
+        for (QWidget* w = before->nextInFocusChain(); w != before && visited.size() < expected.size();
+             w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window))
+                visited << w;
+        }
+        QCOMPARE(visited.size(), expected.size());
+        QVERIFY(visited == expected);
+        m_page = nullptr;
+    }
+
+    // Cards live in groups; dragging one out of a later group to the top still lands it there.
+    void dragAcrossGroupsOfCards()
+    {
+        QList<Value> records;
+        for (int i = 0; i < 150; ++i)
+            records << record(QStringLiteral("B%1").arg(i));
+        QVERIFY(store().rewrite(records).ok());
+        showPage();
+        AquariumCard* first = m_page->card(0);
+        dragHandle(140, first, QPoint(first->width() / 2, 2));
+        QCOMPARE(shownNames().mid(0, 3), QStringList({ "B140", "B0", "B1" }));
+        QCOMPARE(m_page->card(141)->shownName(), QStringLiteral("B141"));
     }
 
     void isTheAquarienTab()
@@ -301,7 +359,8 @@ private slots:
         showPage();
         AquariumCard* card = m_page->card(0);
         QVERIFY(card->hasPicture());
-        const auto pixelsOf = [card] { return (QSizeF(card->pictureRect().size()) * card->devicePixelRatioF()).toSize(); };
+        const auto pixelsOf
+            = [card] { return (QSizeF(card->pictureRect().size()) * card->devicePixelRatioF()).toSize(); };
         QTRY_COMPARE(card->shownPicture().size(), pixelsOf());
 
         m_stack->resize(420, 700);
@@ -377,7 +436,8 @@ private slots:
         QVERIFY2(question.startsWith(QStringLiteral("Möchtest du „Das große")), qPrintable(question));
         QVERIFY2(question.endsWith(QStringLiteral("…“ wirklich löschen?")), qPrintable(question));
         const QFontMetrics metrics(ModalDialog::bodyFont());
-        QVERIFY(metrics.horizontalAdvance(question.mid(13, question.size() - 13 - 19)) <= ModalDialog::bodyWidthOver(m_page));
+        QVERIFY(metrics.horizontalAdvance(question.mid(13, question.size() - 13 - 19))
+            <= ModalDialog::bodyWidthOver(m_page));
     }
 
     void optionsAndConfirmation_data()
@@ -612,7 +672,8 @@ private slots:
         QCOMPARE(openForm(), form);
         Notice* notice = Notice::current(form);
         QVERIFY(notice);
-        QVERIFY2(notice->text().startsWith(QStringLiteral("Fehler: „")) && notice->text().contains(QStringLiteral("aquarien.depot")),
+        QVERIFY2(notice->text().startsWith(QStringLiteral("Fehler: „"))
+                && notice->text().contains(QStringLiteral("aquarien.depot")),
             qPrintable(notice->text()));
         QCOMPARE(name->text(), QStringLiteral("Neues Becken"));
         QCOMPARE(form->pictureBytes(), fixtureBytes());

@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +36,9 @@ namespace qm {
 namespace {
 
 constexpr int kCardGap = 12;
+// Cards sit in groups of this many: Qt compares a widget that moves or repaints with each sibling
+// above it, so ten thousand cards side by side cost a hundred million comparisons per layout.
+constexpr int kCardsPerGroup = 64;
 constexpr int kAutoScrollMargin = 48;
 constexpr int kAutoScrollStep = 12;
 
@@ -178,14 +181,18 @@ void AquariumListPage::rebuildCards()
         if (!card->shownPicture().isNull()) {
             shownPictures.insert(m_pictureIds.value(i), card->shownPicture());
         }
-        m_list->removeWidget(card);
-        card->hide();
-        card->deleteLater(); // the click or drop that led here may still be running inside it
     }
+    for (QWidget* group : std::as_const(m_groups)) {
+        m_list->removeWidget(group);
+        group->hide();
+        group->deleteLater(); // the click or drop that led here may still be running inside a card
+    }
+    m_groups.clear();
     m_cards.clear();
     m_pictureIds.clear();
 
     QWidget* content = m_scroll->content();
+    QVBoxLayout* groupColumn = nullptr;
     const QList<StoreKey> keys = m_store ? m_store->keys() : QList<StoreKey>();
     for (int i = 0; i < m_rows.size(); ++i) {
         // The rows hold no pictures: each is read from the store here, one at a time, and again
@@ -200,7 +207,15 @@ void AquariumListPage::rebuildCards()
                 return row ? pictureBytesOf(*row) : QByteArray();
             };
         }
-        auto* card = new AquariumCard(i, rowName(i), picture, source, shownPictures.value(id), content);
+        if (i % kCardsPerGroup == 0) {
+            auto* group = new QWidget(content);
+            groupColumn = new QVBoxLayout(group);
+            groupColumn->setContentsMargins(0, 0, 0, 0);
+            groupColumn->setSpacing(kCardGap);
+            m_list->insertWidget(int(m_groups.size()), group);
+            m_groups << group;
+        }
+        auto* card = new AquariumCard(i, rowName(i), picture, source, shownPictures.value(id), m_groups.last());
         m_pictureIds << id;
         connect(card, &AquariumCard::tapped, this, &AquariumListPage::showOptions);
         DragHandle* handle = card->handle();
@@ -221,7 +236,7 @@ void AquariumListPage::rebuildCards()
                 moved->handle()->setFocus(Qt::OtherFocusReason);
             }
         });
-        m_list->insertWidget(i, card);
+        groupColumn->addWidget(card);
         m_cards << card;
     }
     placeCardsInTabOrder();
@@ -229,6 +244,9 @@ void AquariumListPage::rebuildCards()
     const bool empty = m_rows.isEmpty();
     m_empty->setVisible(empty);
     m_scroll->setVisible(!empty);
+    for (QWidget* group : std::as_const(m_groups)) {
+        group->layout()->activate();
+    }
     m_list->activate();
     m_scroll->widget()->adjustSize();
     m_scroll->verticalScrollBar()->setValue(scrolled);
@@ -260,13 +278,14 @@ void AquariumListPage::placeCardsInTabOrder()
     if (before == m_createButton) {
         return;
     }
-    QWidget* previous = before;
-    for (AquariumCard* card : std::as_const(m_cards)) {
-        QWidget::setTabOrder(previous, card);
-        QWidget::setTabOrder(card, card->handle());
-        previous = card->handle();
+    // Each move walks back from the moved widget to the focusable one before it. Taken from the
+    // end of the block of new cards, that is the card's own handle or name; taken from its start,
+    // it would be every name label left behind so far, and the list quadratic in its length.
+    for (qsizetype i = m_cards.size() - 1; i >= 0; --i) {
+        QWidget::setTabOrder(before, m_cards[i]->handle());
+        QWidget::setTabOrder(before, m_cards[i]);
     }
-    QWidget::setTabOrder(previous, m_createButton);
+    QWidget::setTabOrder(m_cards.last()->handle(), m_createButton);
 }
 
 QByteArray AquariumListPage::pictureBytesOf(const Value& row)
@@ -412,14 +431,14 @@ void AquariumListPage::startDrag(int position, QPoint globalPos)
         return;
     }
     QWidget* content = m_scroll->content();
-    m_drag = Drag { position, position, content->mapFromGlobal(globalPos).y() - dragged->y(), globalPos };
+    m_drag = Drag { position, position, content->mapFromGlobal(globalPos).y() - cardRect(dragged).y(), globalPos };
     m_dragImage = new QLabel(content);
     m_dragImage->setPixmap(dragged->grab());
     m_dragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* opacity = new QGraphicsOpacityEffect(m_dragImage);
     opacity->setOpacity(0.85);
     m_dragImage->setGraphicsEffect(opacity);
-    m_dragImage->setGeometry(dragged->geometry());
+    m_dragImage->setGeometry(cardRect(dragged));
     m_dragImage->show();
     m_dragImage->raise();
     dragged->setLifted(true);
@@ -440,7 +459,7 @@ void AquariumListPage::moveDrag(QPoint globalPos)
     const bool moves = m_drag->gap != m_drag->from && m_drag->gap != m_drag->from + 1;
     m_dropLine->setVisible(moves);
     if (moves) {
-        const QRect first = m_cards.first()->geometry();
+        const QRect first = cardRect(m_cards.first());
         m_dropLine->setGeometry(first.x(), gapY(m_drag->gap) - 2, first.width(), 4);
         m_dropLine->raise();
         m_dragImage->raise();
@@ -496,22 +515,28 @@ int AquariumListPage::gapAt(int contentY) const
     // Before every card whose middle lies below the pointer.
     int gap = 0;
     for (const AquariumCard* c : m_cards) {
-        if (contentY > c->geometry().center().y()) {
+        if (contentY > cardRect(c).center().y()) {
             ++gap;
         }
     }
     return gap;
 }
 
+QRect AquariumListPage::cardRect(const AquariumCard* card) const
+{
+    // A card's place in the scrolled content, whose coordinates the drag works in.
+    return QRect(card->mapTo(m_scroll->content(), QPoint(0, 0)), card->size());
+}
+
 int AquariumListPage::gapY(int gap) const
 {
     if (gap <= 0) {
-        return m_cards.first()->geometry().top() - kCardGap / 2;
+        return cardRect(m_cards.first()).top() - kCardGap / 2;
     }
     if (gap >= m_cards.size()) {
-        return m_cards.last()->geometry().bottom() + kCardGap / 2;
+        return cardRect(m_cards.last()).bottom() + kCardGap / 2;
     }
-    return (m_cards[gap - 1]->geometry().bottom() + m_cards[gap]->geometry().top()) / 2;
+    return (cardRect(m_cards[gap - 1]).bottom() + cardRect(m_cards[gap]).top()) / 2;
 }
 
 } // namespace qm

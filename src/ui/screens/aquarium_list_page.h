@@ -68,14 +68,15 @@ private:
     void autoScroll();
     int gapAt(int contentY) const;
     int gapY(int gap) const;
+    QRect cardRect(const AquariumCard* card) const;
 
     AppContext& m_context;
     std::shared_ptr<AquariumStore> m_store;
     QString m_storeError;
     QList<Value> m_rows; // the store's summaries (no pictures) at the last redraw
     QList<AquariumCard*> m_cards;
+    QList<QWidget*> m_groups; // the cards' parents, kCardsPerGroup cards each
     QList<QByteArray> m_pictureIds; // of each card's picture, to reuse what it drew
-
 
     QLabel* m_empty = nullptr;
     ScrollColumn* m_scroll = nullptr;
