@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -155,16 +156,46 @@ private slots:
         m_ctx.reset();
     }
 
-    // Ten thousand aquariums (a collection restored from someone else's backup): Qt compares a
-    // widget that moves or paints with each of its siblings above it, and moving a widget in the
-    // focus chain walks back over what lies before it, so both stay bounded per card here, and
-    // Tab still goes through the cards in their order, between what comes before the list and
-    // "Aquarium anlegen".
-    void tenThousandAquariumsStayLinear()
+    // Ten thousand aquariums (a collection restored from someone else's backup): only the cards
+    // in view and a screen's worth beside are made, the others when they come into view.
+    void tenThousandAquariumsMakeOnlyTheCardsInView()
     {
         QList<Value> records;
         for (int i = 0; i < 10000; ++i)
             records << record(QStringLiteral("Becken %1").arg(i + 1));
+        QVERIFY(store().rewrite(records).ok());
+        showPage();
+        QCOMPARE(m_page->rowCount(), 10000);
+        const auto madeNames = [this] {
+            QStringList names;
+            for (const AquariumCard* card : m_page->findChildren<AquariumCard*>())
+                names << card->shownName();
+            return names;
+        };
+        QVERIFY2(madeNames().size() <= 3 * 64, qPrintable(QString::number(madeNames().size())));
+        QVERIFY(madeNames().contains("Becken 1"));
+        QVERIFY(!madeNames().contains("Becken 10000"));
+
+        const auto scrollBars = m_page->findChildren<QScrollBar*>();
+        QScrollBar* vertical = nullptr;
+        for (QScrollBar* b : scrollBars)
+            if (b->orientation() == Qt::Vertical)
+                vertical = b;
+        QVERIFY(vertical);
+        vertical->setValue(vertical->maximum());
+        QTRY_VERIFY(madeNames().contains("Becken 10000"));
+        QVERIFY2(madeNames().size() <= 6 * 64, qPrintable(QString::number(madeNames().size())));
+        QVERIFY(m_page->card(9999)->isVisible());
+        QCOMPARE(m_page->card(9999)->shownName(), QStringLiteral("Becken 10000"));
+    }
+
+    // Tab goes through every card in its order, across the groups made as the focus reaches
+    // them, between what comes before the list and "Aquarium anlegen"; Shift+Tab goes back.
+    void tabGoesThroughCardsMadeOnTheWay()
+    {
+        QList<Value> records;
+        for (int i = 0; i < 200; ++i)
+            records << record(QStringLiteral("B%1").arg(i));
         QVERIFY(store().rewrite(records).ok());
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
@@ -172,28 +203,30 @@ private slots:
         layout->addWidget(before);
         m_page = new AquariumListPage(m_ctx->context(), &window);
         layout->addWidget(m_page);
-        window.resize(600, 700);
+        window.resize(600, 500);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(m_page->rowCount(), 10000);
-
-        int mostChildren = 0;
-        for (const QWidget* w : m_page->findChildren<QWidget*>())
-            mostChildren = std::max(mostChildren, int(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()));
-        QVERIFY2(mostChildren <= 200, qPrintable(QString::number(mostChildren)));
-
-        QList<QWidget*> expected;
-        for (int i = 0; i < 10000; ++i)
-            expected << m_page->card(i) << m_page->card(i)->handle();
-        expected << m_page->createButton();
-        QList<QWidget*> visited;
-        for (QWidget* w = before->nextInFocusChain(); w != before && visited.size() < expected.size();
-             w = w->nextInFocusChain()) {
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window))
-                visited << w;
+        before->setFocus();
+        QStringList forward;
+        for (int step = 0; step < 401; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (auto* card = qobject_cast<AquariumCard*>(focused))
+                forward << card->shownName();
+            else if (focused == m_page->createButton())
+                forward << "anlegen";
+            else if (!qobject_cast<DragHandle*>(focused))
+                forward << "?" + focused->accessibleName();
         }
-        QCOMPARE(visited.size(), expected.size());
-        QVERIFY(visited == expected);
+        QStringList expected;
+        for (int i = 0; i < 200; ++i)
+            expected << QStringLiteral("B%1").arg(i);
+        expected << "anlegen";
+        QCOMPARE(forward, expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), m_page->card(199)->handle());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), m_page->card(199));
         m_page = nullptr;
     }
 

@@ -17,6 +17,7 @@
 #include "ui/widgets/text_label.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -29,6 +30,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <functional>
+
 #include <algorithm>
 
 namespace qm {
@@ -39,6 +42,8 @@ constexpr int kCardGap = 12;
 // Cards sit in groups of this many: Qt compares a widget that moves or repaints with each sibling
 // above it, so ten thousand cards side by side cost a hundred million comparisons per layout.
 constexpr int kCardsPerGroup = 64;
+// Groups are given their cards when they come within this many viewport heights of the view.
+constexpr int kMakeAhead = 1;
 constexpr int kAutoScrollMargin = 48;
 constexpr int kAutoScrollStep = 12;
 
@@ -105,6 +110,63 @@ const Value* presentField(const Value& row, QLatin1String field)
 
 } // namespace
 
+// The place of kCardsPerGroup cards in the list. Until they are made, it holds only their
+// estimated height and one Tab stop: reached by Tab or Shift+Tab, it asks for its cards and
+// hands the focus on to the first or last of them.
+class CardGroup final : public QWidget {
+public:
+    CardGroup(int first, int count, int estimatedHeight, std::function<void(CardGroup*, bool)> onFocus, QWidget* parent)
+        : QWidget(parent)
+        , m_first(first)
+        , m_count(count)
+        , m_onFocus(std::move(onFocus))
+    {
+        m_column = new QVBoxLayout(this);
+        m_column->setContentsMargins(0, 0, 0, 0);
+        m_column->setSpacing(kCardGap);
+        setFixedHeight(estimatedHeight);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(QStringLiteral("Aquarien %1 bis %2").arg(first + 1).arg(first + count));
+    }
+
+    int first() const { return m_first; }
+    int count() const { return m_count; }
+    bool made() const { return m_made; }
+    QVBoxLayout* column() const { return m_column; }
+    // Once the cards are in, the layout sizes the group, and the focus passes it by.
+    void markMade()
+    {
+        m_made = true;
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        // Taken from the focused widget, the focus would move on by itself, to the next group.
+        if (!hasFocus()) {
+            setFocusPolicy(Qt::NoFocus);
+        }
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        m_onFocus(this, event->reason() == Qt::BacktabFocusReason);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        if (m_made) {
+            setFocusPolicy(Qt::NoFocus);
+        }
+    }
+
+private:
+    int m_first;
+    int m_count;
+    bool m_made = false;
+    QVBoxLayout* m_column = nullptr;
+    std::function<void(CardGroup*, bool)> m_onFocus;
+};
+
 AquariumListPage::AquariumListPage(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
@@ -124,6 +186,8 @@ AquariumListPage::AquariumListPage(AppContext& context, QWidget* parent)
     m_list->setSpacing(kCardGap);
     m_list->addStretch(1);
     layout->addWidget(m_scroll, 1);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeCardsInView(); });
+    m_scroll->viewport()->installEventFilter(this);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(16, 8, 16, 16);
@@ -175,48 +239,90 @@ void AquariumListPage::rebuildCards()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     const bool focusWasHere = isAncestorOf(QApplication::focusWidget());
     // What the old cards drew, by picture: a redraw after every write would decode them all again.
-    QHash<QByteArray, QPixmap> shownPictures;
+    m_shownPictures.clear();
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
-        AquariumCard* card = m_cards[i];
-        if (!card->shownPicture().isNull()) {
-            shownPictures.insert(m_pictureIds.value(i), card->shownPicture());
+        const AquariumCard* card = m_cards[i];
+        if (card && !card->shownPicture().isNull()) {
+            m_shownPictures.insert(m_pictureIds.value(i), card->shownPicture());
         }
     }
-    for (QWidget* group : std::as_const(m_groups)) {
+    for (CardGroup* group : std::as_const(m_groups)) {
         m_list->removeWidget(group);
         group->hide();
         group->deleteLater(); // the click or drop that led here may still be running inside a card
     }
     m_groups.clear();
-    m_cards.clear();
-    m_pictureIds.clear();
+    m_cards = QList<AquariumCard*>(m_rows.size(), nullptr);
+    m_pictureIds = QList<QByteArray>(m_rows.size());
+    m_keys = m_store ? m_store->keys() : QList<StoreKey>();
 
+    // Only the groups are made here; their cards follow as they come into view, so that a store
+    // of ten thousand aquariums costs two hundred placeholders, not a quarter of a million widgets.
     QWidget* content = m_scroll->content();
-    QVBoxLayout* groupColumn = nullptr;
-    const QList<StoreKey> keys = m_store ? m_store->keys() : QList<StoreKey>();
-    for (int i = 0; i < m_rows.size(); ++i) {
+    const auto onFocus = [this](CardGroup* group, bool backwards) {
+        makeCards(group);
+        AquariumCard* target = m_cards.value(backwards ? group->first() + group->count() - 1 : group->first());
+        if (target) {
+            (backwards ? static_cast<QWidget*>(target->handle()) : target)->setFocus(Qt::TabFocusReason);
+        }
+    };
+    for (int first = 0; first < m_rows.size(); first += kCardsPerGroup) {
+        const int count = std::min(kCardsPerGroup, int(m_rows.size()) - first);
+        int height = (count - 1) * kCardGap;
+        for (int i = first; i < first + count; ++i) {
+            height += estimatedCardHeight(i);
+        }
+        auto* group = new CardGroup(first, count, height, onFocus, content);
+        m_list->insertWidget(int(m_groups.size()), group);
+        m_groups << group;
+    }
+    placeGroupsInTabOrder();
+
+    const bool empty = m_rows.isEmpty();
+    m_empty->setVisible(empty);
+    m_scroll->setVisible(!empty);
+    m_list->activate();
+    m_scroll->widget()->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    makeCardsInView();
+    if (focusWasHere && !isAncestorOf(QApplication::focusWidget())) {
+        // The focused card went away with the old ones; stay on this page rather than jump.
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+int AquariumListPage::estimatedCardHeight(int position) const
+{
+    // A card made once tells the height of the others; before that, one made aside for it. A
+    // picture of over 64 KiB is not in the summaries: such a card is guessed too low until made.
+    if (m_plainCardHeight == 0) {
+        AquariumCard probe(0, QStringLiteral("Aquarium"), QByteArray(), {}, QPixmap(), nullptr);
+        m_plainCardHeight = probe.sizeHint().height();
+    }
+    const bool picture = !pictureBytesOf(m_rows.at(position)).isEmpty();
+    return m_plainCardHeight + (picture ? AquariumCard::kPictureHeight + kCardGap / 3 : 0);
+}
+
+void AquariumListPage::makeCards(CardGroup* group)
+{
+    if (group->made()) {
+        return;
+    }
+    for (int i = group->first(); i < group->first() + group->count(); ++i) {
         // The rows hold no pictures: each is read from the store here, one at a time, and again
         // only when its card must cut it anew.
         const QByteArray picture = m_store ? pictureBytesOf(m_store->valueAt(i)) : QByteArray();
         const QByteArray id = pictureId(picture);
         AquariumCard::PictureSource source;
         if (!picture.isEmpty()) {
-            source = [store = std::weak_ptr<AquariumStore>(m_store), key = keys.at(i)] {
+            source = [store = std::weak_ptr<AquariumStore>(m_store), key = m_keys.at(i)] {
                 const std::shared_ptr<AquariumStore> open = store.lock();
                 const std::optional<Value> row = open ? open->value(key) : std::nullopt;
                 return row ? pictureBytesOf(*row) : QByteArray();
             };
         }
-        if (i % kCardsPerGroup == 0) {
-            auto* group = new QWidget(content);
-            groupColumn = new QVBoxLayout(group);
-            groupColumn->setContentsMargins(0, 0, 0, 0);
-            groupColumn->setSpacing(kCardGap);
-            m_list->insertWidget(int(m_groups.size()), group);
-            m_groups << group;
-        }
-        auto* card = new AquariumCard(i, rowName(i), picture, source, shownPictures.value(id), m_groups.last());
-        m_pictureIds << id;
+        auto* card = new AquariumCard(i, rowName(i), picture, source, m_shownPictures.value(id), group);
+        m_pictureIds[i] = id;
         connect(card, &AquariumCard::tapped, this, &AquariumListPage::showOptions);
         DragHandle* handle = card->handle();
         connect(handle, &DragHandle::dragStarted, this, [this, i](QPoint pos) { startDrag(i, pos); });
@@ -236,56 +342,97 @@ void AquariumListPage::rebuildCards()
                 moved->handle()->setFocus(Qt::OtherFocusReason);
             }
         });
-        groupColumn->addWidget(card);
-        m_cards << card;
+        group->column()->addWidget(card);
+        m_cards[i] = card;
+        if (group->isVisible()) {
+            card->show();
+        }
     }
-    placeCardsInTabOrder();
-
-    const bool empty = m_rows.isEmpty();
-    m_empty->setVisible(empty);
-    m_scroll->setVisible(!empty);
-    for (QWidget* group : std::as_const(m_groups)) {
-        group->layout()->activate();
+    // New widgets join the focus chain at its end: put them where the group stands in it. Each
+    // move walks back from the moved widget to the focusable one before it; taken from the last
+    // card, that is the card's own handle or name.
+    for (int i = group->first() + group->count() - 1; i >= group->first(); --i) {
+        QWidget::setTabOrder(group, m_cards[i]->handle());
+        QWidget::setTabOrder(group, m_cards[i]);
     }
-    m_list->activate();
-    m_scroll->widget()->adjustSize();
-    m_scroll->verticalScrollBar()->setValue(scrolled);
-    if (focusWasHere && !isAncestorOf(QApplication::focusWidget())) {
-        // The focused card went away with the old ones; stay on this page rather than jump.
-        setFocus(Qt::OtherFocusReason);
-    }
+    group->markMade();
+    group->column()->activate();
 }
 
-void AquariumListPage::placeCardsInTabOrder()
+void AquariumListPage::makeCardsInView()
 {
-    // New cards join the focus chain at its end, after the button below them and even after the
-    // navigation: put them back where they are seen, before "Aquarium anlegen".
-    if (m_cards.isEmpty()) {
+    // Hidden, the list has no view to fill yet (and its groups no places): its first resize, when
+    // it is shown, comes here again.
+    if (m_makingCards || m_groups.isEmpty() || !m_scroll->isVisible()) {
         return;
     }
-    const auto isCardPart = [](const QWidget* w) {
+    m_makingCards = true;
+    m_list->activate();
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int viewHeight = std::max(1, m_scroll->viewport()->height());
+    const int top = bar->value() - kMakeAhead * viewHeight;
+    const int bottom = bar->value() + (1 + kMakeAhead) * viewHeight;
+    // A group above the view that changes from its estimate to its true height would push what
+    // is seen up or down: the view follows it.
+    int shiftAbove = 0;
+    bool madeAny = false;
+    for (CardGroup* group : std::as_const(m_groups)) {
+        const QRect place = group->geometry();
+        if (group->made() || place.bottom() < top || place.top() > bottom) {
+            continue;
+        }
+        const int before = place.height();
+        makeCards(group);
+        madeAny = true;
+        if (place.bottom() < bar->value()) {
+            shiftAbove += group->sizeHint().height() - before;
+        }
+    }
+    if (madeAny) {
+        m_list->activate();
+        m_scroll->widget()->adjustSize();
+        if (shiftAbove != 0) {
+            bar->setValue(bar->value() + shiftAbove);
+        }
+    }
+    m_makingCards = false;
+}
+
+bool AquariumListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        // After the event, once the content has been laid out to the view's new size.
+        QTimer::singleShot(0, this, [this] { makeCardsInView(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AquariumListPage::placeGroupsInTabOrder()
+{
+    // New groups join the focus chain at its end, after the button below them and even after the
+    // navigation: put them back where they are seen, before "Aquarium anlegen".
+    if (m_groups.isEmpty()) {
+        return;
+    }
+    const auto isListPart = [](const QWidget* w) {
         for (; w; w = w->parentWidget()) {
-            if (qobject_cast<const AquariumCard*>(w)) {
+            if (dynamic_cast<const CardGroup*>(w)) {
                 return true;
             }
         }
         return false;
     };
     QWidget* before = m_createButton->previousInFocusChain();
-    while (before != m_createButton && (!(before->focusPolicy() & Qt::TabFocus) || isCardPart(before))) {
+    while (before != m_createButton && (!(before->focusPolicy() & Qt::TabFocus) || isListPart(before))) {
         before = before->previousInFocusChain();
     }
     if (before == m_createButton) {
         return;
     }
-    // Each move walks back from the moved widget to the focusable one before it. Taken from the
-    // end of the block of new cards, that is the card's own handle or name; taken from its start,
-    // it would be every name label left behind so far, and the list quadratic in its length.
-    for (qsizetype i = m_cards.size() - 1; i >= 0; --i) {
-        QWidget::setTabOrder(before, m_cards[i]->handle());
-        QWidget::setTabOrder(before, m_cards[i]);
+    for (qsizetype i = m_groups.size() - 1; i >= 0; --i) {
+        QWidget::setTabOrder(before, m_groups[i]);
     }
-    QWidget::setTabOrder(m_cards.last()->handle(), m_createButton);
+    QWidget::setTabOrder(m_groups.last(), m_createButton);
 }
 
 QByteArray AquariumListPage::pictureBytesOf(const Value& row)
@@ -314,9 +461,17 @@ QString AquariumListPage::rowName(int position) const
     return AquariumRecord::shownName(copy.find(AquariumRecord::kName)->toText());
 }
 
-AquariumCard* AquariumListPage::card(int position) const
+AquariumCard* AquariumListPage::card(int position)
 {
-    return position >= 0 && position < m_cards.size() ? m_cards[position] : nullptr;
+    if (position < 0 || position >= m_cards.size()) {
+        return nullptr;
+    }
+    if (!m_cards[position]) {
+        makeCards(m_groups[position / kCardsPerGroup]);
+        m_list->activate();
+        m_scroll->widget()->adjustSize();
+    }
+    return m_cards[position];
 }
 
 void AquariumListPage::showOptions(int position)
@@ -459,8 +614,9 @@ void AquariumListPage::moveDrag(QPoint globalPos)
     const bool moves = m_drag->gap != m_drag->from && m_drag->gap != m_drag->from + 1;
     m_dropLine->setVisible(moves);
     if (moves) {
-        const QRect first = cardRect(m_cards.first());
-        m_dropLine->setGeometry(first.x(), gapY(m_drag->gap) - 2, first.width(), 4);
+        // The cards fill their groups' width.
+        const QRect column = m_groups.first()->geometry();
+        m_dropLine->setGeometry(column.x(), gapY(m_drag->gap) - 2, column.width(), 4);
         m_dropLine->raise();
         m_dragImage->raise();
     }
@@ -512,31 +668,40 @@ void AquariumListPage::autoScroll()
 
 int AquariumListPage::gapAt(int contentY) const
 {
-    // Before every card whose middle lies below the pointer.
+    // Before every card whose middle lies below the pointer. The pointer is over cards that are
+    // made (those in view); a group not yet made counts whole when it lies above the pointer.
     int gap = 0;
-    for (const AquariumCard* c : m_cards) {
-        if (contentY > cardRect(c).center().y()) {
-            ++gap;
+    for (const CardGroup* group : m_groups) {
+        if (!group->made()) {
+            if (contentY > group->geometry().center().y()) {
+                gap += group->count();
+            }
+            continue;
+        }
+        for (int i = group->first(); i < group->first() + group->count(); ++i) {
+            if (contentY > cardRect(m_cards[i]).center().y()) {
+                ++gap;
+            }
         }
     }
     return gap;
+}
+
+int AquariumListPage::gapY(int gap)
+{
+    if (gap <= 0) {
+        return cardRect(card(0)).top() - kCardGap / 2;
+    }
+    if (gap >= m_cards.size()) {
+        return cardRect(card(rowCount() - 1)).bottom() + kCardGap / 2;
+    }
+    return (cardRect(card(gap - 1)).bottom() + cardRect(card(gap)).top()) / 2;
 }
 
 QRect AquariumListPage::cardRect(const AquariumCard* card) const
 {
     // A card's place in the scrolled content, whose coordinates the drag works in.
     return QRect(card->mapTo(m_scroll->content(), QPoint(0, 0)), card->size());
-}
-
-int AquariumListPage::gapY(int gap) const
-{
-    if (gap <= 0) {
-        return cardRect(m_cards.first()).top() - kCardGap / 2;
-    }
-    if (gap >= m_cards.size()) {
-        return cardRect(m_cards.last()).bottom() + kCardGap / 2;
-    }
-    return (cardRect(m_cards[gap - 1]).bottom() + cardRect(m_cards[gap]).top()) / 2;
 }
 
 } // namespace qm

@@ -1,11 +1,15 @@
 #pragma once
 // The "Aquarien" page: every aquarium of the record store as a card, in store order. Cards are
 // moved by their grip; a click on a card edits or deletes it; the button below creates one.
+// Cards are made as they come into view, so that the page opens as fast for thousands.
 
 #include "core/result.h"
 #include "core/value.h"
+#include "storage/aquarium_store.h"
 
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -22,6 +26,7 @@ namespace qm {
 
 struct AppContext;
 class AquariumCard;
+class CardGroup;
 class AquariumStore;
 class ScrollColumn;
 
@@ -43,7 +48,8 @@ public:
     void redraw();
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
-    AquariumCard* card(int position) const;
+    // Makes the card, and the others of its group, when it has not come into view yet.
+    AquariumCard* card(int position);
     QPushButton* createButton() const { return m_createButton; }
 
 private:
@@ -54,8 +60,12 @@ private:
         QPoint lastGlobal;
     };
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void rebuildCards();
-    void placeCardsInTabOrder();
+    void placeGroupsInTabOrder();
+    int estimatedCardHeight(int position) const;
+    void makeCards(CardGroup* group);
+    void makeCardsInView();
     static QByteArray pictureBytesOf(const Value& row);
     static QByteArray pictureId(const QByteArray& bytes);
     QString rowName(int position) const; // the shown name, or "Aquarium " + position from 1
@@ -67,16 +77,20 @@ private:
     void finishDrag(bool drop);
     void autoScroll();
     int gapAt(int contentY) const;
-    int gapY(int gap) const;
+    int gapY(int gap);
     QRect cardRect(const AquariumCard* card) const;
 
     AppContext& m_context;
     std::shared_ptr<AquariumStore> m_store;
     QString m_storeError;
     QList<Value> m_rows; // the store's summaries (no pictures) at the last redraw
-    QList<AquariumCard*> m_cards;
-    QList<QWidget*> m_groups; // the cards' parents, kCardsPerGroup cards each
-    QList<QByteArray> m_pictureIds; // of each card's picture, to reuse what it drew
+    QList<StoreKey> m_keys; // of the rows, at the last redraw
+    QList<AquariumCard*> m_cards; // a row's card, or null until its group came into view
+    QList<CardGroup*> m_groups; // the cards' parents, kCardsPerGroup rows each
+    QList<QByteArray> m_pictureIds; // of each made card's picture, to reuse what it drew
+    QHash<QByteArray, QPixmap> m_shownPictures; // what the cards before the last redraw drew
+    mutable int m_plainCardHeight = 0;
+    bool m_makingCards = false;
 
     QLabel* m_empty = nullptr;
     ScrollColumn* m_scroll = nullptr;
