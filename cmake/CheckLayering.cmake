@@ -1,6 +1,8 @@
 # Fails when a file under src/core or src/storage includes a header of QtGui, QtWidgets or
-# another GUI module. Header names are taken from the installed modules themselves, so both
-# <QtGui/QImage> and <QImage> are caught.
+# another GUI module (header names are taken from the installed modules themselves, so both
+# <QtGui/QImage> and <QImage> are caught), or when a layer includes one of a layer above it:
+# core uses none of storage, platform and ui; storage none of platform and ui; platform none of
+# ui. The program and its tool (src/app, src/tool) are above them all.
 set(_forbidden_names "")
 foreach(_dir ${FORBIDDEN_DIRS})
   if(IS_DIRECTORY "${_dir}")
@@ -35,5 +37,27 @@ endforeach()
 if(_failures)
   string(REPLACE ";" "\n  " _msg "${_failures}")
   message(FATAL_ERROR "GUI headers included below src/core or src/storage:\n  ${_msg}")
+endif()
+
+set(_above_core storage platform ui sound app tool)
+set(_above_storage platform ui sound app tool)
+# The loader of the sound module in platform knows the module's entry point (sound/sound_module.h).
+set(_above_platform ui app tool)
+foreach(_layer core storage platform)
+  file(GLOB_RECURSE _files "${SOURCE_DIR}/src/${_layer}/*")
+  foreach(_f ${_files})
+    file(STRINGS "${_f}" _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(_line ${_includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*" "\\1" _top "${_line}")
+      list(FIND _above_${_layer} "${_top}" _pos)
+      if(NOT _pos EQUAL -1)
+        list(APPEND _failures "${_f}: ${_top}/…")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(_failures)
+  string(REPLACE ";" "\n  " _msg "${_failures}")
+  message(FATAL_ERROR "a layer includes one above it:\n  ${_msg}")
 endif()
 message(STATUS "layering ok")
