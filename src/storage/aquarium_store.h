@@ -4,11 +4,11 @@
 
 #include "core/result.h"
 #include "core/value.h"
+#include "storage/store_key.h"
 
 #include <QList>
 #include <QString>
 
-#include <compare>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,39 +16,14 @@
 
 namespace qm {
 
-// A whole-number key (0 to 4294967295) or a text key (at most 255 UTF-8 bytes).
-// Order: every whole-number key ascending, then text keys by character codes ("10" < "9").
-class StoreKey {
-public:
-    StoreKey(quint32 key) : m_int(key) {}  // NOLINT(google-explicit-constructor)
-    StoreKey(QString key) : m_text(std::move(key)), m_isText(true) {}  // NOLINT(google-explicit-constructor)
-
-    bool isInt() const { return !m_isText; }
-    bool isText() const { return m_isText; }
-    quint32 toInt() const { return m_int; }
-    const QString& toText() const { return m_text; }
-    QString toDisplayString() const { return m_isText ? m_text : QString::number(m_int); }
-
-    friend bool operator==(const StoreKey& a, const StoreKey& b)
-    {
-        return a.m_isText == b.m_isText && (a.m_isText ? a.m_text == b.m_text : a.m_int == b.m_int);
-    }
-    friend std::strong_ordering operator<=>(const StoreKey& a, const StoreKey& b);
-
-private:
-    quint32 m_int = 0;
-    QString m_text;
-    bool m_isText = false;
-};
-
 // What `quellmolch-tool check` reports of a store file, read without changing it.
 struct StoreFileReport {
     qint64 frames = 0;
     qint64 liveEntries = 0;
     qint64 deadEntries = 0;
     qint64 fileSize = 0;
-    std::optional<qint64> damagedOffset;  // first offset that is not an intact frame
-    QString damage;                       // why, when damaged
+    std::optional<qint64> damagedOffset; // first offset that is not an intact frame
+    QString damage; // why, when damaged
     // The damage is a frame with a valid checksum that cannot be read: nothing cuts or repairs it.
     bool unreadableFrame = false;
     // Where the first intact frame after the damage starts. Without one the damage is a torn
@@ -58,14 +33,14 @@ struct StoreFileReport {
 
 // What opening did to the files or found in them; filled in also when the open fails.
 struct OpenReport {
-    bool fileChanged = false;  // a torn tail was cut off or an interrupted compaction taken over
-    QString keptCopy;          // where the cut-off bytes were kept
+    bool fileChanged = false; // a torn tail was cut off or an interrupted compaction taken over
+    QString keptCopy; // where the cut-off bytes were kept
     // Damage with intact frames after it: the store did not open and the file is untouched.
     std::optional<qint64> damagedOffset;
 };
 
 struct RepairReport {
-    QString keptCopy;  // the whole file as it was, empty when there was nothing to repair
+    QString keptCopy; // the whole file as it was, empty when there was nothing to repair
     QList<qint64> damagedOffsets;
     qint64 framesKept = 0;
     qint64 bytesDropped = 0;
@@ -111,7 +86,7 @@ public:
     // read from the file each time.
     int count() const;
     bool isEmpty() const { return count() == 0; }
-    Value valueAt(int position) const;  // null Value when out of range
+    Value valueAt(int position) const; // null Value when out of range
     std::optional<StoreKey> keyAt(int position) const;
     QList<Value> values() const;
     // values() without the byte strings over 64 KiB (pictures): null in their place. Those are
@@ -131,8 +106,8 @@ public:
     Status put(const StoreKey& key, const Value& value);
     Status putAll(const QList<std::pair<StoreKey, Value>>& entries);
     Status deleteAt(int position);
-    Status remove(const QList<StoreKey>& keys);  // keys not present are skipped
-    Status clear();                              // next appended key is 0
+    Status remove(const QList<StoreKey>& keys); // keys not present are skipped
+    Status clear(); // next appended key is 0
     // Replaces the whole content by these values under keys 0..n-1: the new file is written
     // whole and renamed over the old one, so a failure leaves the old content intact.
     Status rewrite(const QList<Value>& values);
@@ -146,4 +121,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -3,7 +3,7 @@
 
 #include "core/result.h"
 #include "core/value.h"
-#include "storage/aquarium_store.h"
+#include "storage/store_key.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // frame lies in the file and the value once decoded.
 
 #include "core/value.h"
-#include "storage/aquarium_store.h"
+#include "storage/store_key.h"
 
 #include <optional>
 #include <vector>

@@ -4,8 +4,8 @@
 
 #include "core/result.h"
 #include "core/value.h"
-#include "storage/aquarium_store.h"
 #include "storage/depot_codec.h"
+#include "storage/store_key.h"
 
 #include <functional>
 #include <optional>

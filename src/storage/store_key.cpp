@@ -1,4 +1,4 @@
-#include "storage/aquarium_store.h"
+#include "storage/store_key.h"
 
 namespace qm {
 
