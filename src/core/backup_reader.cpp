@@ -4,11 +4,10 @@
 #include "core/decimal_text.h"
 #include "core/record_json.h"
 #include "core/table_location.h"
+#include "core/xml_control_shield.h"
 
 #include <QXmlStreamReader>
 
-#include <array>
-#include <bitset>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -21,341 +20,6 @@ namespace qm {
 namespace {
 
 using namespace backupxml;
-
-// XML 1.0 refuses character references to most control characters, yet the export writes them
-// that way ("&#x1;"), and an XML parser turns every raw carriage return in text into a line
-// feed. Before parsing, both are swapped for private-use characters of a block the file does
-// not use; after parsing they are swapped back. References inside comments and CDATA sections
-// are no references and stay as they are.
-//
-// The same pass takes long runs of Base64 characters (the pictures, megabytes each) out of
-// element text and leaves a marker in their place: they mean nothing to XML, and the parser
-// would otherwise copy them character by character several times. The marker is the block's
-// code point for a tab (never shielded) followed by the run's number in eight hex digits.
-class ControlShield {
-public:
-    static constexpr char32_t kAreaStart = 0xE000;
-    static constexpr int kBlocks = 32; // U+E000..U+E3FF, 32 code points each
-    static constexpr qsizetype kMinCut = 4096;
-    static constexpr int kCutDigits = 8;
-
-    Status prepare(const QByteArray& in)
-    {
-        markRawBlocks(in);
-        markReferencedBlocks(in);
-        for (int b = 0; b < kBlocks; ++b) {
-            if (!m_used.test(b)) {
-                m_base = kAreaStart + 32 * b;
-                return Status::success();
-            }
-        }
-        return Status::failure(QStringLiteral("Die Datei enthält Steuerzeichen, die sich nicht lesen lassen."));
-    }
-
-    QByteArray shield(const QByteArray& in)
-    {
-        m_source = in;
-        QByteArray out;
-        const qsizetype n = in.size();
-        const char* p = in.constData();
-        qsizetype i = 0;
-        qsizetype copied = 0;
-        int depth = 0;
-        auto flush = [&](qsizetype upTo) {
-            if (!out.isNull() || upTo != n)
-                out.append(p + copied, upTo - copied);
-            copied = upTo;
-        };
-        auto startsWith = [&](qsizetype at, const char* s) {
-            const QByteArrayView v(s);
-            return at + v.size() <= n && QByteArrayView(p + at, v.size()) == v;
-        };
-        auto skipTo = [&](qsizetype from, const char* end) {
-            const qsizetype at = in.indexOf(end, from);
-            return at < 0 ? n : at + qsizetype(qstrlen(end));
-        };
-        // Replaces the byte range [from, to) by the marker of code point c.
-        auto substitute = [&](qsizetype from, qsizetype to, char32_t c) {
-            if (out.isNull())
-                out.reserve(n);
-            flush(from);
-            out.append(QString(QChar(char16_t(m_base + c))).toUtf8());
-            copied = to;
-            m_used_any = true;
-        };
-        auto reference = [&](qsizetype at) -> qsizetype { // at: '&'; returns the index after it
-            char32_t c = 0;
-            qsizetype end = 0;
-            if (parseReference(p, n, at, c, end) && isShielded(c)) {
-                substitute(at, end, c);
-                return end;
-            }
-            return at + 1;
-        };
-        while (i < n) {
-            const char b = p[i];
-            // Most bytes are plain text; one table lookup lets them pass.
-            const ByteClass kind = byteClass(b);
-            if (kind == ByteClass::Plain || (kind == ByteClass::Base64 && depth <= 0)) {
-                ++i;
-                continue;
-            }
-            if (b == '<') {
-                if (startsWith(i, "<!--")) {
-                    i = skipTo(i + 4, "-->");
-                } else if (startsWith(i, "<![CDATA[")) {
-                    const qsizetype end = skipTo(i + 9, "]]>");
-                    for (qsizetype k = i; k < end; ++k) {
-                        if (p[k] == '\r' && depth > 0)
-                            substitute(k, k + 1, U'\r');
-                    }
-                    i = end;
-                } else if (startsWith(i, "<?")) {
-                    i = skipTo(i + 2, "?>");
-                } else if (startsWith(i, "<!")) {
-                    i = skipDeclaration(p, n, i);
-                } else {
-                    const bool closing = startsWith(i, "</");
-                    char quote = 0;
-                    qsizetype k = i + 1;
-                    for (; k < n; ++k) {
-                        if (quote) {
-                            if (p[k] == quote)
-                                quote = 0;
-                            else if (p[k] == '&')
-                                k = reference(k) - 1;
-                        } else if (p[k] == '"' || p[k] == '\'') {
-                            quote = p[k];
-                        } else if (p[k] == '>') {
-                            break;
-                        }
-                    }
-                    if (closing)
-                        --depth;
-                    else if (!(k < n && k > i && p[k - 1] == '/'))
-                        ++depth;
-                    i = k + 1;
-                }
-            } else if (b == '&') {
-                i = reference(i);
-            } else if (b == '\r' && depth > 0) {
-                substitute(i, i + 1, U'\r');
-                ++i;
-            } else if (kind == ByteClass::Base64) {
-                qsizetype end = i + 1;
-                while (end < n && byteClass(p[end]) == ByteClass::Base64)
-                    ++end;
-                if (end - i >= kMinCut && m_cuts.size() < 0xFFFFFFFF) {
-                    if (out.isNull())
-                        out.reserve(n);
-                    flush(i);
-                    out.append(QString(QChar(char16_t(m_base + kCutMarker))).toUtf8());
-                    out.append(QByteArray::number(qulonglong(m_cuts.size()), 16).rightJustified(kCutDigits, '0'));
-                    m_cuts.push_back({ i, end - i });
-                    copied = end;
-                    m_used_any = true;
-                }
-                i = end;
-            } else {
-                ++i;
-            }
-        }
-        if (out.isNull())
-            return in;
-        flush(n);
-        return out;
-    }
-
-    bool active() const { return m_used_any; }
-
-    // Puts back everything the shield took out of a text.
-    void restore(QString& text) const
-    {
-        restoreControls(text);
-        if (hasCuts(text))
-            text = withCuts(text);
-    }
-
-    // Puts back the shielded characters and leaves the markers of cut runs in place.
-    void restoreControls(QString& text) const
-    {
-        if (!m_used_any)
-            return;
-        for (QChar& c : text) {
-            const char16_t u = c.unicode();
-            if (u >= m_base && u < m_base + 32 && u != m_base + kCutMarker)
-                c = QChar(char16_t(u - m_base));
-        }
-    }
-
-    bool hasCuts(QStringView text) const
-    {
-        return !m_cuts.empty() && text.contains(QChar(char16_t(m_base + kCutMarker)));
-    }
-
-    // The text with every marker replaced by its run.
-    QString withCuts(QStringView text) const
-    {
-        const QChar marker(char16_t(m_base + kCutMarker));
-        qsizetype size = text.size();
-        for (qsizetype i = text.indexOf(marker); i >= 0; i = text.indexOf(marker, i + 1)) {
-            if (const std::optional<size_t> cut = cutAt(text, i))
-                size += m_cuts[*cut].size;
-        }
-        QString out;
-        out.reserve(size);
-        qsizetype plainFrom = 0;
-        for (qsizetype i = text.indexOf(marker); i >= 0; i = text.indexOf(marker, i + 1)) {
-            const std::optional<size_t> cut = cutAt(text, i);
-            if (!cut)
-                continue;
-            out.append(text.sliced(plainFrom, i - plainFrom));
-            out.append(QLatin1String(m_source.constData() + m_cuts[*cut].at, m_cuts[*cut].size));
-            i += kCutDigits;
-            plainFrom = i + 1;
-        }
-        out.append(text.sliced(plainFrom));
-        return out;
-    }
-
-    // The run's bytes, without a copy, when the text is exactly one marker; the shield must
-    // outlive them.
-    std::optional<QByteArray> cutBytes(QStringView text) const
-    {
-        if (text.size() != 1 + kCutDigits || text[0] != QChar(char16_t(m_base + kCutMarker)))
-            return std::nullopt;
-        const std::optional<size_t> cut = cutAt(text, 0);
-        if (!cut)
-            return std::nullopt;
-        return QByteArray::fromRawData(m_source.constData() + m_cuts[*cut].at, m_cuts[*cut].size);
-    }
-
-private:
-    static constexpr char32_t kCutMarker = U'\t';
-
-    struct Cut {
-        qsizetype at;
-        qsizetype size;
-    };
-
-    static bool isShielded(char32_t c) { return c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r'; }
-
-    enum class ByteClass : quint8 { Plain, Base64, Special };
-
-    static ByteClass byteClass(char b)
-    {
-        static constexpr auto kClasses = [] {
-            std::array<ByteClass, 256> classes {};
-            for (int c = 0; c < 256; ++c) {
-                const bool base64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
-                    || c == '/' || c == '=';
-                const bool special = c == '<' || c == '&' || c == '\r';
-                classes[size_t(c)] = base64 ? ByteClass::Base64 : special ? ByteClass::Special : ByteClass::Plain;
-            }
-            return classes;
-        }();
-        return kClasses[static_cast<unsigned char>(b)];
-    }
-
-    // The run whose marker starts at index at of the text, if one does.
-    std::optional<size_t> cutAt(QStringView text, qsizetype at) const
-    {
-        if (at + kCutDigits >= text.size())
-            return std::nullopt;
-        bool ok = false;
-        const qulonglong index = text.sliced(at + 1, kCutDigits).toULongLong(&ok, 16);
-        if (!ok || index >= m_cuts.size())
-            return std::nullopt;
-        return size_t(index);
-    }
-
-    static bool parseReference(const char* p, qsizetype n, qsizetype at, char32_t& c, qsizetype& end)
-    {
-        if (at + 3 >= n || p[at + 1] != '#')
-            return false;
-        qsizetype k = at + 2;
-        int base = 10;
-        if (p[k] == 'x') {
-            base = 16;
-            ++k;
-        }
-        quint64 v = 0;
-        const qsizetype digitsStart = k;
-        for (; k < n && p[k] != ';'; ++k) {
-            const char d = p[k];
-            int digit = -1;
-            if (d >= '0' && d <= '9')
-                digit = d - '0';
-            else if (base == 16 && d >= 'a' && d <= 'f')
-                digit = d - 'a' + 10;
-            else if (base == 16 && d >= 'A' && d <= 'F')
-                digit = d - 'A' + 10;
-            if (digit < 0 || k - digitsStart > 8)
-                return false;
-            v = v * base + digit;
-        }
-        if (k >= n || k == digitsStart)
-            return false;
-        c = char32_t(v);
-        end = k + 1;
-        return true;
-    }
-
-    static qsizetype skipDeclaration(const char* p, qsizetype n, qsizetype i)
-    {
-        int brackets = 0;
-        char quote = 0;
-        for (qsizetype k = i + 2; k < n; ++k) {
-            if (quote) {
-                if (p[k] == quote)
-                    quote = 0;
-            } else if (p[k] == '"' || p[k] == '\'') {
-                quote = p[k];
-            } else if (p[k] == '[') {
-                ++brackets;
-            } else if (p[k] == ']') {
-                --brackets;
-            } else if (p[k] == '>' && brackets <= 0) {
-                return k + 1;
-            }
-        }
-        return n;
-    }
-
-    void mark(char32_t c)
-    {
-        if (c >= kAreaStart && c < kAreaStart + 32 * kBlocks)
-            m_used.set((c - kAreaStart) / 32);
-    }
-
-    void markRawBlocks(const QByteArray& in)
-    {
-        // U+E000..U+E3FF is EE 80..8F xx in UTF-8.
-        const char* p = in.constData();
-        for (qsizetype i = in.indexOf('\xEE'); i >= 0 && i + 2 < in.size(); i = in.indexOf('\xEE', i + 1)) {
-            const auto b1 = static_cast<unsigned char>(p[i + 1]);
-            const auto b2 = static_cast<unsigned char>(p[i + 2]);
-            mark(0xE000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
-        }
-    }
-
-    void markReferencedBlocks(const QByteArray& in)
-    {
-        const char* p = in.constData();
-        for (qsizetype i = in.indexOf('&'); i >= 0; i = in.indexOf('&', i + 1)) {
-            char32_t c = 0;
-            qsizetype end = 0;
-            if (parseReference(p, in.size(), i, c, end))
-                mark(c);
-        }
-    }
-
-    std::bitset<kBlocks> m_used;
-    char32_t m_base = kAreaStart;
-    bool m_used_any = false;
-    QByteArray m_source;
-    std::vector<Cut> m_cuts;
-};
 
 // Strict, as the decoder is: no overlong forms, no surrogates, nothing above U+10FFFF. A backup
 // is mostly ASCII (the pictures' Base64 alone is megabytes), and every ASCII byte is a character
@@ -409,7 +73,7 @@ class Reader {
     using ReadStatistics = BackupReader::ReadStatistics;
 
 public:
-    Reader(const ControlShield& shield, ReadStatistics* statistics)
+    Reader(const XmlControlShield& shield, ReadStatistics* statistics)
         : m_shield(shield)
         , m_statistics(statistics)
     { }
@@ -439,12 +103,13 @@ public:
             case QXmlStreamReader::DTD:
                 // A backup never declares a document type. Its entities could expand a small
                 // file into gigabytes below any per-entity limit, so none is read at all.
-                return failure(reader, QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD), die ein "
-                                                      "Backup nie enthält."));
+                return failure(reader,
+                    QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD), die ein "
+                                   "Backup nie enthält."));
             case QXmlStreamReader::EntityReference:
                 return failure(reader,
-                               QStringLiteral("Die Datei verweist auf eine Entität, die sie nicht selbst enthält (%1).")
-                                   .arg(reader.name()));
+                    QStringLiteral("Die Datei verweist auf eine Entität, die sie nicht selbst enthält (%1).")
+                        .arg(reader.name()));
             default:
                 break;
             }
@@ -480,10 +145,11 @@ private:
 
     static Result<BackupDocument> failure(const QXmlStreamReader& reader, const QString& why)
     {
-        return Result<BackupDocument>::failure(QStringLiteral("Die Datei ist kein gültiges Backup (Zeile %1, Spalte %2): %3")
-                                                   .arg(reader.lineNumber())
-                                                   .arg(reader.columnNumber())
-                                                   .arg(why));
+        return Result<BackupDocument>::failure(
+            QStringLiteral("Die Datei ist kein gültiges Backup (Zeile %1, Spalte %2): %3")
+                .arg(reader.lineNumber())
+                .arg(reader.columnNumber())
+                .arg(why));
     }
 
     std::optional<QString> attribute(const QXmlStreamReader& reader, QLatin1String name) const
@@ -528,9 +194,10 @@ private:
             const std::optional<QString> name = attribute(reader, kName);
             if (name) {
                 if (!BackupReader::isValidBoxName(*name))
-                    return Status::failure(QStringLiteral("Der Name „%1“ eines Box-Elements ist nicht erlaubt: nur 1 bis "
-                                                          "64 Buchstaben, Ziffern, „_“ oder „-“.")
-                                               .arg(*name));
+                    return Status::failure(
+                        QStringLiteral("Der Name „%1“ eines Box-Elements ist nicht erlaubt: nur 1 bis "
+                                       "64 Buchstaben, Ziffern, „_“ oder „-“.")
+                            .arg(*name));
                 frame.boxIndex = int(m_boxes.size());
                 m_boxes.push_back({ *name, {} });
             }
@@ -542,7 +209,7 @@ private:
             m_tables.emplace_back();
             frame.gathering = begin(std::move(g));
         } else if (frame.name == kBoxEntry && parentName() == kBox && parentName(2) == kDepotBoxes
-                   && m_stack.back().boxIndex >= 0) {
+            && m_stack.back().boxIndex >= 0) {
             auto g = std::make_unique<Gathering>();
             g->kind = Gathering::Kind::BoxEntry;
             g->boxIndex = m_stack.back().boxIndex;
@@ -648,7 +315,8 @@ private:
                 record = RecordJson::parse(m_shield.withCuts(g.text));
             }
             if (!record)
-                return Status::failure(QStringLiteral("Der Eintrag „%1“ ist kein gültiges JSON: %2").arg(*g.key, record.error()));
+                return Status::failure(
+                    QStringLiteral("Der Eintrag „%1“ ist kein gültiges JSON: %2").arg(*g.key, record.error()));
             if (!record->isMap())
                 return Status::failure(QStringLiteral("Der Eintrag „%1“ ist kein JSON-Objekt.").arg(*g.key));
             value = std::move(record).value();
@@ -712,7 +380,8 @@ private:
         const Value base64Name = Value::fromText(kImageBytesBase64);
         const Value imageName = Value::fromText(AquariumRecord::kImageBytes);
         const Value waterName = Value::fromText(AquariumRecord::kSuesswasser);
-        const bool hasImageField = std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.first == imageName; });
+        const bool hasImageField
+            = std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.first == imageName; });
         for (qsizetype i = 0; i < map.size(); ++i) {
             auto& [name, v] = map[i];
             if (name == base64Name) {
@@ -720,7 +389,8 @@ private:
                     return Status::failure(QStringLiteral("Das Bild des Eintrags „%1“ ist kein Base64-Text.").arg(key));
                 auto decoded = QByteArray::fromBase64Encoding(base64Bytes(v), QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
-                    return Status::failure(QStringLiteral("Das Bild des Eintrags „%1“ ist kein gültiger Base64-Text.").arg(key));
+                    return Status::failure(
+                        QStringLiteral("Das Bild des Eintrags „%1“ ist kein gültiger Base64-Text.").arg(key));
                 if (hasImageField) {
                     record = Value::fromMap(map);
                     record.remove(kImageBytesBase64);
@@ -742,12 +412,18 @@ private:
     static QString textOf(const Value& v)
     {
         switch (v.type()) {
-        case Value::Type::Text: return v.toText();
-        case Value::Type::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case Value::Type::Int: return QString::number(v.toInt());
-        case Value::Type::Double: return RecordJson::formatDouble(v.toDouble());
-        case Value::Type::Null: return QStringLiteral("null");
-        default: return {};
+        case Value::Type::Text:
+            return v.toText();
+        case Value::Type::Bool:
+            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case Value::Type::Int:
+            return QString::number(v.toInt());
+        case Value::Type::Double:
+            return RecordJson::formatDouble(v.toDouble());
+        case Value::Type::Null:
+            return QStringLiteral("null");
+        default:
+            return {};
         }
     }
 
@@ -758,7 +434,7 @@ private:
                                    .arg(text.trimmed(), key));
     }
 
-    const ControlShield& m_shield;
+    const XmlControlShield& m_shield;
     ReadStatistics* m_statistics = nullptr;
     QList<Frame> m_stack;
     std::vector<std::unique_ptr<Gathering>> m_gatherings;
@@ -781,8 +457,9 @@ bool BackupReader::isValidBoxName(QStringView name)
     if (name.isEmpty() || name.size() > 64)
         return false;
     for (const QChar c : name) {
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || isAsciiDigit(c) || c == QLatin1Char('_') || c == QLatin1Char('-');
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || isAsciiDigit(c) || c == QLatin1Char('_')
+            || c == QLatin1Char('-');
         if (!ok)
             return false;
     }
@@ -840,7 +517,7 @@ Result<BackupDocument> BackupReader::read(const QByteArray& utf8, ReadStatistics
 {
     if (Status s = checkUtf8(utf8); !s)
         return Result<BackupDocument>::fromStatus(s);
-    ControlShield shield;
+    XmlControlShield shield;
     if (Status s = shield.prepare(utf8); !s)
         return Result<BackupDocument>::fromStatus(s);
     const QByteArray shielded = shield.shield(utf8);
