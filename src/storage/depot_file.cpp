@@ -2,6 +2,7 @@
 
 #include "storage/file_calls.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -301,5 +302,30 @@ Status replaceFile(const QString& from, const QString& to, bool* renamed)
 }
 
 #endif
+
+QString freeDamagedPath(const QString& depotPath)
+{
+    const QString base = depotPath + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = base;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QLatin1Char('-') + QString::number(n);
+    return path;
+}
+
+Status copyRange(const DepotFile& from, qint64 offset, qint64 n, DepotFile& to, qint64 toOffset, QByteArray& buffer)
+{
+    buffer.resize(qsizetype(std::min(n, kCopyChunk)));
+    for (qint64 done = 0; done < n;) {
+        const qint64 piece = std::min<qint64>(n - done, buffer.size());
+        if (from.readAt(offset + done, buffer.data(), piece) != piece)
+            return Status::failure(QStringLiteral("„%1“ ist kürzer als erwartet oder nicht lesbar.")
+                                       .arg(QDir::toNativeSeparators(from.path())));
+        if (Status s = to.writeAt(toOffset + done, buffer.constData(), piece); !s)
+            return s;
+        done += piece;
+    }
+    return Status::success();
+}
 
 } // namespace qm

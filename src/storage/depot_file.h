@@ -54,4 +54,13 @@ private:
 // the rename took place but cannot be made durable, `renamed` is set and the call still fails.
 Status replaceFile(const QString& from, const QString& to, bool* renamed = nullptr);
 
+// Copies run in pieces of this size, so that a large file is never held whole.
+constexpr qint64 kCopyChunk = 1024 * 1024;
+
+// Copies n bytes from offset of one file to toOffset of another, through buffer.
+Status copyRange(const DepotFile& from, qint64 offset, qint64 n, DepotFile& to, qint64 toOffset, QByteArray& buffer);
+
+// A free name beside the store file for bytes kept aside: "<file>.damaged-<time>".
+QString freeDamagedPath(const QString& depotPath);
+
 } // namespace qm
