@@ -118,6 +118,12 @@ private:
     QByteArray m_frames;
 };
 
+Status positionError(int position, int count)
+{
+    return Status::failure(
+        QStringLiteral("Position %1 liegt außerhalb des Speichers (%2 Einträge).").arg(position).arg(count));
+}
+
 } // namespace
 
 class AquariumStore::Impl {
@@ -714,16 +720,6 @@ Result<Value> AquariumStore::read(const StoreKey& key) const
                                       .arg(key.toDisplayString(), d->name, QDir::toNativeSeparators(d->depotPath))
                                       .arg(entry.offset));
 }
-
-namespace {
-
-Status positionError(int position, int count)
-{
-    return Status::failure(
-        QStringLiteral("Position %1 liegt außerhalb des Speichers (%2 Einträge).").arg(position).arg(count));
-}
-
-} // namespace
 
 Result<StoreKey> AquariumStore::append(const Value& value)
 {
