@@ -1,0 +1,61 @@
+#pragma once
+// Every change to an aquarium's history list (a save appended, a column edited, a column
+// removed and put back): the list is written, and when the disk refuses it, memory gets the
+// list back that it had, so that what the user was told did not happen does not turn up later.
+// The pages ask and show the outcome; none writes a history list itself.
+
+#include "core/measurement_entry.h"
+#include "core/result.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace qm {
+
+class PreferenceStore;
+
+class MeasurementLog final : public QObject {
+    Q_OBJECT
+public:
+    explicit MeasurementLog(PreferenceStore& prefs, QObject* parent = nullptr);
+
+    // A change under way: what it wrote, and when it is on disk (or refused and taken back).
+    struct Change {
+        QString stamp; // the stamp of the save appended or edited
+        QString element; // the element written; empty when nothing was to change
+        QFuture<Status> written;
+    };
+
+    // Appends one save at the first second from `at` that the list holds no save of.
+    Change appendSave(const QString& aquariumId, const QDateTime& at, const QList<std::pair<QString, QString>>& results,
+        const QString& comment);
+    // Changes what the user changed in the save of that stamp; the element as it is then.
+    Change editSave(const QString& aquariumId, const QString& stamp, WaterType water,
+        const QList<MeasurementEntry::EditedField>& fields);
+
+    // A removed column: every element of the stamp with its place, so that it can be put back.
+    struct Removal {
+        QString aquariumId;
+        QList<std::pair<qsizetype, QString>> elements;
+    };
+    struct RemovalChange {
+        Removal removal;
+        QFuture<Status> written;
+    };
+    RemovalChange removeSave(const QString& aquariumId, const QString& stamp);
+    // Puts the elements back where they were, in ascending order of their former places.
+    QFuture<Status> undoRemoval(const Removal& removal);
+
+private:
+    QFuture<Status> writeList(const QString& key, const QStringList& previous, const QStringList& list);
+
+    PreferenceStore& m_prefs;
+};
+
+} // namespace qm

@@ -1,0 +1,151 @@
+// The changes to a history list: each lands whole when the disk takes it, and when the disk
+// refuses it the list is back as it was, in memory and in the file read anew, so that a change
+// the user was told failed does not turn up later.
+#include "core/measurement_entry.h"
+#include "core/preference_keys.h"
+#include "injected_faults.h"
+#include "storage/measurement_log.h"
+#include "storage/preference_store.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+const QString kId = QStringLiteral("a1");
+const QString kFirst = QStringLiteral("01.03.2025-09:00:00|Nitrat=5;kommentar=alt, mit Komma");
+const QString kSecond = QStringLiteral("02.03.2025-09:00:00|Nitrat=10;kommentar=");
+
+// Waits on the UI thread, as a page does, for the change to be done or taken back.
+Status waitFor(const QFuture<Status>& future)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!future.isFinished() && waited.elapsed() < 20000)
+        QTest::qWait(5);
+    return future.resultCount() > 0 ? future.result() : Status::failure(QStringLiteral("abgebrochen"));
+}
+
+} // namespace
+
+class TestMeasurementLog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PreferenceStore> m_prefs;
+
+    QString prefsPath() const { return m_dir->filePath(QStringLiteral("preferences.json")); }
+    QStringList stored() const { return prefkeys::messungen(*m_prefs, kId); }
+    // What a restart would find.
+    QStringList onDisk()
+    {
+        // Faults gone, whatever the store still holds for the file gets there.
+        (void)m_prefs->flush();
+        PreferenceStore reread(prefsPath());
+        return prefkeys::messungen(reread, kId);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prefs = std::make_unique<PreferenceStore>(prefsPath());
+        QVERIFY(waitFor(m_prefs->writeStringList(prefkeys::messungenKey(kId), { kFirst, kSecond })).ok());
+    }
+    void cleanup()
+    {
+        m_prefs.reset();
+        m_dir.reset();
+    }
+
+    // Every kind of change, once landed and once refused by the disk.
+    void changesLandWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("diskFails");
+        QTest::addColumn<QStringList>("after");
+        const QString appended = QStringLiteral("02.03.2025-09:00:01|Nitrat=7;kommentar=neu");
+        const QString edited = QStringLiteral("01.03.2025-09:00:00|Nitrat=6;kommentar=alt, mit Komma");
+        for (const bool fails : { false, true }) {
+            const char* how = fails ? "refused" : "landed";
+            // Saved in the second of the second save: the next second is taken.
+            QTest::addRow("append %s", how)
+                << "append" << fails
+                << (fails ? QStringList { kFirst, kSecond } : QStringList { kFirst, kSecond, appended });
+            QTest::addRow("edit %s", how)
+                << "edit" << fails << (fails ? QStringList { kFirst, kSecond } : QStringList { edited, kSecond });
+            QTest::addRow("remove %s", how)
+                << "remove" << fails << (fails ? QStringList { kFirst, kSecond } : QStringList { kSecond });
+        }
+    }
+    void changesLandWholeOrNotAtAll()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, diskFails);
+        QFETCH(QStringList, after);
+        MeasurementLog log(*m_prefs);
+        std::unique_ptr<test::InjectedFaults> faults;
+        if (diskFails) {
+            faults = std::make_unique<test::InjectedFaults>();
+            faults->fail(filecalls::Call::DataSync, QStringLiteral("preferences.json"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nicht gespeichert")));
+        }
+        QFuture<Status> written;
+        if (change == QLatin1String("append")) {
+            const QDateTime at(QDate(2025, 3, 2), QTime(9, 0, 0));
+            const MeasurementLog::Change appended
+                = log.appendSave(kId, at, { { "Nitrat", "7" } }, QStringLiteral("neu"));
+            QCOMPARE(appended.stamp, QStringLiteral("02.03.2025-09:00:01"));
+            written = appended.written;
+        } else if (change == QLatin1String("edit")) {
+            const MeasurementLog::Change edit = log.editSave(kId, QStringLiteral("01.03.2025-09:00:00"),
+                WaterType::Freshwater, { { "Nitrat", "5", "6" }, { "kommentar", "alt, mit Komma", "alt, mit Komma" } });
+            QCOMPARE(edit.element, QStringLiteral("01.03.2025-09:00:00|Nitrat=6;kommentar=alt, mit Komma"));
+            written = edit.written;
+        } else {
+            const MeasurementLog::RemovalChange removal = log.removeSave(kId, QStringLiteral("01.03.2025-09:00:00"));
+            QCOMPARE(removal.removal.elements.size(), 1);
+            written = removal.written;
+        }
+        const Status status = waitFor(written);
+        QCOMPARE(status.ok(), !diskFails);
+        QCOMPARE(stored(), after);
+        faults.reset();
+        QCOMPARE(onDisk(), after);
+    }
+
+    // A removed column comes back to its place; refused, the list stays without it.
+    void undoPutsTheColumnBack_data()
+    {
+        QTest::addColumn<bool>("diskFails");
+        QTest::newRow("landed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void undoPutsTheColumnBack()
+    {
+        QFETCH(bool, diskFails);
+        MeasurementLog log(*m_prefs);
+        const MeasurementLog::RemovalChange removal = log.removeSave(kId, QStringLiteral("01.03.2025-09:00:00"));
+        QVERIFY(waitFor(removal.written).ok());
+        std::unique_ptr<test::InjectedFaults> faults;
+        if (diskFails) {
+            faults = std::make_unique<test::InjectedFaults>();
+            faults->fail(filecalls::Call::DataSync, QStringLiteral("preferences.json"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nicht gespeichert")));
+        }
+        QCOMPARE(waitFor(log.undoRemoval(removal.removal)).ok(), !diskFails);
+        const QStringList expected = diskFails ? QStringList { kSecond } : QStringList { kFirst, kSecond };
+        QCOMPARE(stored(), expected);
+        faults.reset();
+        QCOMPARE(onDisk(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMeasurementLog)
+#include "tst_measurement_log.moc"
