@@ -3,6 +3,7 @@
 #include "platform/known_folders.h"
 #include "storage/aquarium_store.h"
 #include "storage/asset_store.h"
+#include "storage/measurement_log.h"
 
 namespace qm {
 
@@ -12,6 +13,14 @@ AssetStore& AppContext::assets()
         assetStore = std::make_shared<AssetStore>(tablesDir());
     }
     return *assetStore;
+}
+
+MeasurementLog& AppContext::measurementLog()
+{
+    if (!measurementLogService) {
+        measurementLogService = std::make_shared<MeasurementLog>(prefs);
+    }
+    return *measurementLogService;
 }
 
 QString AppContext::tablesDir() const
@@ -29,4 +38,4 @@ Result<std::shared_ptr<AquariumStore>> AppContext::aquariumStore()
     return opened;
 }
 
-}  // namespace qm
+} // namespace qm

@@ -20,6 +20,7 @@ class AlarmPlayer;
 class Clipboard;
 class Clock;
 class AssetStore;
+class MeasurementLog;
 
 struct AppContext {
     PreferenceStore& prefs;
@@ -50,6 +51,11 @@ struct AppContext {
     QString tablesDir() const;
     std::shared_ptr<AssetStore> assetStore {};
 
+    // Every change to a history list goes through it, so that a list the disk refused is taken
+    // back out of memory the same way wherever it was changed. Made at first use.
+    MeasurementLog& measurementLog();
+    std::shared_ptr<MeasurementLog> measurementLogService {};
+
     // The aquariums' record store. Start-up opens it (asking before any repair) and hands it in;
     // a context made without it opens it here at first use, in the documents folder, and keeps
     // it, so that every page and job of the run works on one store and its lock. A failure is
@@ -57,4 +63,4 @@ struct AppContext {
     Result<std::shared_ptr<AquariumStore>> aquariumStore();
 };
 
-}  // namespace qm
+} // namespace qm

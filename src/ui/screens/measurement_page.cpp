@@ -11,11 +11,13 @@
 #include "platform/url_opener.h"
 #include "storage/aquarium_store.h"
 #include "storage/asset_store.h"
+#include "storage/measurement_log.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/maker_info.h"
 #include "ui/open_link.h"
 #include "ui/theme.h"
+#include "ui/when_finished.h"
 #include "ui/widgets/accessible_value.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/choice_dialog.h"
@@ -610,13 +612,6 @@ void MeasurementPage::storeIfChanged(const QString& key, const QString& text)
     }
 }
 
-void MeasurementPage::storeListIfChanged(const QString& key, const QStringList& list)
-{
-    if (m_prefs.readStringList(key) != list) {
-        m_lastWrite = m_prefs.writeStringList(key, list);
-    }
-}
-
 void MeasurementPage::showResult(const QString& key)
 {
     QLabel* cell = m_resultCells.value(key);
@@ -821,31 +816,15 @@ void MeasurementPage::saveResults(const QString& aquariumId)
     for (const TestDescriptor& test : std::as_const(m_tests)) {
         results.append({ test.key, m_results.value(test.key) });
     }
-    const QString key = MeasurementEntry::historyKey(aquariumId);
-    const QStringList previous = prefkeys::messungen(m_prefs, aquariumId);
-    const QString stamp = MeasurementEntry::uniqueStamp(previous, m_context.clock.now());
-    QStringList written = previous;
-    written.append(MeasurementEntry::encode(stamp, results, m_comment->text()));
-
     // The page is reset only once the entry is on disk, so that a failed write keeps every input.
-    auto* watcher = new QFutureWatcher<Status>(this);
-    connect(watcher, &QFutureWatcher<Status>::finished, this, [=, this] {
-        watcher->deleteLater();
-        finishSave(aquariumId, key, previous, written, watcher->result());
-    });
-    watcher->setFuture(m_prefs.writeStringList(key, written));
+    const MeasurementLog::Change saved
+        = m_context.measurementLog().appendSave(aquariumId, m_context.clock.now(), results, m_comment->text());
+    whenFinished(saved.written, this, [this, aquariumId](const Status& status) { finishSave(aquariumId, status); });
 }
 
-void MeasurementPage::finishSave(const QString& aquariumId, const QString& key, const QStringList& previous,
-    const QStringList& written, const Status& status)
+void MeasurementPage::finishSave(const QString& aquariumId, const Status& status)
 {
     if (!status) {
-        qWarning().noquote() << "Messung nicht gespeichert:" << status.error();
-        // The store keeps a failed value in memory to write it later; the user was told it is not
-        // saved, so it must not turn up later (or twice, after saving again).
-        if (m_prefs.readStringList(key) == written) {
-            storeListIfChanged(key, previous);
-        }
         m_saving = false;
         m_saveButton->setEnabled(true);
         Notice::show(this, QStringLiteral("Fehler: ") + status.error());

@@ -111,11 +111,9 @@ private:
     QString& commentDraft();
     PageInputs currentInputs() const;
     void storeIfChanged(const QString& key, const QString& text);
-    void storeListIfChanged(const QString& key, const QStringList& list);
     QList<Candidate> candidates() const;
     QString nameOfAquarium(const QString& id) const;
-    void finishSave(const QString& aquariumId, const QString& key, const QStringList& previous,
-        const QStringList& written, const Status& status);
+    void finishSave(const QString& aquariumId, const Status& status);
     void resetAfterSave(const QString& aquariumId);
 
     AppContext& m_context;
