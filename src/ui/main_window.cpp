@@ -4,6 +4,7 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/keyboard_rule.h"
+#include "ui/wheel_rule.h"
 #include "ui/startup_gate.h"
 #include "ui/when_finished.h"
 #include "ui/window_placement.h"
@@ -98,6 +99,7 @@ void MainWindow::installLookAndLanguage()
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         quellmolchTheme.apply(*app);
         installEnterPressesButtons(*app);
+        installWheelNeedsFocus(*app);
     }
 }
 
