@@ -1,12 +1,12 @@
 // The two entry pages: rows, input filter, recalculation, storing and restoring inputs,
 // result cells, info dialogs.
 #include "core/preference_keys.h"
-#include "storage/preference_store.h"
 #include "page_window.h"
+#include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
-#include "ui/screens/seawater_page.h"
 #include "ui/screens/freshwater_page.h"
+#include "ui/screens/seawater_page.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
@@ -23,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <QUrl>
 
 #include <memory>
@@ -188,16 +187,24 @@ private slots:
         QCOMPARE(reading->text(), QStringLiteral("1234"));
     }
 
-    // "2,5" would silently become 25: the refused separator is pointed out at the field.
+    // "2,5" would silently become 25: the refused separator is pointed out beside the field. The
+    // hint covers no other field and takes no click, so that the next reading lands in the row
+    // clicked while it is still shown.
     void refusedSeparatorShowsAHint_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("hint");
-        QTest::newRow("comma in a reading") << "Messwert" << "2,5" << "25" << true;
-        QTest::newRow("point in a factor") << "Faktor" << "1.5" << "15" << true;
-        QTest::newRow("digits only") << "Messwert" << "412" << "412" << false;
+        QTest::newRow("comma in a reading") << "Messwert"
+                                            << "2,5"
+                                            << "25" << true;
+        QTest::newRow("point in a factor") << "Faktor"
+                                           << "1.5"
+                                           << "15" << true;
+        QTest::newRow("digits only") << "Messwert"
+                                     << "412"
+                                     << "412" << false;
     }
 
     void refusedSeparatorShowsAHint()
@@ -207,20 +214,41 @@ private slots:
         QFETCH(QString, kept);
         QFETCH(bool, hint);
         MeasurementPage* page = open(true);
-        QToolTip::hideText();
-        QTRY_VERIFY(!QToolTip::isVisible());
         DigitField* target = findByName<DigitField>(page, QStringLiteral("Nitrat ") + field);
         QVERIFY(target);
         target->setFocus();
         target->selectAll();
         QTest::keyClicks(target, typed);
         QCOMPARE(target->text(), kept);
-        if (hint) {
-            QTRY_VERIFY(QToolTip::isVisible());
-            QCOMPARE(QToolTip::text(), QStringLiteral("Nur ganze Zahlen"));
-        } else {
-            QVERIFY(!QToolTip::isVisible());
+        if (!hint) {
+            QVERIFY(!target->shownHint());
+            return;
         }
+        QLabel* shown = target->shownHint();
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), QStringLiteral("Nur ganze Zahlen"));
+        QWidget* window = page->window();
+        const QRect place(shown->mapTo(window, QPoint(0, 0)), shown->size());
+        const QRect own(target->mapTo(window, QPoint(0, 0)), target->size());
+        QVERIFY(!place.intersects(own));
+        for (const QLineEdit* other : window->findChildren<QLineEdit*>()) {
+            if (other != target && other->isVisible()) {
+                QVERIFY2(!place.intersects(QRect(other->mapTo(window, QPoint(0, 0)), other->size())),
+                    qPrintable(other->accessibleName()));
+            }
+        }
+
+        // A click where the hint lies reaches what is under it; the next row's field takes its click.
+        QVERIFY(window->childAt(place.center()) != shown);
+        DigitField* next = findByName<DigitField>(page, QStringLiteral("Phosphat ") + field);
+        QVERIFY(next);
+        next->selectAll();
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTRY_VERIFY(next->hasFocus());
+        next->selectAll();
+        QTest::keyClicks(next, "650");
+        QCOMPARE(next->text(), QStringLiteral("650"));
+        QCOMPARE(target->text(), kept);
     }
 
     // The maker's address in the "Wassertest" info is a link; where no browser takes it, the
@@ -234,7 +262,8 @@ private slots:
         ModalDialog* dialog = activeDialog();
         QLabel* body = findByName<QLabel>(dialog, QStringLiteral("Wassertest"));
         QVERIFY(body);
-        QVERIFY2(body->text().contains(QStringLiteral("<a href=\"https://www.example.com/\">")), qPrintable(body->text()));
+        QVERIFY2(
+            body->text().contains(QStringLiteral("<a href=\"https://www.example.com/\">")), qPrintable(body->text()));
         QVERIFY(body->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
         emit body->linkActivated(QStringLiteral("https://www.example.com/"));
         QCOMPARE(m_ctx->urlOpener.asked, QList<QUrl> { QUrl("https://www.example.com/") });
