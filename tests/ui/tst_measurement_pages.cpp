@@ -5,8 +5,10 @@
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
+#include "ui/main_window.h"
 #include "ui/screens/freshwater_page.h"
 #include "ui/screens/seawater_page.h"
+#include "ui/widgets/bottom_navigation.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
@@ -444,6 +446,44 @@ private slots:
         QCOMPARE(m_ctx->screenAwake.holders, 1);
     }
 
+    // A reading typed and left by a click on another tab straight away, the field still
+    // focused, is kept as when the field was left first.
+    void aReadingTypedJustBeforeATabClickIsKept_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("away");
+        QTest::newRow("Süß to Messwerte") << 2 << "Nitrat" << 4;
+        QTest::newRow("Süß to Meer") << 2 << "Chlorid" << 3;
+        QTest::newRow("Meer to Einstellungen") << 3 << "Nitrat_M" << 5;
+        QTest::newRow("Meer to Start") << 3 << "Kalium_M" << 0;
+    }
+
+    void aReadingTypedJustBeforeATabClickIsKept()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, key);
+        QFETCH(int, away);
+        std::unique_ptr<MainWindow> window;
+        HomeScreen* home = openHome(window, m_ctx->context(), 800, 700);
+        QVERIFY(home);
+        clickOn(home->navigation()->entryButton(tab));
+        auto* page = qobject_cast<MeasurementPage*>(home->currentPage());
+        QVERIFY(page);
+        DigitField* reading = page->readingField(key);
+        clickOn(reading);
+        QTRY_VERIFY(reading->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "412");
+        clickOn(home->navigation()->entryButton(away));
+        QCOMPARE(home->selectedIndex(), away);
+        QCOMPARE(stored(key + "_messwert"), QStringLiteral("412"));
+        clickOn(home->navigation()->entryButton(tab));
+        page = qobject_cast<MeasurementPage*>(home->currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->readingField(key)->text(), QStringLiteral("412"));
+        QCOMPARE(m_ctx->reopenPrefs()->readString(key + "_messwert"), QStringLiteral("412"));
+    }
+
     // The page is made anew on every switch; what was typed into the comment survives it, each
     // water type its own, and wins over the restored start text. Nothing of it is stored.
     void commentSurvivesATabSwitch()
@@ -626,6 +666,55 @@ private slots:
         QVERIFY(label);
         clickOn(label);
         QVERIFY(!page->readingField("Nitrit")->hasFocus());
+    }
+
+    // "Messwerte in die blauen Felder eintragen und Enter drücken": Enter goes on to the next
+    // row's reading, so that the next number is not appended to this one; after the last row the
+    // comment follows. Tab still stops at the factor in between.
+    void enterGoesOnToTheNextReading_data()
+    {
+        QTest::addColumn<bool>("freshwater");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("Süß") << true << "Nitrat"
+                             << "Phosphat";
+        QTest::newRow("Süß, last row") << true << "GH"
+                                       << "";
+        QTest::newRow("Meer") << false << "Magnesium_M"
+                              << "Kalium_M";
+        QTest::newRow("Meer, last row") << false << "KH"
+                                        << "";
+    }
+
+    void enterGoesOnToTheNextReading()
+    {
+        QFETCH(bool, freshwater);
+        QFETCH(QString, from);
+        QFETCH(QString, next);
+        MeasurementPage* page = open(freshwater);
+        DigitField* reading = page->readingField(from);
+        reading->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(reading->hasFocus());
+        QTest::keyClicks(reading, "700");
+        QTest::keyClick(reading, Qt::Key_Return);
+        QWidget* expected = next.isEmpty() ? static_cast<QWidget*>(page->commentField()) : page->readingField(next);
+        QTRY_VERIFY(expected->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "776");
+        QCOMPARE(reading->text(), QStringLiteral("700"));
+        QCOMPARE(stored(from + "_messwert"), QStringLiteral("700"));
+        if (!next.isEmpty()) {
+            QCOMPARE(page->readingField(next)->text(), QStringLiteral("776"));
+            QCOMPARE(stored(next + "_messwert"), QStringLiteral("776"));
+        } else {
+            QCOMPARE(page->commentField()->text(), QStringLiteral("776"));
+        }
+
+        reading->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(reading->hasFocus());
+        QTest::keyClick(reading, Qt::Key_Tab);
+        if (!next.isEmpty()) {
+            QTRY_VERIFY(page->factorField(next)->hasFocus());
+        }
     }
 
     // Last: it runs the application's event loop to its end.
