@@ -317,6 +317,63 @@ private slots:
         QCOMPARE(page->model()->columnCount(), 2);
     }
 
+    // The date above a column is part of it: a right click there opens that column's actions.
+    void rightClickOnADateOpensItsColumnActions()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QStringList list { freshSave("01.03.2025-09:00:00", "1.00"), freshSave("02.03.2025-09:00:00", "2.00"),
+            freshSave("03.03.2025-09:00:00", "3.00") };
+        store(kFresh, list);
+        HistoryPage* page = open();
+        QHeaderView* dates = page->table()->horizontalHeader();
+        // The middle column, 02.03.
+        const QPoint at(dates->sectionViewportPosition(1) + dates->sectionSize(1) / 2, dates->height() / 2);
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        DialogAnswerer answerer({ "Spalte löschen" });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, dates->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(dates->viewport(), &event);
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Aktion wählen"));
+        QVERIFY(waitWritten(written));
+        QCOMPARE(stored(kFresh), QStringList({ list[0], list[2] }));
+    }
+
+    // A label too long for one line of the 140 units is drawn on two, whole, inside its cell.
+    void longRowLabelsWrapWithinTheirCell()
+    {
+        addAquarium(aquarium(kSea, "Riff", false));
+        HistoryPage* page = open();
+        QHeaderView* labels = page->table()->verticalHeader();
+        // A desktop with a larger font than the program's 14 px.
+        QFont large = labels->font();
+        large.setPixelSize(17);
+        labels->setFont(large);
+        QTRY_VERIFY(rowLabels(page).contains("Magnesium 1:100"));
+        const int row = int(rowLabels(page).indexOf("Magnesium 1:100"));
+        QCOMPARE(labels->width(), 140);
+        const QImage shown = labels->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int top = labels->sectionViewportPosition(row);
+        const int height = labels->sectionSize(row);
+        QList<bool> inked;
+        int rightmost = 0;
+        for (int y = top; y < top + height - 1; ++y) {
+            bool any = false;
+            for (int x = 0; x < shown.width() - 1; ++x) {
+                if (qGray(shown.pixel(x, y)) < 100) {
+                    any = true;
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+            inked << any;
+        }
+        // Two bands of text with blank rows between them, and nothing cut at the right edge.
+        int bands = 0;
+        for (qsizetype i = 0; i < inked.size(); ++i)
+            bands += inked[i] && (i == 0 || !inked[i - 1]) ? 1 : 0;
+        QCOMPARE(bands, 2);
+        QVERIFY(rightmost < 140 - 4);
+    }
+
     void deleteRemovesSameStampsAndUndoPutsThemBack()
     {
         addAquarium(aquarium(kFresh, "A"));
