@@ -134,6 +134,12 @@ void DigitField::showHint()
             }
         });
     }
+    // One hint at a time: the one of the field typed into last.
+    for (QLabel* other : host->findChildren<QLabel*>(QStringLiteral("digitHint"))) {
+        if (other != m_hint) {
+            other->hide();
+        }
+    }
     m_hint->setWordWrap(false);
     m_hint->adjustSize();
     std::optional<QRect> place = hintPlace(m_hint->size());
