@@ -457,6 +457,7 @@ private slots:
         QTest::newRow("Süß to Meer") << 2 << "Chlorid" << 3;
         QTest::newRow("Meer to Einstellungen") << 3 << "Nitrat_M" << 5;
         QTest::newRow("Meer to Start") << 3 << "Kalium_M" << 0;
+        QTest::newRow("Süß to Aquarien by Ctrl+2") << 2 << "KH" << -2;
     }
 
     void aReadingTypedJustBeforeATabClickIsKept()
@@ -474,7 +475,13 @@ private slots:
         clickOn(reading);
         QTRY_VERIFY(reading->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), "412");
-        clickOn(home->navigation()->entryButton(away));
+        if (away < 0) {
+            // The shortcut leaves the focus in the field until the page goes.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 - away), Qt::ControlModifier);
+            away = -away - 1;
+        } else {
+            clickOn(home->navigation()->entryButton(away));
+        }
         QCOMPARE(home->selectedIndex(), away);
         QCOMPARE(stored(key + "_messwert"), QStringLiteral("412"));
         clickOn(home->navigation()->entryButton(tab));
