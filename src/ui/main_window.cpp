@@ -4,20 +4,20 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/keyboard_rule.h"
-#include "ui/wheel_rule.h"
 #include "ui/startup_gate.h"
-#include "ui/when_finished.h"
-#include "ui/window_placement.h"
 #include "ui/theme.h"
+#include "ui/wheel_rule.h"
+#include "ui/when_finished.h"
 #include "ui/widgets/page_stack.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -103,4 +103,4 @@ void MainWindow::installLookAndLanguage()
     }
 }
 
-}  // namespace qm
+} // namespace qm
