@@ -199,6 +199,23 @@ QList<ChartPoint> ChartData::points(
     return points;
 }
 
+QString ChartData::initialTest(const MeasurementHistory& history, WaterType water, const QStringList& offered)
+{
+    for (const QString& key : offered) {
+        const QString readKey = resolveTestKey(history, water, key);
+        for (const MeasurementHistory::Entry& entry : history) {
+            const auto raw = entry.values.find(readKey);
+            if (!raw)
+                continue;
+            QString number = raw->trimmed().toString();
+            number.replace(u',', u'.');
+            if (parseDecimal(number))
+                return key;
+        }
+    }
+    return offered.isEmpty() ? QString() : offered.first();
+}
+
 QDate ChartData::dateOf(double x)
 {
     return QDate::fromJulianDay(qint64(std::floor(x)));

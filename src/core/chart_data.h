@@ -35,6 +35,10 @@ public:
     };
     static Available testsWithValues(const MeasurementHistory& history, WaterType water);
 
+    // Where the chart opens: the first of the offered tests with a number among its values
+    // (a "zu hoch" alone is no number), else the first one; empty when none is offered.
+    static QString initialTest(const MeasurementHistory& history, WaterType water, const QStringList& offered);
+
     // The key under which the entries hold the values of the test: older seawater entries
     // may use a short key ("pH" for "pH_7_96_M").
     static QString resolveTestKey(const MeasurementHistory& history, WaterType water, const QString& key);

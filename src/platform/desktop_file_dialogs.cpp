@@ -22,7 +22,7 @@ QString startFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QString> DesktopFileDialogs::saveFile(
     QWidget* parent, const QString& title, const QString& suggestedName, const QStringList& filters)
@@ -40,7 +40,7 @@ std::optional<QString> DesktopFileDialogs::pickImage(QWidget* parent)
 {
     // A fixed list: the chosen file is kept byte for byte, so what may be chosen does not depend
     // on which formats this Qt build happens to decode.
-    const QString filter = QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
+    const QString filter = QStringLiteral("Bilder (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
     return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Bild auswählen"), pictureFolder(), filter));
 }
 
@@ -53,4 +53,4 @@ QString DesktopFileDialogs::pictureFolder()
     return QDir::homePath();
 }
 
-}  // namespace qm
+} // namespace qm

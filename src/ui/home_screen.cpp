@@ -10,6 +10,8 @@
 #include "ui/widgets/notice.h"
 #include "ui/widgets/page_stack.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +92,9 @@ void HomeScreen::selectTab(int index)
 
 void HomeScreen::showSelectedPage()
 {
+    // What an input method still holds as its composition belongs to the field being typed into:
+    // handed over now, it is stored with the page; deleted with the field, it would be lost.
+    QGuiApplication::inputMethod()->commit();
     // The old page goes first, so that what it stores on closing is there when the new one loads.
     delete m_page.data();
     const HomeTab& tab = m_tabs[m_selectedIndex];
@@ -139,4 +144,4 @@ void HomeScreen::openTour()
     PageStack::open(this, tour);
 }
 
-}  // namespace qm
+} // namespace qm

@@ -5,18 +5,19 @@
 #include "ui/app_context.h"
 #include "ui/keyboard_rule.h"
 #include "ui/startup_gate.h"
-#include "ui/when_finished.h"
-#include "ui/window_placement.h"
 #include "ui/theme.h"
+#include "ui/wheel_rule.h"
+#include "ui/when_finished.h"
 #include "ui/widgets/page_stack.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -98,7 +99,8 @@ void MainWindow::installLookAndLanguage()
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         quellmolchTheme.apply(*app);
         installEnterPressesButtons(*app);
+        installWheelNeedsFocus(*app);
     }
 }
 
-}  // namespace qm
+} // namespace qm

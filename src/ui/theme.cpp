@@ -109,6 +109,8 @@ QDoubleSpinBox:focus, QDateEdit:focus {
 }
 QLineEdit:disabled, QPlainTextEdit:disabled, QComboBox:disabled { color: %7; }
 QComboBox::drop-down { border: none; width: 24px; }
+QComboBox::down-arrow { image: url(:/assets/icons/arrow_drop_down.svg); width: 20px; height: 20px; }
+QComboBox::down-arrow:disabled { image: none; }
 
 QCheckBox::indicator { width: 18px; height: 18px; }
 QCheckBox::indicator:unchecked { image: url(:/assets/icons/checkbox_off.svg); }
@@ -142,4 +144,4 @@ void Theme::apply(QApplication& app) const
     app.setStyleSheet(styleSheet());
 }
 
-}  // namespace qm
+} // namespace qm

@@ -4,9 +4,9 @@
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/screens/chart_page.h"
-#include "ui/widgets/toggle_switch.h"
 #include "ui/screens/history_chart.h"
 #include "ui/widgets/notice.h"
+#include "ui/widgets/toggle_switch.h"
 #include "widget_lookup.h"
 
 #include <QComboBox>
@@ -111,7 +111,7 @@ private slots:
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
         QCOMPARE(page->selectedTest(), QString("KH"));
         QVERIFY(page->chart()->points().isEmpty());
-        QCOMPARE(page->chart()->accessibleDescription(), QString("Keine Messwerte"));
+        QCOMPARE(page->chart()->accessibleDescription(), QString("Keine Werte für KH"));
         QCOMPARE(page->chart()->range().high, 20.0);
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
@@ -181,36 +181,103 @@ private slots:
         QVERIFY(chart->plotArea().height() > 0);
     }
 
+    // The heading stands above the chart in a band of its own height: it never covers the plot.
+    void picture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::newRow("one line") << "Becken" << 1000;
+        QTest::newRow("wrapped over two lines") << "Mein Becken" << 600;
+    }
+
     void picture()
     {
-        QImage chartArea(600, 400, QImage::Format_ARGB32);
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        store({ "01.03.2025-10:00:00|Nitrat=22.00", "02.03.2025-10:00:00|Nitrat=24.00" });
+        ChartPage* page = open(name);
+        page->resize(width + 40, 700);
+        page->chart()->setFixedSize(width, 400);
+        QTRY_COMPARE(page->chart()->size(), QSize(width, 400));
+        QCOMPARE(page->pictureHeading(), "Nitrat – " + name + " (mg/l)");
+
+        QImage chartArea(width, 400, QImage::Format_ARGB32);
         chartArea.fill(QColor(0x80, 0x80, 0x80));
-        const QImage picture = ChartPage::composePicture(chartArea, "Nitrat");
-        QCOMPARE(picture.size(), QSize(760, 560));
-        QVERIFY(isWhite(picture.pixel(0, 0)));
-        QVERIFY(isWhite(picture.pixel(79, 300)));
-        QVERIFY(isWhite(picture.pixel(700, 79)));
-        QVERIFY(isWhite(picture.pixel(759, 559)));
-        QVERIFY(isWhite(picture.pixel(680, 480)));
-        QCOMPARE(QColor(picture.pixel(80, 80)), QColor(0x80, 0x80, 0x80));
-        QCOMPARE(QColor(picture.pixel(679, 479)), QColor(0x80, 0x80, 0x80));
-        // The title: dark pixels from y = 110 down, centred, none above.
-        int darkAbove = 0;
-        int darkLeft = 760;
-        int darkRight = 0;
-        for (int y = 80; y < 200; ++y) {
-            for (int x = 80; x < 680; ++x) {
-                if (!isDark(picture.pixel(x, y)))
+        const ChartPage::Picture picture = ChartPage::composePicture(chartArea, page->pictureHeading());
+        const QImage& image = picture.image;
+        const int heading = picture.headingBox.height();
+        QVERIFY(heading >= 72);
+        QCOMPARE(picture.chartAt, QPoint(80, 80 + heading));
+        QCOMPARE(image.size(), QSize(width + 160, 400 + 160 + heading));
+        QVERIFY(isWhite(image.pixel(0, 0)));
+        QVERIFY(isWhite(image.pixel(79, 300 + heading)));
+        QVERIFY(isWhite(image.pixel(image.width() - 1, image.height() - 1)));
+        QVERIFY(isWhite(image.pixel(width + 80, 480 + heading)));
+        QCOMPARE(QColor(image.pixel(picture.chartAt)), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(QColor(image.pixel(79 + width, 479 + heading)), QColor(0x80, 0x80, 0x80));
+
+        // The heading's box lies above the plot, inside the top band, centred; it has its text.
+        const QRectF plot = page->chart()->plotArea().translated(picture.chartAt);
+        QVERIFY(!QRectF(picture.headingBox).intersects(plot));
+        QVERIFY(picture.headingBox.bottom() < picture.chartAt.y());
+        QVERIFY(picture.headingBox.top() >= 80);
+        QVERIFY(qAbs(picture.headingBox.center().x() - image.width() / 2) <= 2);
+        int dark = 0;
+        for (int y = 0; y < picture.chartAt.y(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!isDark(image.pixel(x, y)))
                     continue;
-                if (y < 110)
-                    ++darkAbove;
-                darkLeft = std::min(darkLeft, x);
-                darkRight = std::max(darkRight, x);
+                ++dark;
+                QVERIFY(picture.headingBox.contains(x, y));
             }
         }
-        QCOMPARE(darkAbove, 0);
-        QVERIFY(darkRight > darkLeft);
-        QVERIFY(qAbs((darkLeft + darkRight) / 2 - 380) <= 8);
+        QVERIFY(dark > 500);
+    }
+
+    // The chart opens on the first offered test that has a number, so that it does not open on
+    // an empty plot; with no number anywhere on the first one, which says so.
+    void opensOnTheFirstTestWithANumber_data()
+    {
+        QTest::addColumn<QStringList>("saves");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("emptyText");
+        QTest::newRow("dashes first") << QStringList { "01.03.2025-10:00:00|Nitrit=-;Phosphat=;Nitrat=-",
+            "02.03.2025-10:00:00|Nitrit=-;Nitrat=12.00" }
+                                      << "Nitrat"
+                                      << "";
+        QTest::newRow("a word is no number")
+            << QStringList { "01.03.2025-10:00:00|Nitrit=zu hoch;Chlorid=Fehler;Kalium=7,5" } << "Kalium"
+            << "";
+        QTest::newRow("no number anywhere") << QStringList { "01.03.2025-10:00:00|Nitrit=-;Nitrat=-" } << "Nitrit"
+                                            << "Keine Werte für Nitrit";
+    }
+
+    void opensOnTheFirstTestWithANumber()
+    {
+        QFETCH(QStringList, saves);
+        QFETCH(QString, selected);
+        QFETCH(QString, emptyText);
+        store(saves);
+        ChartPage* page = open();
+        QCOMPARE(page->selectedTest(), selected);
+        QCOMPARE(page->testSelector()->currentData().toString(), selected);
+        // The list and its order stay those of first occurrence.
+        QCOMPARE(page->testSelector()->itemData(0).toString(), page->testsWithValues().first());
+        QCOMPARE(page->chart()->points().isEmpty(), !emptyText.isEmpty());
+        if (!emptyText.isEmpty()) {
+            QCOMPARE(page->chart()->accessibleDescription(), emptyText);
+            // Drawn in the middle of the plot.
+            QImage drawn(page->chart()->size(), QImage::Format_ARGB32);
+            drawn.fill(Qt::white);
+            page->chart()->render(&drawn);
+            const QRect middle = page->chart()->plotArea().toRect().adjusted(20, 20, -20, -20);
+            bool text = false;
+            for (int y = middle.top(); y < middle.bottom() && !text; ++y) {
+                for (int x = middle.left(); x < middle.right() && !text; ++x)
+                    text = qGray(drawn.pixel(x, y)) < 120;
+            }
+            QVERIFY(text);
+        }
     }
 
     void timeAxisShowsTheGapsAndItsDatesDoNotOverlap()
@@ -240,8 +307,8 @@ private slots:
             QVERIFY(labels.size() >= 2);
             QCOMPARE(labels.first().text, QString("01.03.2025"));
             for (qsizetype i = 1; i < labels.size(); ++i) {
-                const double gap = chart->position({ labels[i].x, 5, {} }).x()
-                    - chart->position({ labels[i - 1].x, 5, {} }).x();
+                const double gap
+                    = chart->position({ labels[i].x, 5, {} }).x() - chart->position({ labels[i - 1].x, 5, {} }).x();
                 QVERIFY2(gap >= HistoryChart::kMinLabelGap - 0.5, qPrintable(labels[i].text));
             }
             if (width == 900)
@@ -262,7 +329,9 @@ private slots:
         QImage shown(chart->size(), QImage::Format_RGB32);
         shown.setDevicePixelRatio(1);
         chart->render(&shown);
-        const QImage area = written.copy(80, 200, 600, 280).convertToFormat(QImage::Format_RGB32);
+        // Below the heading's band, 80 above the bottom edge.
+        const int chartTop = written.height() - 80 - chart->height();
+        const QImage area = written.copy(80, chartTop + 120, 600, 280).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(area, shown.copy(0, 120, 600, 280));
 
         QTest::keyClick(page->timeAxisSwitch(), Qt::Key_Space);
@@ -274,7 +343,8 @@ private slots:
     {
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("suggested");
-        QTest::newRow("plain") << "01.03.2025-10:00:00|Nitrat=3.00" << "Diagramm_Nitrat_Mein_Becken.png";
+        QTest::newRow("plain") << "01.03.2025-10:00:00|Nitrat=3.00"
+                               << "Diagramm_Nitrat_Mein_Becken.png";
         QTest::newRow("colon kept") << "01.03.2025-10:00:00|Magnesium_1_11=30.00"
                                     << "Diagramm_Magnesium_1:11_Mein_Becken.png";
     }
@@ -301,9 +371,10 @@ private slots:
         QCOMPARE(noticeText(), "Bild gespeichert unter:\n" + path);
         QImage written;
         QVERIFY(written.load(path, "PNG"));
-        QCOMPARE(written.size(), QSize(760, 560));
+        QCOMPARE(written.width(), 760);
+        QVERIFY(written.height() > 560 + 72);
         QVERIFY(isWhite(written.pixel(5, 5)));
-        QVERIFY(isWhite(written.pixel(754, 554)));
+        QVERIFY(isWhite(written.pixel(754, written.height() - 6)));
     }
 
     void cancelledExportWritesNothing()

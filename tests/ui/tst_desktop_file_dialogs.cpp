@@ -1,9 +1,13 @@
-// Where the picture picker opens: a folder that exists, so that its file name box stays empty.
+// The picture picker: it opens in a folder that exists, so that its file name box stays empty,
+// and speaks German like every other dialog.
 #include "platform/desktop_file_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace qm;
 
@@ -39,7 +43,21 @@ private slots:
         QVERIFY(QDir().mkpath(pictures));
         QCOMPARE(DesktopFileDialogs::pictureFolder(), pictures);
     }
+
+    void pickerFilterIsGerman()
+    {
+        QStringList filters;
+        QTimer::singleShot(0, this, [&filters] {
+            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        DesktopFileDialogs dialogs;
+        QCOMPARE(dialogs.pickImage(nullptr), std::nullopt);
+        QCOMPARE(filters, QStringList("Bilder (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopFileDialogs)
+QTEST_MAIN(TestDesktopFileDialogs)
 #include "tst_desktop_file_dialogs.moc"

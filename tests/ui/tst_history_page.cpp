@@ -2,11 +2,13 @@
 #include "core/measurement_entry.h"
 #include "core/preference_keys.h"
 #include "dialog_answerer.h"
+#include "keyboard_walk.h"
+#include "message_log.h"
+#include "page_window.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
-#include "page_window.h"
-#include "message_log.h"
 #include "test_context.h"
+#include "ui/keyboard_rule.h"
 #include "ui/screens/chart_page.h"
 #include "ui/screens/history_page.h"
 #include "ui/screens/history_table_model.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -57,10 +60,14 @@ Value aquarium(const QString& id, const QString& name, std::optional<bool> fresh
 QString freshSave(const QString& stamp, const QString& nitrat, const QString& comment = {})
 {
     QList<std::pair<QString, QString>> results;
-    for (const QString& key : QStringList { "Nitrit", "Nitrat", "Phosphat", "Eisen_sensitiv", "Eisen_komplett", "Chlorid",
-             "Magnesium", "Magnesium_1_11", "Kalium", "Silikat", "Ammonium_20", "Ammonium_5", "pH_45_565", "pH_566_8",
-             "Sauerstoff", "Calcium", "Mangan_A", "Mangan_B", "KH", "GH" })
-        results.append({ key, key == "Nitrat" ? nitrat : key.startsWith("Mangan") ? "0.40" : key == "KH" ? "7.00" : "" });
+    for (const QString& key : QStringList { "Nitrit", "Nitrat", "Phosphat", "Eisen_sensitiv", "Eisen_komplett",
+             "Chlorid", "Magnesium", "Magnesium_1_11", "Kalium", "Silikat", "Ammonium_20", "Ammonium_5", "pH_45_565",
+             "pH_566_8", "Sauerstoff", "Calcium", "Mangan_A", "Mangan_B", "KH", "GH" })
+        results.append({ key,
+            key == "Nitrat"                ? nitrat
+                : key.startsWith("Mangan") ? "0.40"
+                : key == "KH"              ? "7.00"
+                                           : "" });
     return MeasurementEntry::encode(stamp, results, comment);
 }
 
@@ -125,10 +132,7 @@ private:
         Notice* notice = Notice::current(page);
         return notice ? notice->text() : QString();
     }
-    static bool waitWritten(QSignalSpy& spy)
-    {
-        return !spy.isEmpty() || spy.wait(5000);
-    }
+    static bool waitWritten(QSignalSpy& spy) { return !spy.isEmpty() || spy.wait(5000); }
 
 private slots:
     void init() { m_ctx = std::make_unique<TestContext>(); }
@@ -146,8 +150,8 @@ private slots:
             { freshSave("02.03.2025-09:00:00", "2.00"), freshSave("10.03.2025-18:30:05", "3.00"),
                 freshSave("01.03.2025-07:15:00", "1.00"), "kein Eintrag" });
         HistoryPage* page = open();
-        QCOMPARE(headers(page),
-            QStringList({ "10.03.2025\n18:30:05", "02.03.2025\n09:00:00", "01.03.2025\n07:15:00" }));
+        QCOMPARE(
+            headers(page), QStringList({ "10.03.2025\n18:30:05", "02.03.2025\n09:00:00", "01.03.2025\n07:15:00" }));
         QCOMPARE(cell(page, 1, 0), QString("3.00"));
         QCOMPARE(cell(page, 1, 2), QString("1.00"));
         QCOMPARE(cell(page, 0, 0), QString("-"));
@@ -165,12 +169,12 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("values");
         QTest::newRow("freshwater") << true
-                                    << QStringList { "Nitrit", "Nitrat", "Phosphat", "Eisen sensitiv",
-                                           "Eisen komplett", "Chlorid", "Magnesium", "Magnesium 1:11", "Kalium",
-                                           "Silikat", "Ammoniak 20min", "Ammoniak 5min", "pH 4,5 – 5,65",
-                                           "pH 5,66 – 8", "Sauerstoff", "Calcium", "Mangan", "KH", "GH", "Kommentar" }
-                                    << QStringList { "-", "4.00", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-",
-                                           "-", "-", "-", "-", "0.40", "7.00", "-", "" };
+                                    << QStringList { "Nitrit", "Nitrat", "Phosphat", "Eisen sensitiv", "Eisen komplett",
+                                           "Chlorid", "Magnesium", "Magnesium 1:11", "Kalium", "Silikat",
+                                           "Ammoniak 20min", "Ammoniak 5min", "pH 4,5 – 5,65", "pH 5,66 – 8",
+                                           "Sauerstoff", "Calcium", "Mangan", "KH", "GH", "Kommentar" }
+                                    << QStringList { "-", "4.00", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-",
+                                           "-", "-", "-", "0.40", "7.00", "-", "" };
         // The aquarium's water type was changed after the save: only KH and the comment are shown.
         QTest::newRow("seawater") << false
                                   << QStringList { "Nitrit", "Nitrat", "Phosphat", "Magnesium 1:100", "Kalium 1:30",
@@ -247,9 +251,12 @@ private slots:
     {
         QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no comment piece") << "02.03.2025-09:00:00|KH=7.00" << "-";
-        QTest::newRow("empty comment") << "02.03.2025-09:00:00|KH=7.00;kommentar=" << "";
-        QTest::newRow("comment") << "02.03.2025-09:00:00|KH=7.00;kommentar=nach WW, 20%" << "nach WW, 20%";
+        QTest::newRow("no comment piece") << "02.03.2025-09:00:00|KH=7.00"
+                                          << "-";
+        QTest::newRow("empty comment") << "02.03.2025-09:00:00|KH=7.00;kommentar="
+                                       << "";
+        QTest::newRow("comment") << "02.03.2025-09:00:00|KH=7.00;kommentar=nach WW, 20%"
+                                 << "nach WW, 20%";
     }
     void commentDialog()
     {
@@ -310,6 +317,63 @@ private slots:
         QCOMPARE(page->model()->columnCount(), 2);
     }
 
+    // The date above a column is part of it: a right click there opens that column's actions.
+    void rightClickOnADateOpensItsColumnActions()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QStringList list { freshSave("01.03.2025-09:00:00", "1.00"), freshSave("02.03.2025-09:00:00", "2.00"),
+            freshSave("03.03.2025-09:00:00", "3.00") };
+        store(kFresh, list);
+        HistoryPage* page = open();
+        QHeaderView* dates = page->table()->horizontalHeader();
+        // The middle column, 02.03.
+        const QPoint at(dates->sectionViewportPosition(1) + dates->sectionSize(1) / 2, dates->height() / 2);
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        DialogAnswerer answerer({ "Spalte löschen" });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, dates->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(dates->viewport(), &event);
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Aktion wählen"));
+        QVERIFY(waitWritten(written));
+        QCOMPARE(stored(kFresh), QStringList({ list[0], list[2] }));
+    }
+
+    // A label too long for one line of the 140 units is drawn on two, whole, inside its cell.
+    void longRowLabelsWrapWithinTheirCell()
+    {
+        addAquarium(aquarium(kSea, "Riff", false));
+        HistoryPage* page = open();
+        QHeaderView* labels = page->table()->verticalHeader();
+        // A desktop with a larger font than the program's 14 px.
+        QFont large = labels->font();
+        large.setPixelSize(17);
+        labels->setFont(large);
+        QTRY_VERIFY(rowLabels(page).contains("Magnesium 1:100"));
+        const int row = int(rowLabels(page).indexOf("Magnesium 1:100"));
+        QCOMPARE(labels->width(), 140);
+        const QImage shown = labels->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int top = labels->sectionViewportPosition(row);
+        const int height = labels->sectionSize(row);
+        QList<bool> inked;
+        int rightmost = 0;
+        for (int y = top; y < top + height - 1; ++y) {
+            bool any = false;
+            for (int x = 0; x < shown.width() - 1; ++x) {
+                if (qGray(shown.pixel(x, y)) < 100) {
+                    any = true;
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+            inked << any;
+        }
+        // Two bands of text with blank rows between them, and nothing cut at the right edge.
+        int bands = 0;
+        for (qsizetype i = 0; i < inked.size(); ++i)
+            bands += inked[i] && (i == 0 || !inked[i - 1]) ? 1 : 0;
+        QCOMPARE(bands, 2);
+        QVERIFY(rightmost < 140 - 4);
+    }
+
     void deleteRemovesSameStampsAndUndoPutsThemBack()
     {
         addAquarium(aquarium(kFresh, "A"));
@@ -334,7 +398,8 @@ private slots:
         Notice* notice = Notice::current(page);
         QVERIFY(notice);
         QCOMPARE(notice->text(), QString("Spalte gelöscht"));
-        QCOMPARE(notice->durationMs(), 4000);
+        // Long enough to be found: 10 s, not the 4 s of every other notice.
+        QCOMPARE(notice->durationMs(), 10000);
         QVERIFY(notice->actionButton());
         QCOMPARE(notice->actionButton()->text(), QString("Rückgängig"));
         clickOn(notice->actionButton());
@@ -344,6 +409,62 @@ private slots:
         QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::messungenKey(kFresh)), std::optional(list));
         QCOMPARE(headers(page).at(1), QString("02.03.2025\n09:00:00"));
         QCOMPARE(cell(page, 1, 1), QString("2.50"));
+    }
+
+    // By keyboard: the notice's "Rückgängig" is the next Tab stop after the table, and Ctrl+Z
+    // undoes the last delete while the page is shown, also once its notice has gone; only once.
+    void undoByKeyboard_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Tab to Rückgängig, Enter") << "tab";
+        QTest::newRow("Ctrl+Z while the notice shows") << "ctrlZ";
+        QTest::newRow("Ctrl+Z after the notice went") << "ctrlZLate";
+    }
+
+    void undoByKeyboard()
+    {
+        QFETCH(QString, way);
+        addAquarium(aquarium(kFresh, "A"));
+        const QStringList list { freshSave("01.03.2025-09:00:00", "1.00"), freshSave("02.03.2025-09:00:00", "2.00") };
+        store(kFresh, list);
+        HistoryPage* page = open();
+        QVERIFY(showAndActivate(m_window.get()));
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        HistoryTableView* view = page->table();
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(page->model()->index(1, 0));
+        QTRY_VERIFY(view->hasFocus());
+        DialogAnswerer answerer({ "Spalte löschen" });
+        QTest::keyClick(view, Qt::Key_Menu);
+        QVERIFY(waitWritten(written));
+        written.clear();
+        QCOMPARE(stored(kFresh), QStringList { list[0] });
+        QPointer<Notice> notice = Notice::current(page);
+        QVERIFY(notice);
+        // The offscreen platform hands the activation back to no window when a dialog closes.
+        QVERIFY(showAndActivate(m_window.get()));
+        QTRY_VERIFY(view->hasFocus());
+
+        if (way == "tab") {
+            installEnterPressesButtons(*qApp); // as the program window does
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(notice->actionButton()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            if (way == "ctrlZLate")
+                notice->dismiss();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        }
+        QVERIFY(waitWritten(written));
+        QCOMPARE(stored(kFresh), list);
+        QCOMPARE(page->model()->columnCount(), 2);
+        QTRY_VERIFY(!notice || !notice->isVisible());
+
+        // Nothing left to undo: a second Ctrl+Z writes nothing and doubles nothing.
+        written.clear();
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!written.wait(200));
+        QCOMPARE(stored(kFresh), list);
     }
 
     void leavingThePageEndsTheUndo()
@@ -385,12 +506,91 @@ private slots:
         QVERIFY(QDir().rename(folder + ".away", folder));
     }
 
+    // Escape or a click beside the edit dialog after a change asks first; unchanged, it closes
+    // at once. "Nein" keeps the dialog and what was typed; "Ja" throws it away.
+    void dismissingTheEditDialog_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("unchanged, Escape") << false << "escape"
+                                           << "";
+        QTest::newRow("unchanged, beside") << false << "beside"
+                                           << "";
+        QTest::newRow("changed, Escape, Nein") << true << "escape"
+                                               << "Nein";
+        QTest::newRow("changed, beside, Ja") << true << "beside"
+                                             << "Ja";
+        QTest::newRow("changed, Escape, Ja") << true << "escape"
+                                             << "Ja";
+    }
+
+    void dismissingTheEditDialog()
+    {
+        QFETCH(bool, change);
+        QFETCH(QString, way);
+        QFETCH(QString, answer);
+        addAquarium(aquarium(kFresh, "A"));
+        const QString stamp = "01.03.2025-09:00:00";
+        const QStringList list { freshSave(stamp, "1.00") };
+        store(kFresh, list);
+        HistoryPage* page = open();
+        QVERIFY(showAndActivate(m_window.get()));
+        bool stillOpenAfterAnswer = false;
+        QString typedAfterAnswer;
+        QString focusedAnswer;
+        QList<DialogAnswerer::Step> steps { [&](ModalDialog* dialog) {
+            QLineEdit* nitrat = findByName<QLineEdit>(dialog, "Nitrat");
+            if (change) {
+                nitrat->selectAll();
+                QTest::keyClicks(nitrat, "9,5");
+            }
+            // Later, so that the answerer is free to answer the question it may bring.
+            QPointer<ModalDialog> open(dialog);
+            QTimer::singleShot(0, dialog, [&, open, nitrat] {
+                if (way == "escape")
+                    QTest::keyClick(open->focusWidget() ? open->focusWidget() : open.data(), Qt::Key_Escape);
+                else
+                    DialogAnswerer::clickOutside()(open);
+                stillOpenAfterAnswer = open && open->isVisible();
+                if (stillOpenAfterAnswer) {
+                    typedAfterAnswer = nitrat->text();
+                    clickOn(open->button("Abbrechen"));
+                }
+            });
+        } };
+        if (!answer.isEmpty()) {
+            steps.append([&](ModalDialog* question) {
+                if (QWidget* focused = question->focusWidget())
+                    focusedAnswer = focused->accessibleName();
+                clickOn(question->button(answer));
+            });
+        }
+        DialogAnswerer answerer(steps);
+        page->editSave(stamp);
+        QVERIFY(answerer.done());
+        if (answer.isEmpty()) {
+            QCOMPARE(answerer.titles, QStringList { "Messwerte bearbeiten (" + stamp + ")" });
+            QVERIFY(!stillOpenAfterAnswer);
+        } else {
+            QCOMPARE(answerer.titles, QStringList({ "Messwerte bearbeiten (" + stamp + ")", "Änderungen verwerfen?" }));
+            QCOMPARE(answerer.buttons.at(1), QStringList({ "Nein", "Ja" }));
+            QCOMPARE(focusedAnswer, QStringLiteral("Nein"));
+            QCOMPARE(stillOpenAfterAnswer, answer == "Nein");
+            if (answer == "Nein")
+                QCOMPARE(typedAfterAnswer, QStringLiteral("9,5"));
+        }
+        QCOMPARE(stored(kFresh), list);
+        QCOMPARE(cell(page, 1, 0), QStringLiteral("1.00"));
+    }
+
     void editSeawaterColumn()
     {
         addAquarium(aquarium(kSea, "Riff", false));
         const QString stamp = "05.03.2025-10:00:00";
         store(kSea,
-            { "04.03.2025-10:00:00|KH=6.00;kommentar=", stamp + "|Nitrit_M=0.02;Nitrat_M=zu hoch;KH=8.00;kommentar=alt" });
+            { "04.03.2025-10:00:00|KH=6.00;kommentar=",
+                stamp + "|Nitrit_M=0.02;Nitrat_M=zu hoch;KH=8.00;kommentar=alt" });
         HistoryPage* page = open();
         QStringList shownInFields;
         QSignalSpy written(page, &HistoryPage::historyWritten);
@@ -419,8 +619,8 @@ private slots:
         QVERIFY(answerer.done());
         QCOMPARE(answerer.titles, QStringList("Messwerte bearbeiten (05.03.2025-10:00:00)"));
         QCOMPARE(shownInFields,
-            QStringList({ "Nitrit=0.02", "Nitrat=zu hoch", "Phosphat=", "Magnesium 1:100=", "Kalium 1:30=",
-                "Silikat=", "Calcium 25°C=", "pH 7 – 9,6=", "Kupfer=", "Eisen sensitiv=", "KH=8.00" }));
+            QStringList({ "Nitrit=0.02", "Nitrat=zu hoch", "Phosphat=", "Magnesium 1:100=", "Kalium 1:30=", "Silikat=",
+                "Calcium 25°C=", "pH 7 – 9,6=", "Kupfer=", "Eisen sensitiv=", "KH=8.00" }));
         // Only what was typed over is written: Kupfer, emptied by the filter, was empty before.
         QCOMPARE(stored(kSea).at(1), stamp + "|Nitrit_M=0.02;Nitrat_M=12.5;KH=-;kommentar=-");
         QCOMPARE(stored(kSea).at(0), QString("04.03.2025-10:00:00|KH=6.00;kommentar="));
@@ -628,7 +828,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 4);
-        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF" "Datum;Uhrzeit;Nitrit;Nitrat;"));
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"
+                                    "Datum;Uhrzeit;Nitrit;Nitrat;"));
         QCOMPARE(lines[1], QByteArray("01.03.2025;09:00:00;-;zu hoch;-;-;-;-;-;-;-;-;-;-;-;-;-;-;0,40;7,00;-;\r"));
         QCOMPARE(lines[2], QByteArray("02.03.2025;09:00:00;-;4,00;-;-;-;-;-;-;-;-;-;-;-;-;-;-;0,40;7,00;-;gut\r"));
     }

@@ -1,12 +1,14 @@
 // The two entry pages: rows, input filter, recalculation, storing and restoring inputs,
 // result cells, info dialogs.
 #include "core/preference_keys.h"
-#include "storage/preference_store.h"
 #include "page_window.h"
+#include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
-#include "ui/screens/seawater_page.h"
+#include "ui/main_window.h"
 #include "ui/screens/freshwater_page.h"
+#include "ui/screens/seawater_page.h"
+#include "ui/widgets/bottom_navigation.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
@@ -23,7 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <QUrl>
 
 #include <memory>
@@ -188,16 +189,24 @@ private slots:
         QCOMPARE(reading->text(), QStringLiteral("1234"));
     }
 
-    // "2,5" would silently become 25: the refused separator is pointed out at the field.
+    // "2,5" would silently become 25: the refused separator is pointed out beside the field. The
+    // hint covers no other field and takes no click, so that the next reading lands in the row
+    // clicked while it is still shown.
     void refusedSeparatorShowsAHint_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("hint");
-        QTest::newRow("comma in a reading") << "Messwert" << "2,5" << "25" << true;
-        QTest::newRow("point in a factor") << "Faktor" << "1.5" << "15" << true;
-        QTest::newRow("digits only") << "Messwert" << "412" << "412" << false;
+        QTest::newRow("comma in a reading") << "Messwert"
+                                            << "2,5"
+                                            << "25" << true;
+        QTest::newRow("point in a factor") << "Faktor"
+                                           << "1.5"
+                                           << "15" << true;
+        QTest::newRow("digits only") << "Messwert"
+                                     << "412"
+                                     << "412" << false;
     }
 
     void refusedSeparatorShowsAHint()
@@ -207,20 +216,41 @@ private slots:
         QFETCH(QString, kept);
         QFETCH(bool, hint);
         MeasurementPage* page = open(true);
-        QToolTip::hideText();
-        QTRY_VERIFY(!QToolTip::isVisible());
         DigitField* target = findByName<DigitField>(page, QStringLiteral("Nitrat ") + field);
         QVERIFY(target);
         target->setFocus();
         target->selectAll();
         QTest::keyClicks(target, typed);
         QCOMPARE(target->text(), kept);
-        if (hint) {
-            QTRY_VERIFY(QToolTip::isVisible());
-            QCOMPARE(QToolTip::text(), QStringLiteral("Nur ganze Zahlen"));
-        } else {
-            QVERIFY(!QToolTip::isVisible());
+        if (!hint) {
+            QVERIFY(!target->shownHint());
+            return;
         }
+        QLabel* shown = target->shownHint();
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), QStringLiteral("Nur ganze Zahlen"));
+        QWidget* window = page->window();
+        const QRect place(shown->mapTo(window, QPoint(0, 0)), shown->size());
+        const QRect own(target->mapTo(window, QPoint(0, 0)), target->size());
+        QVERIFY(!place.intersects(own));
+        for (const QLineEdit* other : window->findChildren<QLineEdit*>()) {
+            if (other != target && other->isVisible()) {
+                QVERIFY2(!place.intersects(QRect(other->mapTo(window, QPoint(0, 0)), other->size())),
+                    qPrintable(other->accessibleName()));
+            }
+        }
+
+        // A click where the hint lies reaches what is under it; the next row's field takes its click.
+        QVERIFY(window->childAt(place.center()) != shown);
+        DigitField* next = findByName<DigitField>(page, QStringLiteral("Phosphat ") + field);
+        QVERIFY(next);
+        next->selectAll();
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTRY_VERIFY(next->hasFocus());
+        next->selectAll();
+        QTest::keyClicks(next, "650");
+        QCOMPARE(next->text(), QStringLiteral("650"));
+        QCOMPARE(target->text(), kept);
     }
 
     // The maker's address in the "Wassertest" info is a link; where no browser takes it, the
@@ -234,7 +264,8 @@ private slots:
         ModalDialog* dialog = activeDialog();
         QLabel* body = findByName<QLabel>(dialog, QStringLiteral("Wassertest"));
         QVERIFY(body);
-        QVERIFY2(body->text().contains(QStringLiteral("<a href=\"https://www.example.com/\">")), qPrintable(body->text()));
+        QVERIFY2(
+            body->text().contains(QStringLiteral("<a href=\"https://www.example.com/\">")), qPrintable(body->text()));
         QVERIFY(body->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
         emit body->linkActivated(QStringLiteral("https://www.example.com/"));
         QCOMPARE(m_ctx->urlOpener.asked, QList<QUrl> { QUrl("https://www.example.com/") });
@@ -413,6 +444,51 @@ private slots:
         QCOMPARE(fresh->factorField("GH")->text(), QStringLiteral("2"));
         QCOMPARE(fresh->resultCell("GH")->text(), QStringLiteral("14.00 °dGH"));
         QCOMPARE(m_ctx->screenAwake.holders, 1);
+    }
+
+    // A reading typed and left by a click on another tab straight away, the field still
+    // focused, is kept as when the field was left first.
+    void aReadingTypedJustBeforeATabClickIsKept_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("away");
+        QTest::newRow("Süß to Messwerte") << 2 << "Nitrat" << 4;
+        QTest::newRow("Süß to Meer") << 2 << "Chlorid" << 3;
+        QTest::newRow("Meer to Einstellungen") << 3 << "Nitrat_M" << 5;
+        QTest::newRow("Meer to Start") << 3 << "Kalium_M" << 0;
+        QTest::newRow("Süß to Aquarien by Ctrl+2") << 2 << "KH" << -2;
+    }
+
+    void aReadingTypedJustBeforeATabClickIsKept()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, key);
+        QFETCH(int, away);
+        std::unique_ptr<MainWindow> window;
+        HomeScreen* home = openHome(window, m_ctx->context(), 800, 700);
+        QVERIFY(home);
+        clickOn(home->navigation()->entryButton(tab));
+        auto* page = qobject_cast<MeasurementPage*>(home->currentPage());
+        QVERIFY(page);
+        DigitField* reading = page->readingField(key);
+        clickOn(reading);
+        QTRY_VERIFY(reading->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "412");
+        if (away < 0) {
+            // The shortcut leaves the focus in the field until the page goes.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 - away), Qt::ControlModifier);
+            away = -away - 1;
+        } else {
+            clickOn(home->navigation()->entryButton(away));
+        }
+        QCOMPARE(home->selectedIndex(), away);
+        QCOMPARE(stored(key + "_messwert"), QStringLiteral("412"));
+        clickOn(home->navigation()->entryButton(tab));
+        page = qobject_cast<MeasurementPage*>(home->currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->readingField(key)->text(), QStringLiteral("412"));
+        QCOMPARE(m_ctx->reopenPrefs()->readString(key + "_messwert"), QStringLiteral("412"));
     }
 
     // The page is made anew on every switch; what was typed into the comment survives it, each
@@ -597,6 +673,55 @@ private slots:
         QVERIFY(label);
         clickOn(label);
         QVERIFY(!page->readingField("Nitrit")->hasFocus());
+    }
+
+    // "Messwerte in die blauen Felder eintragen und Enter drücken": Enter goes on to the next
+    // row's reading, so that the next number is not appended to this one; after the last row the
+    // comment follows. Tab still stops at the factor in between.
+    void enterGoesOnToTheNextReading_data()
+    {
+        QTest::addColumn<bool>("freshwater");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("Süß") << true << "Nitrat"
+                             << "Phosphat";
+        QTest::newRow("Süß, last row") << true << "GH"
+                                       << "";
+        QTest::newRow("Meer") << false << "Magnesium_M"
+                              << "Kalium_M";
+        QTest::newRow("Meer, last row") << false << "KH"
+                                        << "";
+    }
+
+    void enterGoesOnToTheNextReading()
+    {
+        QFETCH(bool, freshwater);
+        QFETCH(QString, from);
+        QFETCH(QString, next);
+        MeasurementPage* page = open(freshwater);
+        DigitField* reading = page->readingField(from);
+        reading->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(reading->hasFocus());
+        QTest::keyClicks(reading, "700");
+        QTest::keyClick(reading, Qt::Key_Return);
+        QWidget* expected = next.isEmpty() ? static_cast<QWidget*>(page->commentField()) : page->readingField(next);
+        QTRY_VERIFY(expected->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "776");
+        QCOMPARE(reading->text(), QStringLiteral("700"));
+        QCOMPARE(stored(from + "_messwert"), QStringLiteral("700"));
+        if (!next.isEmpty()) {
+            QCOMPARE(page->readingField(next)->text(), QStringLiteral("776"));
+            QCOMPARE(stored(next + "_messwert"), QStringLiteral("776"));
+        } else {
+            QCOMPARE(page->commentField()->text(), QStringLiteral("776"));
+        }
+
+        reading->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(reading->hasFocus());
+        QTest::keyClick(reading, Qt::Key_Tab);
+        if (!next.isEmpty()) {
+            QTRY_VERIFY(page->factorField(next)->hasFocus());
+        }
     }
 
     // Last: it runs the application's event loop to its end.

@@ -7,6 +7,8 @@
 #include "widget_lookup.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace qm;
@@ -18,7 +20,7 @@ struct Completions {
     bool seenOnDiskAtCompletion = false;
 };
 
-}  // namespace
+} // namespace
 
 class TestTourScreen : public QObject {
     Q_OBJECT
@@ -210,6 +212,58 @@ private slots:
                 pictured = pictured || !label->pixmap().isNull();
             }
             QVERIFY2(pictured, qPrintable(pages[i].title));
+        }
+    }
+
+    // On a low window the pictures shrink, keeping their proportions, so that each page's text
+    // is in sight without scrolling; where the window has the room they keep their heights.
+    void picturesFitALowWindow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("1024 × 600") << QSize(1024, 600) << true;
+        QTest::newRow("1280 × 1024") << QSize(1280, 1024) << false;
+    }
+
+    void picturesFitALowWindow()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, shrunk);
+        m_tour->resize(window);
+        const auto& pages = TourScreen::tourPages();
+        for (int i = 0; i < pages.size(); ++i) {
+            m_tour->pageView()->jumpTo(i);
+            QWidget* page = m_tour->pageView()->page(i);
+            auto* scroll = qobject_cast<QScrollArea*>(page);
+            QVERIFY(scroll);
+            QLabel* picture = nullptr;
+            QLabel* description = nullptr;
+            for (QLabel* label : page->findChildren<QLabel*>()) {
+                if (!label->pixmap().isNull())
+                    picture = label;
+                if (label->text() == pages[i].description)
+                    description = label;
+            }
+            QVERIFY(picture && description);
+            QTRY_COMPARE(scroll->viewport()->height(), scroll->height());
+            const QPixmap pixmap = picture->pixmap();
+            const double height = pixmap.height() / pixmap.devicePixelRatio();
+            const QSize source = QPixmap(":/assets/images/" + pages[i].lightPicture).size();
+            if (!source.isEmpty() && height > TourScreen::kMinPictureHeight) {
+                // Proportions kept, within a pixel.
+                QVERIFY(qAbs(pixmap.width() / double(pixmap.height()) - source.width() / double(source.height()))
+                    < 2.0 / pixmap.height() + 0.01);
+            }
+            // The pages with the 400 high pictures are the ones that do not fit into 600.
+            if (shrunk && pages[i].pictureHeight == 400)
+                QVERIFY2(height < pages[i].pictureHeight, qPrintable(pages[i].title));
+            else if (!shrunk)
+                QVERIFY2(qAbs(height - pages[i].pictureHeight) <= 1, qPrintable(pages[i].title));
+            QVERIFY(height <= pages[i].pictureHeight + 1);
+            QTRY_VERIFY2(description->mapTo(scroll->viewport(), QPoint(0, description->height())).y()
+                    <= scroll->viewport()->height(),
+                qPrintable(pages[i].title));
+            QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
         }
     }
 };

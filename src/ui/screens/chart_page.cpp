@@ -8,7 +8,6 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/screens/history_chart.h"
-#include "ui/widgets/toggle_switch.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
 #include "ui/widgets/app_bar.h"
@@ -17,6 +16,7 @@
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/progress_indicator.h"
 #include "ui/widgets/text_label.h"
+#include "ui/widgets/toggle_switch.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -35,7 +35,6 @@ namespace qm {
 namespace {
 
 constexpr int kMargin = 80;
-constexpr int kTitleTop = 110;
 constexpr int kTitlePx = 72;
 
 } // namespace
@@ -117,7 +116,7 @@ void ChartPage::loadHistory()
     if (available.anyValue)
         qDebug().noquote() << ChartData::historyDump(m_history);
     m_available = available.keys;
-    m_selected = m_available.isEmpty() ? QString() : m_available.first();
+    m_selected = ChartData::initialTest(m_history, water(), m_available);
     m_loading = false;
     showLoaded();
 }
@@ -135,6 +134,15 @@ QString ChartPage::resolveTestKey(const QString& key) const
 QString ChartPage::pictureTitle() const
 {
     return m_selected.isEmpty() ? QString() : ChartData::labelOf(m_selected, water());
+}
+
+QString ChartPage::pictureHeading() const
+{
+    if (m_selected.isEmpty())
+        return {};
+    const QString unit = TestCatalogue::unitOf(m_selected, UnitKind::Result);
+    return pictureTitle() + QStringLiteral(" – ") + m_name
+        + (unit.isEmpty() ? QString() : QStringLiteral(" (") + unit + u')');
 }
 
 void ChartPage::showLoaded()
@@ -162,6 +170,7 @@ void ChartPage::selectTest(const QString& key)
         m_selector->setCurrentIndex(index);
     const bool timeAxis = m_timeAxis->isChecked();
     m_chart->setTimeAxis(timeAxis);
+    m_chart->setEmptyText(key.isEmpty() ? QString() : QStringLiteral("Keine Werte für ") + pictureTitle());
     m_chart->setData(ChartData::points(m_history, water(), key, timeAxis ? ChartAxis::Time : ChartAxis::Saves),
         key.isEmpty() ? EntryRange { 0, 100 } : TestCatalogue::chartRange(key));
 }
@@ -175,28 +184,33 @@ void ChartPage::setTimeAxis(bool on)
     selectTest(m_selected);
 }
 
-QImage ChartPage::composePicture(const QImage& chartArea, const QString& title)
+ChartPage::Picture ChartPage::composePicture(const QImage& chartArea, const QString& heading)
 {
     const int w = chartArea.width();
     const int h = chartArea.height();
-    QImage canvas(w + 2 * kMargin, h + 2 * kMargin, QImage::Format_ARGB32_Premultiplied);
-    canvas.setDevicePixelRatio(1);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.drawImage(QPoint(kMargin, kMargin), chartArea);
-    QFont font = painter.font();
+    QFont font;
     font.setPixelSize(kTitlePx);
     font.setBold(true);
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect box = heading.isEmpty()
+        ? QRect()
+        : QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, w), INT_MAX / 2), flags, heading);
+
+    Picture picture;
+    picture.headingBox = QRect(kMargin + (w - box.width()) / 2, kMargin, box.width(), box.height());
+    picture.chartAt = QPoint(kMargin, kMargin + box.height());
+    picture.image = QImage(w + 2 * kMargin, h + 2 * kMargin + box.height(), QImage::Format_ARGB32_Premultiplied);
+    picture.image.setDevicePixelRatio(1);
+    picture.image.fill(Qt::white);
+    QPainter painter(&picture.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.drawImage(picture.chartAt, chartArea);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-    const QRect box = painter.fontMetrics().boundingRect(QRect(0, 0, std::max(1, w), INT_MAX / 2), flags, title);
-    const QRect placed(kMargin + (w - box.width()) / 2, kTitleTop, box.width(), box.height());
-    painter.drawText(placed, flags, title);
+    painter.drawText(picture.headingBox, flags, heading);
     painter.end();
-    return canvas;
+    return picture;
 }
 
 void ChartPage::exportChartPicture()
@@ -212,7 +226,7 @@ void ChartPage::exportChartPicture()
     area.fill(Qt::white);
     m_chart->render(&area);
     const QString title = pictureTitle();
-    const QImage picture = composePicture(area, title);
+    const QImage picture = composePicture(area, pictureHeading()).image;
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {

@@ -34,14 +34,23 @@ public:
     void selectTest(const QString& key);
     void exportChartPicture();
 
-    // The picture of a chart area: a white margin of 80 around it and the title large on top.
-    static QImage composePicture(const QImage& chartArea, const QString& title);
+    // The picture of a chart area: a white margin of 80 around it, and the heading large above
+    // it, in a band of its own height, so that it never lies over the data.
+    struct Picture {
+        QImage image;
+        QRect headingBox; // where the heading's text lies
+        QPoint chartAt; // the chart area's top left corner
+    };
+    static Picture composePicture(const QImage& chartArea, const QString& heading);
 
     bool isLoading() const { return m_loading; }
     QString title() const { return m_title; }
     QString selectedTest() const { return m_selected; }
-    // The selected test's label, or its key, or "" when none is selected.
+    // The selected test's label, or its key, or "" when none is selected (the file name's part).
     QString pictureTitle() const;
+    // What the picture says above the chart: "<label> – <aquarium> (<unit>)", "" when no test
+    // is selected.
+    QString pictureHeading() const;
     QComboBox* testSelector() const { return m_selector; }
     QToolButton* exportButton() const { return m_export; }
     // "Zeitachse": off, one step per save; on, the saves at their dates.

@@ -8,8 +8,8 @@
 #include <QDate>
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 namespace qm {
 
@@ -70,6 +70,13 @@ void HistoryChart::setTimeAxis(bool on)
     update();
 }
 
+void HistoryChart::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    exposeValue(this, describe());
+    update();
+}
+
 QList<HistoryChart::AxisLabel> HistoryChart::dateLabels() const
 {
     return dateLabels(frame());
@@ -123,7 +130,7 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels(const Frame& f) const
 QString HistoryChart::describe() const
 {
     if (m_points.isEmpty()) {
-        return QStringLiteral("Keine Messwerte");
+        return m_emptyText.isEmpty() ? QStringLiteral("Keine Messwerte") : m_emptyText;
     }
     QStringList parts;
     for (const ChartPoint& p : m_points) {
@@ -261,9 +268,19 @@ void HistoryChart::paintEvent(QPaintEvent*)
         const QPointF centre
             = back.map(QPointF(position({ label.x, m_range.low, {} }, f).x(), plot.bottom() + kLabelRoom / 2.0));
         const double w = metrics.horizontalAdvance(label.text) + 2;
-        painter.drawText(QRectF(centre.x() - w / 2, centre.y() - kLabelPx, w, 2 * kLabelPx), Qt::AlignCenter, label.text);
+        painter.drawText(
+            QRectF(centre.x() - w / 2, centre.y() - kLabelPx, w, 2 * kLabelPx), Qt::AlignCenter, label.text);
     }
     painter.restore();
+
+    if (m_points.isEmpty() && !m_emptyText.isEmpty()) {
+        QFont emptyFont = font();
+        emptyFont.setPixelSize(16);
+        painter.setFont(emptyFont);
+        painter.setPen(text);
+        painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
+        return;
+    }
 
     // The line, then the dots over it. Segment by segment: in an opaque colour that looks exactly
     // like one path with round joins, but years of saves squeezed into a few hundred pixels make

@@ -31,6 +31,9 @@ public:
     // plot are spaced so that they never overlap; off, each save has its date under it.
     void setTimeAxis(bool on);
     bool timeAxis() const { return m_timeAxis; }
+    // Said in the middle of the plot while it has no point ("Keine Werte für Nitrat").
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
 
     struct AxisLabel {
         double x = 0; // in the points' units
@@ -76,6 +79,7 @@ private:
     QList<ChartPoint> m_points;
     EntryRange m_range { 0, 100 };
     bool m_timeAxis = false;
+    QString m_emptyText;
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "ui/screens/history_page.h"
 
 #include "core/aquarium_record.h"
+#include "core/clock.h"
 #include "core/history_csv.h"
 #include "core/measurement_entry.h"
 #include "core/measurement_report.h"
@@ -14,7 +15,6 @@
 #include "storage/atomic_file.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
-#include "core/clock.h"
 #include "ui/screens/chart_page.h"
 #include "ui/screens/history_table_model.h"
 #include "ui/screens/history_table_view.h"
@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -155,6 +156,10 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
         [this](const QModelIndex& index) { showColumnOptions(m_model->stampAt(index.column())); });
 
     m_model->show(rowsFor(m_freshwater), nullptr);
+
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undo, &QShortcut::activated, this, &HistoryPage::undoLastDelete);
 
     if (auto opened = m_context.aquariumStore()) {
         m_store = std::move(opened).value();
@@ -291,8 +296,8 @@ void HistoryPage::showColumnOptions(const QString& stamp)
         deleteSave(stamp);
 }
 
-void HistoryPage::writeHistory(const QString& key, const QStringList& previous, const QStringList& list,
-    std::function<void(const Status&)> done)
+void HistoryPage::writeHistory(
+    const QString& key, const QStringList& previous, const QStringList& list, std::function<void(const Status&)> done)
 {
     m_writing = true;
     whenFinished(m_context.prefs.writeStringList(key, list), this, [=, this](const Status& status) {
@@ -331,13 +336,24 @@ void HistoryPage::deleteSave(const QString& stamp)
             m_history.remove(stamp);
             m_model->removeStamp(stamp);
         }
+        m_lastRemoved = removed;
         QPointer<HistoryPage> self(this);
-        m_undoNotice = Notice::show(this, QStringLiteral("Spalte gelöscht"), Notice::kDefaultMs,
-            Notice::Action { QStringLiteral("Rückgängig"), [self, removed] {
+        m_undoNotice = Notice::show(this, QStringLiteral("Spalte gelöscht"), Notice::kUndoMs,
+            Notice::Action { QStringLiteral("Rückgängig"), [self] {
                                 if (self)
-                                    self->undoDelete(removed);
+                                    self->undoLastDelete();
                             } });
     });
+}
+
+void HistoryPage::undoLastDelete()
+{
+    if (!m_lastRemoved || m_writing)
+        return;
+    const Removed removed = *std::exchange(m_lastRemoved, std::nullopt);
+    if (m_undoNotice)
+        m_undoNotice->dismiss();
+    undoDelete(removed);
 }
 
 void HistoryPage::undoDelete(const Removed& removed)
@@ -351,6 +367,7 @@ void HistoryPage::undoDelete(const Removed& removed)
         list.insert(std::min(index, list.size()), element);
     writeHistory(removed.key, current, list, [this, removed](const Status& status) {
         if (!status) {
+            m_lastRemoved = removed; // still there to put back
             Notice::show(this, QStringLiteral("Fehler: ") + status.error());
             return;
         }
@@ -415,6 +432,17 @@ void HistoryPage::editSave(const QString& stamp)
     scroll->setMinimumWidth(std::min(360, std::max(240, window()->width() - 2 * 40 - 48)));
     dialog.setContent(scroll);
 
+    // Escape or a click beside the dialog would throw typed values away unasked; "Abbrechen" is
+    // the one way to say so.
+    dialog.setDismissCheck([&] {
+        bool changed = false;
+        for (qsizetype i = 0; i < edits.size() && !changed; ++i)
+            changed = (fields.at(i) ? fields.at(i)->text() : comment->toPlainText()) != edits.at(i).shown;
+        return !changed
+            || ModalDialog::confirm(&dialog, QStringLiteral("Änderungen verwerfen?"), QString(), QStringLiteral("Ja"),
+                QStringLiteral("Nein"), ModalDialog::Focus::No);
+    });
+
     QPointer<HistoryPage> self(this);
     dialog.addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);
     dialog.addActionButton(QStringLiteral("Speichern"), [&, self] {
@@ -430,7 +458,8 @@ void HistoryPage::editSave(const QString& stamp)
         QPointer<ModalDialog> open(&dialog);
         writeHistory(key, previous, list, [this, open, stamp, element, aquariumId](const Status& status) {
             if (!status) {
-                Notice::show(open ? open->panel() : static_cast<QWidget*>(this), QStringLiteral("Fehler: ") + status.error());
+                Notice::show(
+                    open ? open->panel() : static_cast<QWidget*>(this), QStringLiteral("Fehler: ") + status.error());
                 return;
             }
             if (m_selectedId == aquariumId) {
@@ -527,9 +556,9 @@ void HistoryPage::exportCsv()
             name = choice.name;
     }
     const QByteArray bytes = HistoryCsv::build(m_history, rowsFor(m_freshwater));
-    const std::optional<QString> path = m_context.fileDialogs.saveFile(this,
-        QStringLiteral("Messwerte als CSV speichern"), HistoryCsv::suggestedFileName(name),
-        { QStringLiteral("CSV (*.csv)") });
+    const std::optional<QString> path
+        = m_context.fileDialogs.saveFile(this, QStringLiteral("Messwerte als CSV speichern"),
+            HistoryCsv::suggestedFileName(name), { QStringLiteral("CSV (*.csv)") });
     if (!path)
         return;
     if (const Status written = writeFileAtomically(*path, bytes); !written) {

@@ -47,6 +47,8 @@ public:
     void showComment(const QString& stamp);
     void editSave(const QString& stamp);
     void deleteSave(const QString& stamp);
+    // Ctrl+Z: puts back what the last delete shown with "Rückgängig" removed, once.
+    void undoLastDelete();
     void copyReport();
     QList<Value> selectedRecordOnly() const;
     // "Als CSV exportieren": the selected aquarium's saves, oldest first, through a save dialog.
@@ -93,6 +95,7 @@ private:
     MeasurementHistory m_history;
     bool m_writing = false;
     QPointer<Notice> m_undoNotice;
+    std::optional<Removed> m_lastRemoved;
 
     QComboBox* m_selector = nullptr;
     QPushButton* m_share = nullptr;

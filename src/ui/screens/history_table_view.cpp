@@ -49,6 +49,36 @@ protected:
     }
 };
 
+// The row labels in bold, on two lines where one line of the 140 units does not hold them
+// ("Magnesium 1:100", "Ammoniak 20min" in a large font), instead of being cut.
+class WrappingLabels final : public QHeaderView {
+public:
+    explicit WrappingLabels(QWidget* parent)
+        : QHeaderView(Qt::Vertical, parent)
+    { }
+
+    static constexpr int kPadding = 6;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        painter->save();
+        painter->fillRect(rect, Qt::white);
+        painter->setPen(quellmolchTheme.divider);
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        QFont bold = font(); // the header's own, which its viewport does not take over
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(quellmolchTheme.bodyText);
+        painter->drawText(rect.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+            model()->headerData(logicalIndex, orientation()).toString());
+        painter->restore();
+    }
+};
+
 // The comment row's icon sits in the middle of its cell.
 class CentredIconDelegate final : public QStyledItemDelegate {
 public:
@@ -75,6 +105,19 @@ HistoryTableView::HistoryTableView(QWidget* parent)
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     horizontalHeader()->setFixedHeight(kHeaderHeight);
     horizontalHeader()->setHighlightSections(false);
+    // A right click on a date opens the column's actions, as on its cells.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const int column = horizontalHeader()->logicalIndexAt(pos);
+        const QModelIndex index = model() ? model()->index(0, column) : QModelIndex();
+        if (column < 0 || !index.isValid())
+            return;
+        m_longPress->stop();
+        m_pressed = QModelIndex();
+        setCurrentIndex(index);
+        emit optionsRequested(index);
+    });
+    setVerticalHeader(new WrappingLabels(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setFixedWidth(kLabelWidth);
@@ -89,8 +132,8 @@ HistoryTableView::HistoryTableView(QWidget* parent)
     setWordWrap(false);
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
-    // Labels and the empty corner on white, like the cells, instead of the raised header look.
-    setStyleSheet(QStringLiteral("QHeaderView::section:vertical, QTableCornerButton::section {"
+    // The empty corner on white, like the cells and labels, instead of the raised header look.
+    setStyleSheet(QStringLiteral("QTableCornerButton::section {"
                                  " background-color: white; border: none; border-right: 1px solid %1;"
                                  " border-bottom: 1px solid %1; padding-left: 4px; }")
                       .arg(cssColor(quellmolchTheme.divider)));

@@ -208,6 +208,7 @@ MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new ScrollColumn(QMargins(12, 12, 12, 16), this, 900);
+    m_scroll = scroll;
     layout->addWidget(scroll);
     QVBoxLayout* column = scroll->column();
     QWidget* content = scroll->content();
@@ -250,6 +251,17 @@ MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* 
 
     // Only a shutdown clears the readings; switching pages keeps them.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MeasurementPage::clearReadings);
+
+    // Enter finishes a reading and goes on to the next row's reading, as the help says; the factor
+    // fields in between are reached by Tab.
+    for (qsizetype i = 0; i < m_tests.size(); ++i) {
+        QWidget* next = i + 1 < m_tests.size() ? static_cast<QWidget*>(m_readingFields.value(m_tests.at(i + 1).key))
+                                               : static_cast<QWidget*>(m_comment);
+        connect(m_readingFields.value(m_tests.at(i).key), &QLineEdit::returnPressed, this, [this, next] {
+            next->setFocus(Qt::TabFocusReason);
+            m_scroll->ensureWidgetVisible(next, 0, 40);
+        });
+    }
 
     applyBaseTextSize(10);
     loadSavedInputs();

@@ -21,6 +21,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QGridLayout;
 class QToolButton;
 
@@ -132,6 +133,7 @@ private:
     QHash<QString, QToolButton*> m_infoButtons;
     QList<Value> m_aquariums;
 
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_table = nullptr;
     QGridLayout* m_grid = nullptr;
     QLineEdit* m_comment = nullptr;

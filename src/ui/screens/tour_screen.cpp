@@ -16,9 +16,12 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QtDebug>
+
+#include <climits>
 
 namespace qm {
 
@@ -30,6 +33,11 @@ constexpr int kBackPlaceholderWidth = 70;
 constexpr bool kDarkTheme = false;
 
 constexpr int kLogoHeight = 120;
+// The page's margins and the gaps between picture, title, description and the space below.
+constexpr int kPageMargin = 24;
+constexpr int kGapBelowPicture = 30;
+constexpr int kGapBelowTitle = 20;
+constexpr int kGapBelowText = 40;
 // The tour pages' readable width; the buttons stay above and below it on a wide screen.
 constexpr int kColumnWidth = 720;
 
@@ -67,7 +75,7 @@ QPixmap tourPicture(const QString& name, int height, qreal devicePixelRatio)
     return scaled;
 }
 
-}  // namespace
+} // namespace
 
 const QList<TourScreen::TourPage>& TourScreen::tourPages()
 {
@@ -200,30 +208,71 @@ TourScreen::TourScreen(AppContext& context, std::function<void()> onComplete, QW
 
 QWidget* TourScreen::buildPage(const TourPage& page)
 {
-    auto* scroll = new ScrollColumn(QMargins(24, 24, 24, 24), nullptr, 720);
+    auto* scroll = new ScrollColumn(QMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin), nullptr, 720);
     QVBoxLayout* column = scroll->column();
     QWidget* content = scroll->content();
     column->addStretch(1);
 
-    auto* picture = new QLabel(content);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(
-        tourPicture(kDarkTheme ? page.darkPicture : page.lightPicture, page.pictureHeight, devicePixelRatioF()));
-    picture->setMinimumHeight(picture->pixmap().height() / picture->pixmap().devicePixelRatio());
-    column->addWidget(picture);
-    column->addSpacing(30);
+    PageParts parts;
+    parts.content = content;
+    parts.pictureName = kDarkTheme ? page.darkPicture : page.lightPicture;
+    parts.pictureHeight = page.pictureHeight;
+    parts.picture = new QLabel(content);
+    parts.picture->setAlignment(Qt::AlignCenter);
+    column->addWidget(parts.picture);
+    column->addSpacing(kGapBelowPicture);
 
-    QLabel* title = makeTextLabel(page.title, 22, QFont::Bold, Qt::black, content);
-    title->setAlignment(Qt::AlignHCenter);
-    column->addWidget(title);
-    column->addSpacing(20);
+    parts.title = makeTextLabel(page.title, 22, QFont::Bold, Qt::black, content);
+    parts.title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(parts.title);
+    column->addSpacing(kGapBelowTitle);
 
-    QLabel* description = makeTextLabel(page.description, 14, QFont::Normal, QColor(), content);
-    description->setAlignment(Qt::AlignHCenter);
-    column->addWidget(description);
-    column->addSpacing(40);
+    parts.description = makeTextLabel(page.description, 14, QFont::Normal, QColor(), content);
+    parts.description->setAlignment(Qt::AlignHCenter);
+    column->addWidget(parts.description);
+    column->addSpacing(kGapBelowText);
     column->addStretch(1);
+
+    scroll->viewport()->setProperty("qm_tourPage", int(m_parts.size()));
+    scroll->viewport()->installEventFilter(this);
+    m_parts.append(parts);
+    fitPicture(m_parts.last(), INT_MAX);
     return scroll;
+}
+
+int TourScreen::shownPictureHeight(int pictureHeight, int room)
+{
+    return qBound(qMin(kMinPictureHeight, pictureHeight), room, pictureHeight);
+}
+
+void TourScreen::fitPicture(PageParts& parts, int viewportHeight)
+{
+    int height = parts.pictureHeight;
+    if (viewportHeight != INT_MAX) {
+        const int width = qMax(1, parts.content->width() - 2 * kPageMargin);
+        const int texts = parts.title->heightForWidth(width) + parts.description->heightForWidth(width);
+        const int room = viewportHeight - 2 * kPageMargin - kGapBelowPicture - kGapBelowTitle - kGapBelowText - texts;
+        height = shownPictureHeight(parts.pictureHeight, room);
+    }
+    if (height == parts.shownHeight) {
+        return;
+    }
+    parts.shownHeight = height;
+    parts.picture->setPixmap(tourPicture(parts.pictureName, height, devicePixelRatioF()));
+    const QPixmap shown = parts.picture->pixmap();
+    parts.picture->setMinimumHeight(shown.isNull() ? 0 : qRound(shown.height() / shown.devicePixelRatio()));
+}
+
+bool TourScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        const QVariant index = watched->property("qm_tourPage");
+        if (index.isValid() && index.toInt() < m_parts.size()) {
+            // Keeping its proportions, the picture leaves the texts in sight on a low window.
+            fitPicture(m_parts[index.toInt()], static_cast<QWidget*>(watched)->height());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TourScreen::onPageShown(int index)
@@ -279,4 +328,4 @@ void TourScreen::finishTour()
     });
 }
 
-}  // namespace qm
+} // namespace qm

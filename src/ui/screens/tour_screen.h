@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 namespace qm {
@@ -39,8 +40,27 @@ public:
     void skip();
     void finishTour();
 
+    // The height a tour page's picture is drawn at: its own from the table, or less where the
+    // window is too low for it and the texts below it.
+    static int shownPictureHeight(int pictureHeight, int room);
+    static constexpr int kMinPictureHeight = 48;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct PageParts {
+        QWidget* content = nullptr;
+        QLabel* picture = nullptr;
+        QLabel* title = nullptr;
+        QLabel* description = nullptr;
+        QString pictureName;
+        int pictureHeight = 0;
+        int shownHeight = -1;
+    };
+
     QWidget* buildPage(const TourPage& page);
+    void fitPicture(PageParts& parts, int viewportHeight);
     void onPageShown(int index);
 
     AppContext& m_context;
@@ -50,8 +70,9 @@ private:
     QPushButton* m_back = nullptr;
     QWidget* m_backPlaceholder = nullptr;
     QPushButton* m_next = nullptr;
+    QList<PageParts> m_parts;
     int m_currentIndex = 0;
     bool m_finishing = false;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -5,6 +5,12 @@
 // does not silently become "25".
 
 #include <QLineEdit>
+#include <QPointer>
+
+#include <optional>
+
+class QLabel;
+class QTimer;
 
 namespace qm {
 
@@ -21,15 +27,26 @@ public:
     // like a paste, never refused.
     void setFilteredText(const QString& text);
 
-    // Shown at the field for a moment when a typed character is not a digit.
+    // Shown beside the field for a moment when a typed character is not a digit.
     static constexpr const char* kRefusedHint = "Nur ganze Zahlen";
+    static constexpr int kHintMs = 2500;
+    // The hint while it is shown, else nullptr. It lies over no other input field and lets
+    // clicks through: the user goes on typing into the next row while it is still there.
+    QLabel* shownHint() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void showHint();
+    // Beside the field where no other field lies, or nothing.
+    std::optional<QRect> hintPlace(QSize size) const;
+
     int m_maxDigits;
     DigitFilter* m_filter = nullptr;
+    QPointer<QLabel> m_hint; // a child of the window, so that it may stand over the cells beside
+    QTimer* m_hintTimer = nullptr;
 };
 
 } // namespace qm

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace qm {
 
 namespace {
@@ -24,7 +26,7 @@ constexpr int kPanelMaxWidth = 560;
 constexpr int kRadius = 4;
 const QColor kScrim(0, 0, 0, 138); // black at 54 %
 
-}  // namespace
+} // namespace
 
 ModalDialog::ModalDialog(QWidget* parent, const QString& title)
     : QDialog(parent ? parent->window() : nullptr)
@@ -139,8 +141,7 @@ int bodyWidthIn(const QWidget* owner, int preferredPanelWidth)
 {
     // The panel's margins and the body's own right margin.
     constexpr int kInside = 24 + 8 + 16;
-    const int panel
-        = owner ? qBound(kPanelMinWidth, owner->width() - 80, preferredPanelWidth) : preferredPanelWidth;
+    const int panel = owner ? qBound(kPanelMinWidth, owner->width() - 80, preferredPanelWidth) : preferredPanelWidth;
     return panel - kInside;
 }
 
@@ -205,8 +206,8 @@ ModalDialog* ModalDialog::showInfo(
     return dialog;
 }
 
-bool ModalDialog::confirm(QWidget* parent, const QString& title, const QString& text, const QString& yes,
-    const QString& no, Focus focus)
+bool ModalDialog::confirm(
+    QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no, Focus focus)
 {
     ModalDialog dialog(parent, title);
     if (!text.isEmpty()) {
@@ -305,7 +306,7 @@ void ModalDialog::paintEvent(QPaintEvent* event)
 void ModalDialog::mousePressEvent(QMouseEvent* event)
 {
     if (m_owner && !m_panel->geometry().contains(event->position().toPoint())) {
-        if (m_dismissible) {
+        if (m_dismissible && mayDismiss()) {
             done(Dismissed);
         }
         return;
@@ -315,10 +316,28 @@ void ModalDialog::mousePressEvent(QMouseEvent* event)
 
 void ModalDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !m_dismissible) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_dismissible && mayDismiss()) {
+            done(Dismissed);
+        }
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-}  // namespace qm
+bool ModalDialog::mayDismiss()
+{
+    if (!m_mayDismiss) {
+        return true;
+    }
+    // The question is a dialog of its own; the check is not asked twice meanwhile.
+    const std::function<bool()> check = std::exchange(m_mayDismiss, {});
+    QPointer<ModalDialog> self(this);
+    const bool yes = check();
+    if (self) {
+        m_mayDismiss = check;
+    }
+    return yes;
+}
+
+} // namespace qm

@@ -52,6 +52,9 @@ public:
     // How wide the panel grows at most before its texts wrap (the window permitting).
     void setPreferredPanelWidth(int width) { m_preferredPanelWidth = width; }
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    // Asked before a click beside the dialog or Escape closes it; false keeps it open (a form
+    // that asks whether to throw typed input away).
+    void setDismissCheck(std::function<bool()> mayDismiss) { m_mayDismiss = std::move(mayDismiss); }
     bool isDismissible() const { return m_dismissible; }
     QWidget* panel() const { return m_panel; }
 
@@ -63,8 +66,7 @@ public:
     enum class Focus { No, Yes };
     // Waits for the answer: true for yes, false for no or a dismissal.
     static bool confirm(QWidget* parent, const QString& title, const QString& text,
-        const QString& yes = QStringLiteral("Ja"), const QString& no = QStringLiteral("Nein"),
-        Focus focus = Focus::No);
+        const QString& yes = QStringLiteral("Ja"), const QString& no = QStringLiteral("Nein"), Focus focus = Focus::No);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +78,7 @@ protected:
 
 private:
     void coverOwner();
+    bool mayDismiss();
     void refreshBackdrop();
 
     QString m_title;
@@ -90,7 +93,8 @@ private:
     QPixmap m_backdrop;
     int m_preferredPanelWidth;
     bool m_dismissible = true;
+    std::function<bool()> m_mayDismiss;
     bool m_grabbing = false;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -3,6 +3,7 @@
 #include "ui/theme.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ QWidget* hostFor(QWidget* from)
     return from->window();
 }
 
-}  // namespace
+} // namespace
 
 void Notice::markAsHost(QWidget* host)
 {
@@ -57,6 +58,11 @@ Notice* Notice::show(QWidget* from, const QString& text, int durationMs, std::op
     notice->place();
     notice->QFrame::show();
     notice->raise();
+    // A keyboard user reaches the action with one Tab from where they are.
+    if (QWidget* focused = QApplication::focusWidget();
+        notice->m_actionButton && focused && focused->window() == notice->window()) {
+        QWidget::setTabOrder(focused, notice->m_actionButton);
+    }
     QAccessibleEvent alert(notice, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     return notice;
@@ -140,4 +146,4 @@ bool Notice::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-}  // namespace qm
+} // namespace qm

@@ -20,6 +20,8 @@ class Notice final : public QFrame {
 public:
     static constexpr int kDefaultMs = 4000;
     static constexpr int kShortMs = 2000;
+    // A notice that offers to undo a loss stays long enough to be found.
+    static constexpr int kUndoMs = 10000;
 
     struct Action {
         QString label;
@@ -27,7 +29,8 @@ public:
     };
 
     // Shows text at the bottom of the area that holds `from`: the nearest ancestor marked with
-    // markAsHost (the home screen's page area), else the window.
+    // markAsHost (the home screen's page area), else the window. An action's button is the next
+    // Tab stop after the widget that has the focus.
     static Notice* show(
         QWidget* from, const QString& text, int durationMs = kDefaultMs, std::optional<Action> action = std::nullopt);
     // The notice shown in the window of widget, or nullptr.
@@ -55,4 +58,4 @@ private:
     std::function<void()> m_run;
 };
 
-}  // namespace qm
+} // namespace qm
