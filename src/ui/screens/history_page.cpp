@@ -13,6 +13,7 @@
 #include "platform/known_folders.h"
 #include "storage/aquarium_store.h"
 #include "storage/atomic_file.h"
+#include "storage/measurement_log.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/screens/chart_page.h"
@@ -296,19 +297,11 @@ void HistoryPage::showColumnOptions(const QString& stamp)
         deleteSave(stamp);
 }
 
-void HistoryPage::writeHistory(
-    const QString& key, const QStringList& previous, const QStringList& list, std::function<void(const Status&)> done)
+void HistoryPage::awaitWrite(const QFuture<Status>& written, std::function<void(const Status&)> done)
 {
     m_writing = true;
-    whenFinished(m_context.prefs.writeStringList(key, list), this, [=, this](const Status& status) {
+    whenFinished(written, this, [this, done = std::move(done)](const Status& status) {
         m_writing = false;
-        if (!status) {
-            qWarning().noquote() << "Messwerte nicht gespeichert:" << status.error();
-            // The store keeps a failed value in memory to write it later; the user is told it
-            // did not change, so it must not turn up later.
-            if (m_context.prefs.readStringList(key) == list)
-                (void)m_context.prefs.writeStringList(key, previous);
-        }
         done(status);
         emit historyWritten(status.ok());
     });
@@ -318,16 +311,8 @@ void HistoryPage::deleteSave(const QString& stamp)
 {
     if (!m_selectedId || m_writing)
         return;
-    const QString aquariumId = *m_selectedId;
-    const QString key = MeasurementEntry::historyKey(aquariumId);
-    const QStringList previous = prefkeys::messungen(m_context.prefs, aquariumId);
-    Removed removed { key, aquariumId, {} };
-    for (qsizetype index : MeasurementEntry::indicesForDelete(previous, stamp))
-        removed.elements.append({ index, previous.at(index) });
-    QStringList list = previous;
-    MeasurementEntry::removeEntries(list, stamp);
-
-    writeHistory(key, previous, list, [this, stamp, removed](const Status& status) {
+    const MeasurementLog::RemovalChange change = m_context.measurementLog().removeSave(*m_selectedId, stamp);
+    awaitWrite(change.written, [this, stamp, removed = change.removal](const Status& status) {
         if (!status) {
             Notice::show(this, QStringLiteral("Fehler: ") + status.error());
             return;
@@ -360,12 +345,7 @@ void HistoryPage::undoDelete(const Removed& removed)
 {
     if (m_writing || removed.elements.isEmpty())
         return;
-    const QStringList current = prefkeys::messungen(m_context.prefs, removed.aquariumId);
-    QStringList list = current;
-    // In ascending order of their former places, each lands where it was.
-    for (const auto& [index, element] : removed.elements)
-        list.insert(std::min(index, list.size()), element);
-    writeHistory(removed.key, current, list, [this, removed](const Status& status) {
+    awaitWrite(m_context.measurementLog().undoRemoval(removed), [this, removed](const Status& status) {
         if (!status) {
             m_lastRemoved = removed; // still there to put back
             Notice::show(this, QStringLiteral("Fehler: ") + status.error());
@@ -451,12 +431,9 @@ void HistoryPage::editSave(const QString& stamp)
         for (qsizetype i = 0; i < edits.size(); ++i)
             edits[i].edited = fields.at(i) ? fields.at(i)->text() : comment->toPlainText();
         const QString aquariumId = *m_selectedId;
-        const QString key = MeasurementEntry::historyKey(aquariumId);
-        const QStringList previous = prefkeys::messungen(m_context.prefs, aquariumId);
-        QStringList list = previous;
-        const QString element = MeasurementEntry::editEntry(list, stamp, water, edits).value_or(QString());
+        const MeasurementLog::Change change = m_context.measurementLog().editSave(aquariumId, stamp, water, edits);
         QPointer<ModalDialog> open(&dialog);
-        writeHistory(key, previous, list, [this, open, stamp, element, aquariumId](const Status& status) {
+        awaitWrite(change.written, [this, open, stamp, element = change.element, aquariumId](const Status& status) {
             if (!status) {
                 Notice::show(
                     open ? open->panel() : static_cast<QWidget*>(this), QStringLiteral("Fehler: ") + status.error());

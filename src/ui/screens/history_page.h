@@ -5,6 +5,7 @@
 
 #include "core/measurement_history.h"
 #include "core/value.h"
+#include "storage/measurement_log.h"
 
 #include <QList>
 #include <QPointer>
@@ -73,18 +74,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    struct Removed {
-        QString key;
-        QString aquariumId;
-        QList<std::pair<qsizetype, QString>> elements; // former place, element
-    };
+    using Removed = MeasurementLog::Removal;
 
     void showHistory();
     void onTapped(const QModelIndex& index);
-    // Writes the list; on failure memory is set back so that nothing the user was told is
-    // unsaved turns up later.
-    void writeHistory(const QString& key, const QStringList& previous, const QStringList& list,
-        std::function<void(const Status&)> done);
+    // Waits for a change of the history list, one at a time, and tells how it went.
+    void awaitWrite(const QFuture<Status>& written, std::function<void(const Status&)> done);
     void undoDelete(const Removed& removed);
 
     AppContext& m_context;
