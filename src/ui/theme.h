@@ -29,6 +29,34 @@ struct Theme {
     QColor outline { 0x9E, 0x9E, 0x9E }; // input field border
     QColor divider { 0xE0, 0xE0, 0xE0 };
     QColor indicatorInactive { 0xBD, 0xBD, 0xBD };
+    QColor scrim { 0, 0, 0, 138 }; // black at 54 %, behind a dialog
+
+    // Buttons and marks that say what they do by their colour.
+    QColor destructive { 0xF4, 0x43, 0x36 }; // "Löschen", the seawater mark of the form
+    QColor neutralButton { 0x9E, 0x9E, 0x9E }; // "Abbrechen" beside a coloured choice
+    QColor switchOn { 0x21, 0x96, 0xF3 }; // the form's water-type switch and its freshwater mark
+    QColor freshwater { 0x19, 0x76, 0xD2 };
+    QColor seawater { 0xD3, 0x2F, 0x2F };
+    QColor exportAction { 0x45, 0x5A, 0x64 }; // dark blue-grey
+    QColor importAction { 0x2E, 0x7D, 0x32 }; // dark green
+    QColor resetAction { 0xC6, 0x28, 0x28 };
+    QColor switchTrackOff { 0x9E, 0x9E, 0x9E };
+    QColor switchThumbOff { 0xFA, 0xFA, 0xFA };
+
+    // The entry pages' table.
+    QColor tableHeader { 0xE0, 0xE0, 0xE0 };
+    QColor tableGrid { 0xBD, 0xBD, 0xBD };
+    QColor readingCell { 0xE1, 0xF5, 0xFE }; // light blue: where readings are typed
+    QColor resultCell { 0xE8, 0xF5, 0xE9 }; // light green
+    QColor warningText { 0xD3, 0x2F, 0x2F }; // a result out of range
+
+    // The chart.
+    QColor chartGrid { 0xE0, 0xE0, 0xE0 };
+    QColor chartBorder { 0x9E, 0x9E, 0x9E };
+    QColor chartText { 0x42, 0x42, 0x42 };
+    QColor chartLine { 0x44, 0x8A, 0xFF };
+    QColor chartRing { 0x4C, 0xAF, 0x50 };
+    QColor chartOutside { 0xF4, 0x43, 0x36 }; // a point at or beyond the test's range
 
     // Text sizes in device-independent pixels.
     int bodyPx = 14;

@@ -42,9 +42,6 @@ namespace qm {
 
 namespace {
 
-const QColor kBlue(0x21, 0x96, 0xF3);
-const QColor kRed(0xF4, 0x43, 0x36);
-const QColor kGrey300(0xE0, 0xE0, 0xE0);
 constexpr int kFieldGap = 16;
 constexpr double kPictureShareOfHeight = 0.4;
 
@@ -144,7 +141,7 @@ AquariumFormPage::AquariumFormPage(
     m_waterType->setObjectName(QStringLiteral("wasserart"));
     m_switch = new ToggleSwitch(content);
     m_switch->setAccessibleName(QStringLiteral("Süßwasser"));
-    m_switch->setOnColor(kBlue);
+    m_switch->setOnColor(quellmolchTheme.switchOn);
     connect(m_switch, &ToggleSwitch::toggled, this, &AquariumFormPage::setSuesswasser);
     waterRow->addWidget(m_waterType, 1);
     waterRow->addWidget(m_switch);
@@ -190,7 +187,7 @@ AquariumFormPage::AquariumFormPage(
     QPushButton* cancelButton = bottomButton(QStringLiteral("Abbrechen"), bottom);
     cancelButton->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: %1; color: #000000; } QPushButton:hover { background-color: %2; }")
-                                    .arg(cssColor(kGrey300), cssColor(kGrey300.darker(108))));
+                                    .arg(cssColor(quellmolchTheme.divider), cssColor(quellmolchTheme.divider.darker(108))));
     connect(cancelButton, &QPushButton::clicked, this, &AquariumFormPage::cancel);
     buttons->addWidget(m_saveButton, 1);
     buttons->addWidget(cancelButton, 1);
@@ -266,7 +263,7 @@ void AquariumFormPage::setSuesswasser(bool suesswasser)
         m_switch->setChecked(suesswasser);
     }
     m_waterType->setText(suesswasser ? QStringLiteral("Süßwasser") : QStringLiteral("Meerwasser"));
-    m_waterType->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(suesswasser ? kBlue : kRed)));
+    m_waterType->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(suesswasser ? quellmolchTheme.switchOn : quellmolchTheme.destructive)));
     m_switch->setAccessibleDescription(m_waterType->text());
 }
 

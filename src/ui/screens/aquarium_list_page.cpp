@@ -47,8 +47,6 @@ constexpr int kMakeAhead = 1;
 constexpr int kAutoScrollMargin = 48;
 constexpr int kAutoScrollStep = 12;
 
-const QColor kRed(0xF4, 0x43, 0x36);
-const QColor kGrey(0x9E, 0x9E, 0x9E);
 
 struct Choice {
     QString label;
@@ -491,7 +489,8 @@ void AquariumListPage::showOptions(int position)
         choices << Choice { QStringLiteral("Bearbeiten"), quellmolchTheme.primary };
         meaning << Bearbeiten;
     }
-    choices << Choice { QStringLiteral("Löschen"), kRed } << Choice { QStringLiteral("Abbrechen"), kGrey };
+    choices << Choice { QStringLiteral("Löschen"), quellmolchTheme.destructive }
+            << Choice { QStringLiteral("Abbrechen"), quellmolchTheme.neutralButton };
     meaning << Loeschen << Abbrechen;
     QPointer<AquariumListPage> self(this);
     const int answer = askChoice(this, title, QStringLiteral("Möchtest du das Aquarium bearbeiten oder löschen?"),

@@ -14,7 +14,6 @@ namespace qm {
 
 namespace {
 
-const QColor kGrey300(0xE0, 0xE0, 0xE0);
 
 } // namespace
 
@@ -84,7 +83,7 @@ void AquariumPictureArea::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect area = box();
     if (!showsPicture()) {
-        painter.fillRect(area, kGrey300);
+        painter.fillRect(area, quellmolchTheme.divider);
         QFont font = painter.font();
         font.setPixelSize(quellmolchTheme.bodyLargePx);
         painter.setFont(font);

@@ -1,5 +1,6 @@
 #include "ui/screens/history_chart.h"
 
+#include "ui/theme.h"
 #include "ui/widgets/accessible_value.h"
 
 #include <QPainter>
@@ -203,7 +204,7 @@ QPointF HistoryChart::position(const ChartPoint& point, const Frame& f) const
 
 QColor HistoryChart::dotFill(const ChartPoint& point) const
 {
-    return point.y <= m_range.low || point.y >= m_range.high ? kOutside : kLine;
+    return point.y <= m_range.low || point.y >= m_range.high ? quellmolchTheme.chartOutside : quellmolchTheme.chartLine;
 }
 
 QList<double> HistoryChart::valueTicks() const
@@ -231,9 +232,9 @@ void HistoryChart::paintEvent(QPaintEvent*)
     QFont labelFont = font();
     labelFont.setPixelSize(kLabelPx);
     painter.setFont(labelFont);
-    const QColor grid(0xE0, 0xE0, 0xE0);
-    const QColor border(0x9E, 0x9E, 0x9E);
-    const QColor text(0x42, 0x42, 0x42);
+    const QColor& grid = quellmolchTheme.chartGrid;
+    const QColor& border = quellmolchTheme.chartBorder;
+    const QColor& text = quellmolchTheme.chartText;
 
     // Grid and value labels.
     for (double value : valueTicks()) {
@@ -296,11 +297,11 @@ void HistoryChart::paintEvent(QPaintEvent*)
             segments.append(QLineF(from, to));
             from = to;
         }
-        painter.setPen(QPen(kLine, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.setPen(QPen(quellmolchTheme.chartLine, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawLines(segments);
     }
-    painter.setPen(QPen(kRing, 1));
+    painter.setPen(QPen(quellmolchTheme.chartRing, 1));
     for (const ChartPoint& p : std::as_const(m_points)) {
         painter.setBrush(dotFill(p));
         painter.drawEllipse(position(p, f), kDotRadius, kDotRadius);

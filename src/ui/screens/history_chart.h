@@ -17,9 +17,6 @@ namespace qm {
 class HistoryChart final : public QWidget {
     Q_OBJECT
 public:
-    static inline const QColor kLine { 0x44, 0x8A, 0xFF };
-    static inline const QColor kRing { 0x4C, 0xAF, 0x50 };
-    static inline const QColor kOutside { 0xF4, 0x43, 0x36 };
     static constexpr int kDotRadius = 4;
     static constexpr int kLabelRoom = 40; // below the plot and left of it
     static constexpr int kLabelPx = 10;

@@ -66,11 +66,6 @@ const QString kManganB = QStringLiteral("Mangan_B");
 constexpr double kColumnRatio[4] = { 1.1, 0.6, 0.75, 0.85 };
 constexpr double kRatioSum = kColumnRatio[0] + kColumnRatio[1] + kColumnRatio[2] + kColumnRatio[3];
 
-const QColor kHeaderShade(0xE0, 0xE0, 0xE0);
-const QColor kGridLine(0xBD, 0xBD, 0xBD);
-const QColor kReadingBackground(0xE1, 0xF5, 0xFE); // light blue
-const QColor kResultBackground(0xE8, 0xF5, 0xE9); // light green
-const QColor kWarningText(0xD3, 0x2F, 0x2F); // red
 
 // The table scrolls sideways on its own, and is exactly as high as its rows (plus the scroll
 // bar while one is needed), so that the page around it scrolls only up and down.
@@ -288,8 +283,8 @@ QWidget* MeasurementPage::buildTable()
         "QLineEdit#factorField, QLineEdit#readingField { color: #000000; border: none; border-radius: 0px;"
         " padding: 0px 2px; background-color: transparent; }"
         "QLineEdit#factorField:focus, QLineEdit#readingField:focus { border: 2px solid %5; padding: 0px; }")
-                             .arg(cssColor(kGridLine), cssColor(kHeaderShade), cssColor(kReadingBackground),
-                                 cssColor(kResultBackground), cssColor(quellmolchTheme.primary)));
+                             .arg(cssColor(quellmolchTheme.tableGrid), cssColor(quellmolchTheme.tableHeader), cssColor(quellmolchTheme.readingCell),
+                                 cssColor(quellmolchTheme.resultCell), cssColor(quellmolchTheme.primary)));
     m_grid = new QGridLayout(table);
     m_grid->setContentsMargins(1, 1, 1, 1);
     m_grid->setSpacing(1);
@@ -634,7 +629,7 @@ void MeasurementPage::showResult(const QString& key)
     const TestDescriptor* test = TestCatalogue::entryRow(key, m_water);
     static_cast<ResultCell*>(cell)->setResultText(cellText(result, test ? test->resultUnit : QString()));
     QPalette palette = cell->palette();
-    palette.setColor(QPalette::WindowText, isWarning(result) ? kWarningText : QColor(Qt::black));
+    palette.setColor(QPalette::WindowText, isWarning(result) ? quellmolchTheme.warningText : QColor(Qt::black));
     cell->setPalette(palette);
 }
 

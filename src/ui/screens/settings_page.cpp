@@ -39,11 +39,6 @@ namespace qm {
 
 namespace {
 
-const QColor kFreshwaterBlue { 0x19, 0x76, 0xD2 };
-const QColor kSeawaterRed { 0xD3, 0x2F, 0x2F };
-const QColor kExportColor { 0x45, 0x5A, 0x64 }; // dark blue-grey
-const QColor kImportColor { 0x2E, 0x7D, 0x32 }; // dark green
-const QColor kResetColor { 0xC6, 0x28, 0x28 };
 
 void setPixelSize(QWidget* widget, double size, std::optional<bool> bold = std::nullopt)
 {
@@ -144,11 +139,11 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     column->addWidget(m_tables);
     column->addSpacing(24);
 
-    m_exportButton = colouredButton(QStringLiteral("Daten exportieren"), QStringLiteral("upload"), kExportColor, content);
+    m_exportButton = colouredButton(QStringLiteral("Daten exportieren"), QStringLiteral("upload"), quellmolchTheme.exportAction, content);
     connect(m_exportButton, &QPushButton::clicked, this, &SettingsPage::exportBackup);
     column->addWidget(m_exportButton);
     column->addSpacing(8);
-    m_importButton = colouredButton(QStringLiteral("Daten importieren"), QStringLiteral("download"), kImportColor, content);
+    m_importButton = colouredButton(QStringLiteral("Daten importieren"), QStringLiteral("download"), quellmolchTheme.importAction, content);
     connect(m_importButton, &QPushButton::clicked, this, &SettingsPage::importBackup);
     column->addWidget(m_importButton);
     m_busy = new ProgressIndicator(content);
@@ -162,7 +157,7 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     m_autoBackupSwitch = new ToggleSwitch(content);
     m_autoBackupSwitch->setAccessibleName(QStringLiteral("Automatische Sicherung"));
     m_autoBackupSwitch->setFocusPolicy(Qt::StrongFocus);
-    m_autoBackupSwitch->setOnColor(kImportColor);
+    m_autoBackupSwitch->setOnColor(quellmolchTheme.importAction);
     m_autoBackupLabel->setBuddy(m_autoBackupSwitch);
     connect(m_autoBackupSwitch, &QAbstractButton::clicked, this,
         [this](bool on) { (void)m_context.prefs.writeBool(prefkeys::kAutoBackup, on); });
@@ -181,12 +176,12 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     column->addWidget(m_autoBackupFolder);
     column->addSpacing(32);
 
-    m_resetButton = colouredButton(QStringLiteral("App zurücksetzen"), {}, kResetColor, content);
+    m_resetButton = colouredButton(QStringLiteral("App zurücksetzen"), {}, quellmolchTheme.resetAction, content);
     connect(m_resetButton, &QPushButton::clicked, this, &SettingsPage::resetAll);
     column->addWidget(m_resetButton);
     m_resetWarning = new QLabel(QStringLiteral("Achtung! Diese Aktion setzt alle gespeicherten Daten zurück."), content);
     m_resetWarning->setWordWrap(true);
-    m_resetWarning->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(kResetColor)));
+    m_resetWarning->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(quellmolchTheme.resetAction)));
     column->addSpacing(6);
     column->addWidget(m_resetWarning);
     column->addSpacing(24);
@@ -326,8 +321,8 @@ void SettingsPage::showMode()
     m_modeSwitch->setChecked(m_freshwater);
     m_modeName->setText(m_freshwater ? QStringLiteral("Süßwasser") : QStringLiteral("Meerwasser"));
     m_modeName->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold;").arg(cssColor(m_freshwater ? kFreshwaterBlue : kSeawaterRed)));
-    m_modeSwitch->setOnColor(kFreshwaterBlue);
+        QStringLiteral("color: %1; font-weight: bold;").arg(cssColor(m_freshwater ? quellmolchTheme.freshwater : quellmolchTheme.seawater)));
+    m_modeSwitch->setOnColor(quellmolchTheme.freshwater);
     m_modeSwitch->setAccessibleDescription(m_modeName->text());
     m_factorKRow->setVisible(!m_freshwater);
     rebuildSeriesTable();
@@ -525,7 +520,7 @@ void SettingsPage::resetAll()
                                    "gehen dabei verloren!"));
     QPushButton* cancel = dialog->addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);
     QPushButton* yes = dialog->addButton(QStringLiteral("Ja, zurücksetzen"), QDialog::Accepted);
-    yes->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(kResetColor)));
+    yes->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(quellmolchTheme.resetAction)));
     cancel->setDefault(true);
     cancel->setFocus();
     if (dialog->exec() != QDialog::Accepted)

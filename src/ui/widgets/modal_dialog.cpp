@@ -24,7 +24,6 @@ constexpr int kPanelMinWidth = 280;
 constexpr int kPanelPreferredWidth = 420; // long texts wrap less
 constexpr int kPanelMaxWidth = 560;
 constexpr int kRadius = 4;
-const QColor kScrim(0, 0, 0, 138); // black at 54 %
 
 } // namespace
 
@@ -293,7 +292,7 @@ void ModalDialog::paintEvent(QPaintEvent* event)
     } else {
         painter.fillRect(rect(), quellmolchTheme.background);
     }
-    painter.fillRect(rect(), kScrim);
+    painter.fillRect(rect(), quellmolchTheme.scrim);
     // A soft shadow under the panel.
     const QRectF panel = m_panel->geometry();
     for (int i = 1; i <= 8; ++i) {

@@ -48,7 +48,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track((width() - kTrackWidth) / 2.0, (height() - kTrackHeight) / 2.0, kTrackWidth, kTrackHeight);
     const bool on = isChecked();
-    QColor trackColor = on ? m_onColor : QColor(0x9E, 0x9E, 0x9E);
+    QColor trackColor = on ? m_onColor : quellmolchTheme.switchTrackOff;
     trackColor.setAlpha(on ? 128 : 255);
     painter.setPen(Qt::NoPen);
     painter.setBrush(trackColor);
@@ -64,7 +64,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     }
     painter.setBrush(QColor(0, 0, 0, 40)); // a faint shadow under the thumb
     painter.drawEllipse(centre + QPointF(0, 1), kThumb / 2.0 + 0.5, kThumb / 2.0 + 0.5);
-    painter.setBrush(on ? m_onColor : QColor(0xFA, 0xFA, 0xFA));
+    painter.setBrush(on ? m_onColor : quellmolchTheme.switchThumbOff);
     painter.drawEllipse(centre, kThumb / 2.0, kThumb / 2.0);
 }
 
