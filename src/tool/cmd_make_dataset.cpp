@@ -220,6 +220,7 @@ int runMakeDataset(const QStringList& args)
         }
         const QString id = record.find(AquariumRecord::kId)->toText();
         const QString storedName = record.find(AquariumRecord::kName)->toText();
+        // Every preference write here is waited for by the flush at the end.
         (void)prefs.writeBool(prefkeys::suesswasserKey(storedName), aquarium.freshwater);
         (void)prefs.writeStringList(
             MeasurementEntry::historyKey(id), historyFor(aquarium, plan.savesPerAquarium, rng));
@@ -229,6 +230,7 @@ int runMakeDataset(const QStringList& args)
         ++index;
     }
 
+    // Waited for by the flush below.
     (void)prefs.writeBool(prefkeys::kSeenOnboarding, true);
     (void)prefs.writeString(prefkeys::kVersion, QStringLiteral("1.0.1"));
     (void)prefs.writeString(prefkeys::kFotometertyp, QStringLiteral("R513"));

@@ -90,7 +90,8 @@ std::unique_ptr<HeldStores> holdStores(const char* command, const QString& docum
     QTextStream err(stderr);
     auto held = std::make_unique<HeldStores>();
     QString error;
-    // Before the stores: a program refused while the tool works can then say why.
+    // Before the stores: a program refused while the tool works can then say why. A marker that
+    // cannot be made costs that program only its clearer message, so it does not stop the tool.
     if (QDir().mkpath(documents))
         (void)held->documentsMarker.acquire(storelocks::toolMarkerPath(documents), &error);
     if (QDir().mkpath(appData))

@@ -76,6 +76,7 @@ void MainWindow::restoreStoredGeometry()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Not waited for here: the store waits for every write before the program ends, and logs a failure.
     (void)m_context.prefs.writeString(prefkeys::kFensterGeometrie, QString::fromLatin1(saveGeometry().toBase64()));
     QWidget::closeEvent(event);
 }

@@ -7,8 +7,8 @@
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/auto_backup_job.h"
-#include "ui/screens/calibration_tables_section.h"
 #include "ui/backup_job.h"
+#include "ui/screens/calibration_tables_section.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
 #include "ui/widgets/buttons.h"
@@ -39,7 +39,6 @@ namespace qm {
 
 namespace {
 
-
 void setPixelSize(QWidget* widget, double size, std::optional<bool> bold = std::nullopt)
 {
     QFont font = widget->font();
@@ -56,10 +55,11 @@ QPushButton* colouredButton(const QString& text, const QString& icon, const QCol
         button->setIcon(tintedIcon(icon, Qt::white));
         button->setIconSize(QSize(22, 22));
     }
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 10px; }"
-                                         "QPushButton:disabled { background: %2; }"
-                                         "QPushButton:focus { border: 2px solid black; }")
-                              .arg(cssColor(colour), cssColor(quellmolchTheme.indicatorInactive)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 10px; }"
+                       "QPushButton:disabled { background: %2; }"
+                       "QPushButton:focus { border: 2px solid black; }")
+            .arg(cssColor(colour), cssColor(quellmolchTheme.indicatorInactive)));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
@@ -98,31 +98,31 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     column->addLayout(modeRow);
     column->addSpacing(12);
 
-    column->addWidget(makeInputRow(QStringLiteral("Fotometer Typ:"), prefkeys::kFotometertyp, QStringLiteral("^R\\d{0,3}$"),
-                                   QStringLiteral("Fotometer Typ"),
-                                   QStringLiteral("Bitte gib den Typ R512 oder R513 ein. Dieser steht auf deinem Fotometer."),
-                                   QStringLiteral("z.B. R513")));
+    column->addWidget(makeInputRow(QStringLiteral("Fotometer Typ:"), prefkeys::kFotometertyp,
+        QStringLiteral("^R\\d{0,3}$"), QStringLiteral("Fotometer Typ"),
+        QStringLiteral("Bitte gib den Typ R512 oder R513 ein. Dieser steht auf deinem Fotometer."),
+        QStringLiteral("z.B. R513")));
     column->addWidget(makeInputRow(QStringLiteral("Fotometer Seriennummer:"), prefkeys::kFotometerserie,
-                                   QStringLiteral("^\\d{0,4}$"), QStringLiteral("Seriennummer"),
-                                   QStringLiteral("Gib die Seriennummer deines Fotometers ein (z.B. 3821). Diese findest du "
-                                                  "auf der Unterseite deines Geräts."),
-                                   {}));
-    column->addWidget(makeInputRow(QStringLiteral("Fotometerkennung:"), prefkeys::kFotometer, QStringLiteral("^\\d{0,3}$"),
-                                   QStringLiteral("Fotometerkennung"),
-                                   QStringLiteral("Deine dreistellige Fotometerkennung findest du auf den Tabellen, die mit "
-                                                  "dem Fotometer geliefert wurden."),
-                                   {}));
+        QStringLiteral("^\\d{0,4}$"), QStringLiteral("Seriennummer"),
+        QStringLiteral("Gib die Seriennummer deines Fotometers ein (z.B. 3821). Diese findest du "
+                       "auf der Unterseite deines Geräts."),
+        {}));
+    column->addWidget(makeInputRow(QStringLiteral("Fotometerkennung:"), prefkeys::kFotometer,
+        QStringLiteral("^\\d{0,3}$"), QStringLiteral("Fotometerkennung"),
+        QStringLiteral("Deine dreistellige Fotometerkennung findest du auf den Tabellen, die mit "
+                       "dem Fotometer geliefert wurden."),
+        {}));
     column->addWidget(makeInputRow(QStringLiteral("Faktor F für Trübungstests:"), prefkeys::kFaktorF,
-                                   QStringLiteral("^\\d*([.,]?\\d*)?$"), QStringLiteral("Faktor F"),
-                                   QStringLiteral("Den Faktor F findest du auf einem Zettel, der dem Fotometer beigefügt ist. "
-                                                  "Solltest du den Wert nicht mehr wissen, kannst du diesen bei 0.80 lassen. "
-                                                  "Das Ergebnis ist dann aber etwas ungenauer."),
-                                   {}));
+        QStringLiteral("^\\d*([.,]?\\d*)?$"), QStringLiteral("Faktor F"),
+        QStringLiteral("Den Faktor F findest du auf einem Zettel, der dem Fotometer beigefügt ist. "
+                       "Solltest du den Wert nicht mehr wissen, kannst du diesen bei 0.80 lassen. "
+                       "Das Ergebnis ist dann aber etwas ungenauer."),
+        {}));
     m_factorKRow = makeInputRow(QStringLiteral("Kalibrierfaktor K (Calciumtest):"), prefkeys::kFaktorK,
-                                QStringLiteral("^\\d*([.,]?\\d*)?$"), QStringLiteral("Kalibrierfaktor K"),
-                                QStringLiteral("Trage hier den Faktor ein, den du beim ersten Kalibieren deines Calciumtests "
-                                               "erhalten hast."),
-                                {});
+        QStringLiteral("^\\d*([.,]?\\d*)?$"), QStringLiteral("Kalibrierfaktor K"),
+        QStringLiteral("Trage hier den Faktor ein, den du beim ersten Kalibieren deines Calciumtests "
+                       "erhalten hast."),
+        {});
     column->addWidget(m_factorKRow);
     column->addSpacing(16);
 
@@ -139,11 +139,13 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     column->addWidget(m_tables);
     column->addSpacing(24);
 
-    m_exportButton = colouredButton(QStringLiteral("Daten exportieren"), QStringLiteral("upload"), quellmolchTheme.exportAction, content);
+    m_exportButton = colouredButton(
+        QStringLiteral("Daten exportieren"), QStringLiteral("upload"), quellmolchTheme.exportAction, content);
     connect(m_exportButton, &QPushButton::clicked, this, &SettingsPage::exportBackup);
     column->addWidget(m_exportButton);
     column->addSpacing(8);
-    m_importButton = colouredButton(QStringLiteral("Daten importieren"), QStringLiteral("download"), quellmolchTheme.importAction, content);
+    m_importButton = colouredButton(
+        QStringLiteral("Daten importieren"), QStringLiteral("download"), quellmolchTheme.importAction, content);
     connect(m_importButton, &QPushButton::clicked, this, &SettingsPage::importBackup);
     column->addWidget(m_importButton);
     m_busy = new ProgressIndicator(content);
@@ -160,6 +162,8 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     m_autoBackupSwitch->setOnColor(quellmolchTheme.importAction);
     m_autoBackupLabel->setBuddy(m_autoBackupSwitch);
     connect(m_autoBackupSwitch, &QAbstractButton::clicked, this,
+        // Not waited for, like every setting typed or switched here: memory holds it at once, and a
+        // rewrite that fails is logged by the store and tried again with the next one.
         [this](bool on) { (void)m_context.prefs.writeBool(prefkeys::kAutoBackup, on); });
     autoRow->addWidget(m_autoBackupLabel);
     autoRow->addStretch(1);
@@ -179,7 +183,8 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     m_resetButton = colouredButton(QStringLiteral("App zurücksetzen"), {}, quellmolchTheme.resetAction, content);
     connect(m_resetButton, &QPushButton::clicked, this, &SettingsPage::resetAll);
     column->addWidget(m_resetButton);
-    m_resetWarning = new QLabel(QStringLiteral("Achtung! Diese Aktion setzt alle gespeicherten Daten zurück."), content);
+    m_resetWarning
+        = new QLabel(QStringLiteral("Achtung! Diese Aktion setzt alle gespeicherten Daten zurück."), content);
     m_resetWarning->setWordWrap(true);
     m_resetWarning->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(quellmolchTheme.resetAction)));
     column->addSpacing(6);
@@ -199,7 +204,7 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
 }
 
 QWidget* SettingsPage::makeInputRow(const QString& label, const QString& key, const QString& pattern,
-                                    const QString& infoTitle, const QString& infoText, const QString& hint)
+    const QString& infoTitle, const QString& infoText, const QString& hint)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -213,7 +218,7 @@ QWidget* SettingsPage::makeInputRow(const QString& label, const QString& key, co
     input.info->setIcon(tintedIcon(QStringLiteral("info"), quellmolchTheme.icon));
     input.info->setAccessibleName(QStringLiteral("Info ") + infoTitle);
     connect(input.info, &QToolButton::clicked, this,
-            [this, infoTitle, infoText] { ModalDialog::showInfo(this, infoTitle, infoText); });
+        [this, infoTitle, infoText] { ModalDialog::showInfo(this, infoTitle, infoText); });
     input.field = new QLineEdit(row);
     input.field->setFixedWidth(80);
     input.field->setAlignment(Qt::AlignCenter);
@@ -249,7 +254,7 @@ void SettingsPage::storeField(const InputRow& row, const QString& text)
         stored = prefkeys::normalizedFotometer(text);
     else if (row.key == prefkeys::kFaktorF || row.key == prefkeys::kFaktorK)
         stored = prefkeys::normalizedFactor(text);
-    (void)m_context.prefs.writeString(row.key, stored);
+    (void)m_context.prefs.writeString(row.key, stored); // not waited for: see the switch above
     // The identifier names the tables in force; memory holds the new value already.
     if (row.key == prefkeys::kFotometer && m_tables)
         m_tables->refresh();
@@ -302,26 +307,27 @@ void SettingsPage::setFreshwaterMode(bool freshwater)
 {
     // The switch shows the stored mode; it moves when the write has landed.
     m_modeSwitch->setChecked(m_freshwater);
-    whenFinished(m_context.prefs.writeBool(prefkeys::kSuesswasser, freshwater), this, [this, freshwater](const Status& status) {
-        if (!status) {
-            // The store would write the value later; the user was told it did not change.
-            if (prefkeys::suesswasser(m_context.prefs) == freshwater)
-                (void)m_context.prefs.writeBool(prefkeys::kSuesswasser, m_freshwater);
-            Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+    whenFinished(
+        m_context.prefs.writeBool(prefkeys::kSuesswasser, freshwater), this, [this, freshwater](const Status& status) {
+            if (!status) {
+                // The store would write the value later; the user was told it did not change.
+                if (prefkeys::suesswasser(m_context.prefs) == freshwater)
+                    (void)m_context.prefs.writeBool(prefkeys::kSuesswasser, m_freshwater); // memory is what counts
+                Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+                showMode();
+                return;
+            }
+            m_freshwater = freshwater;
             showMode();
-            return;
-        }
-        m_freshwater = freshwater;
-        showMode();
-    });
+        });
 }
 
 void SettingsPage::showMode()
 {
     m_modeSwitch->setChecked(m_freshwater);
     m_modeName->setText(m_freshwater ? QStringLiteral("Süßwasser") : QStringLiteral("Meerwasser"));
-    m_modeName->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold;").arg(cssColor(m_freshwater ? quellmolchTheme.freshwater : quellmolchTheme.seawater)));
+    m_modeName->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
+                                  .arg(cssColor(m_freshwater ? quellmolchTheme.freshwater : quellmolchTheme.seawater)));
     m_modeSwitch->setOnColor(quellmolchTheme.freshwater);
     m_modeSwitch->setAccessibleDescription(m_modeName->text());
     m_factorKRow->setVisible(!m_freshwater);
@@ -372,7 +378,7 @@ void SettingsPage::rebuildSeriesTable()
         setPixelSize(selector, m_textSize);
         const QString key = row.key;
         connect(selector, &QComboBox::activated, this,
-                [this, key, selector](int index) { chooseSeries(key, selector->itemText(index)); });
+            [this, key, selector](int index) { chooseSeries(key, selector->itemText(index)); });
         m_seriesGrid->addWidget(label, r, 0);
         m_seriesGrid->addWidget(selector, r, 1, Qt::AlignCenter);
         selectors << selector;
@@ -404,7 +410,7 @@ void SettingsPage::chooseSeries(const QString& key, const QString& series)
     if (m_series.value(key) == series)
         return;
     m_series[key] = series;
-    (void)m_context.prefs.writeString(seriesLabelKey(key), series);
+    (void)m_context.prefs.writeString(seriesLabelKey(key), series); // not waited for: see the switch above
     m_tables->refresh();
     // Queued: the selector that sent this is rebuilt.
     QMetaObject::invokeMethod(this, &SettingsPage::rebuildSeriesTable, Qt::QueuedConnection);
@@ -464,25 +470,27 @@ void SettingsPage::setBusy(bool busy)
 void SettingsPage::follow(BackupJob* job)
 {
     setBusy(true);
-    connect(job, &BackupJob::finished, this, [this, job, kind = job->kind(), path = job->path()](bool ok, const QString& error) {
-        setBusy(false);
-        if (kind == BackupJob::Kind::Export) {
-            Notice::show(this, ok ? QStringLiteral("✅ Export erfolgreich: ") + path
-                                  : QStringLiteral("Fehler beim Export: ") + error);
-        } else if (ok) {
-            loadValues();
-            const int present = job->aquariumsAlreadyPresent();
-            QString notice = QStringLiteral("Import erfolgreich!");
-            if (present == 1)
-                notice += QStringLiteral(" 1 Aquarium war schon vorhanden.");
-            else if (present > 1)
-                notice += QStringLiteral(" %1 Aquarien waren schon vorhanden.").arg(present);
-            Notice::show(this, notice);
-        } else {
-            Notice::show(this, QStringLiteral("Fehler beim Import: ") + error);
-        }
-        emit backupFinished();
-    });
+    connect(job, &BackupJob::finished, this,
+        [this, job, kind = job->kind(), path = job->path()](bool ok, const QString& error) {
+            setBusy(false);
+            if (kind == BackupJob::Kind::Export) {
+                Notice::show(this,
+                    ok ? QStringLiteral("✅ Export erfolgreich: ") + path
+                       : QStringLiteral("Fehler beim Export: ") + error);
+            } else if (ok) {
+                loadValues();
+                const int present = job->aquariumsAlreadyPresent();
+                QString notice = QStringLiteral("Import erfolgreich!");
+                if (present == 1)
+                    notice += QStringLiteral(" 1 Aquarium war schon vorhanden.");
+                else if (present > 1)
+                    notice += QStringLiteral(" %1 Aquarien waren schon vorhanden.").arg(present);
+                Notice::show(this, notice);
+            } else {
+                Notice::show(this, QStringLiteral("Fehler beim Import: ") + error);
+            }
+            emit backupFinished();
+        });
 }
 
 void SettingsPage::exportBackup()
@@ -516,8 +524,9 @@ void SettingsPage::resetAll()
         return;
     auto* dialog = new ModalDialog(this, QStringLiteral("App zurücksetzen"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setText(QStringLiteral("Möchtest du die App wirklich zurücksetzen? Alle Einstellungen und gespeicherten Werte "
-                                   "gehen dabei verloren!"));
+    dialog->setText(
+        QStringLiteral("Möchtest du die App wirklich zurücksetzen? Alle Einstellungen und gespeicherten Werte "
+                       "gehen dabei verloren!"));
     QPushButton* cancel = dialog->addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);
     QPushButton* yes = dialog->addButton(QStringLiteral("Ja, zurücksetzen"), QDialog::Accepted);
     yes->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(quellmolchTheme.resetAction)));
@@ -533,8 +542,9 @@ void SettingsPage::resetAll()
         [this](const Status& status) {
             m_resetting = false;
             setBusy(false);
-            Notice::show(this, status ? QStringLiteral("App wurde zurückgesetzt")
-                                      : QStringLiteral("Fehler beim Zurücksetzen: ") + status.error());
+            Notice::show(this,
+                status ? QStringLiteral("App wurde zurückgesetzt")
+                       : QStringLiteral("Fehler beim Zurücksetzen: ") + status.error());
             loadValues();
             emit resetFinished(status.ok());
         });
