@@ -22,6 +22,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/choice_dialog.h"
 #include "ui/widgets/custom_timer_dialog.h"
+#include "ui/screens/entry_table_widgets.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/icons.h"
@@ -65,99 +66,6 @@ const QString kManganB = QStringLiteral("Mangan_B");
 // Column widths of the table relative to each other.
 constexpr double kColumnRatio[4] = { 1.1, 0.6, 0.75, 0.85 };
 constexpr double kRatioSum = kColumnRatio[0] + kColumnRatio[1] + kColumnRatio[2] + kColumnRatio[3];
-
-
-// The table scrolls sideways on its own, and is exactly as high as its rows (plus the scroll
-// bar while one is needed), so that the page around it scrolls only up and down.
-class SidewaysScroll final : public QScrollArea {
-public:
-    explicit SidewaysScroll(QWidget* table, QWidget* parent)
-        : QScrollArea(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // The fields inside are the stops; Tab scrolls the one it reaches into sight.
-        setFocusPolicy(Qt::NoFocus);
-        setWidget(table);
-        table->installEventFilter(this);
-    }
-
-    QSize sizeHint() const override
-    {
-        int height = widget()->sizeHint().height();
-        if (widget()->minimumWidth() > viewport()->width() && width() > 0) {
-            height += horizontalScrollBar()->sizeHint().height();
-        }
-        return { widget()->minimumWidth(), height };
-    }
-    QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        updateGeometry();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-        }
-        return QScrollArea::eventFilter(watched, event);
-    }
-};
-
-// A result cell in the page's text size; only a word too long for its column (the photometer
-// identifier message) is drawn smaller, so that it is never cut.
-class ResultCell final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    void setBasePixelSize(int size)
-    {
-        m_base = size;
-        fit();
-    }
-    void setResultText(const QString& text)
-    {
-        showValue(this, text);
-        fit();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-
-private:
-    void fit()
-    {
-        if (m_base <= 0) {
-            return;
-        }
-        QFont sized = font();
-        sized.setPixelSize(m_base);
-        const QFontMetrics metrics(sized);
-        int widest = 0;
-        static const QRegularExpression blanks(QStringLiteral("\\s+"));
-        for (const QString& word : text().split(blanks, Qt::SkipEmptyParts)) {
-            widest = qMax(widest, metrics.horizontalAdvance(word));
-        }
-        const int room = contentsRect().width() - 4;
-        const int size = widest > room && room > 0 ? qMax(8, m_base * room / widest) : m_base;
-        if (font().pixelSize() != size) {
-            sized.setPixelSize(size);
-            setFont(sized);
-        }
-    }
-
-    int m_base = 0;
-};
 
 void setPixelSize(QWidget* widget, double size, bool bold = false)
 {
