@@ -139,7 +139,8 @@ void BM_ImportApplyToEmptyStores(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        const Result<ImportOutcome> applied = BackupImport::apply(*read, prefs, folder, QString()); // on disk when it returns
+        const Result<ImportOutcome> applied
+            = BackupImport::apply(*read, prefs, folder, QString()); // on disk when it returns
         total += double(t.nsecsElapsed()) / 1e6;
         if (!applied)
             state.SkipWithError(qPrintable(applied.error()));
@@ -217,17 +218,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_snapshotMs >= 0 && g_exportMs >= 0 && g_readMs >= 0 && g_applyMs >= 0) {
-        std::printf("\nBackup of 5 aquariums x 1000 saves with 5 pictures of 3 MB (file %.1f MB, target under 1 s each):\n",
-                    double(g_fileBytes) / 1e6);
-        std::printf("  export: snapshot %.1f ms (UI thread) + text form and file %.1f ms (worker) = %.1f ms\n", g_snapshotMs,
-                    g_exportMs, g_snapshotMs + g_exportMs);
-        std::printf("  import: read and convert %.1f ms (worker) + apply %.1f ms (UI thread, until on disk) = %.1f ms\n",
-                    g_readMs, g_applyMs, g_readMs + g_applyMs);
+        std::printf(
+            "\nBackup of 5 aquariums x 1000 saves with 5 pictures of 3 MB (file %.1f MB, target under 1 s each):\n",
+            double(g_fileBytes) / 1e6);
+        std::printf("  export: snapshot %.1f ms (UI thread) + text form and file %.1f ms (worker) = %.1f ms\n",
+            g_snapshotMs, g_exportMs, g_snapshotMs + g_exportMs);
+        std::printf(
+            "  import: read and convert %.1f ms (worker) + apply %.1f ms (UI thread, until on disk) = %.1f ms\n",
+            g_readMs, g_applyMs, g_readMs + g_applyMs);
         reportFigure("backup_export", g_snapshotMs + g_exportMs, "ms");
         reportFigure("backup_import", g_readMs + g_applyMs, "ms");
     }
     if (g_exportFloorMs >= 0 && g_importFloorMs >= 0) {
-        std::printf("  floors: Base64 + plain write %.1f ms, plain read + Base64 %.1f ms\n", g_exportFloorMs, g_importFloorMs);
+        std::printf(
+            "  floors: Base64 + plain write %.1f ms, plain read + Base64 %.1f ms\n", g_exportFloorMs, g_importFloorMs);
         reportFigure("backup_export_floor", g_exportFloorMs, "ms");
         reportFigure("backup_import_floor", g_importFloorMs, "ms");
     }

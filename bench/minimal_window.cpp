@@ -25,8 +25,9 @@ public:
             QTimer::singleShot(0, [] {
                 rusage usage {};
                 getrusage(RUSAGE_SELF, &usage);
-                std::printf("first-frame %lld\nrss-mb %.1f\n", static_cast<long long>(QDeadlineTimer::current().deadline()),
-                            double(usage.ru_maxrss) * 1024.0 / 1e6); // ru_maxrss is in KiB
+                std::printf("first-frame %lld\nrss-mb %.1f\n",
+                    static_cast<long long>(QDeadlineTimer::current().deadline()),
+                    double(usage.ru_maxrss) * 1024.0 / 1e6); // ru_maxrss is in KiB
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("Every tab and the chart with the large data set (%.1f MB on disk): peak %.1f MB resident\n",
-                    double(setup.dataset.bytesOnDisk()) / 1e6, peakRssMb());
+            double(setup.dataset.bytesOnDisk()) / 1e6, peakRssMb());
         reportFigure("peak_rss_large", peakRssMb(), "MB");
         reportFigure("dataset_large_on_disk", double(setup.dataset.bytesOnDisk()) / 1e6, "MB");
     }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace qm;
-    const Result<BackupDocument> read = BackupReader::read(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const Result<BackupDocument> read
+        = BackupReader::read(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!read.ok()) {
         QM_FUZZ_CHECK(!read.error().isEmpty());
         return 0;

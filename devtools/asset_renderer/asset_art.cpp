@@ -25,7 +25,7 @@ QFont nameFont(qreal pixelSize)
     return font;
 }
 
-}  // namespace
+} // namespace
 
 QImage paintLogo(int height)
 {
@@ -92,4 +92,4 @@ QImage paintBanner(int height)
     return image;
 }
 
-}  // namespace qm
+} // namespace qm

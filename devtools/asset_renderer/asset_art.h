@@ -10,4 +10,4 @@ QImage paintLogo(int height);
 // The banner of the app bar: emblem, name and motto on white, height pixels high.
 QImage paintBanner(int height);
 
-}  // namespace qm
+} // namespace qm

@@ -37,7 +37,7 @@ void settle(int ms)
     loop.exec();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -105,7 +105,7 @@ bool save(const QWidget* window, const QString& path)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool takeReadmeShots(const QDir& out)
 {
@@ -153,4 +153,4 @@ bool takeReadmeShots(const QDir& out)
     return ok;
 }
 
-}  // namespace qm
+} // namespace qm

@@ -9,4 +9,4 @@ namespace qm {
 // when one could not be taken or written.
 bool takeReadmeShots(const QDir& out);
 
-}  // namespace qm
+} // namespace qm

@@ -1,14 +1,14 @@
 #include "tour_shots.h"
 
 #include "core/aquarium_record.h"
-#include "core/preference_keys.h"
-#include <cmath>
 #include "core/measurement_entry.h"
+#include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/screens/measurement_page.h"
 #include "ui/widgets/step_timer_dialog.h"
+#include <cmath>
 
 namespace qm {
 
@@ -32,7 +32,7 @@ Value sampleAquarium(
     return record;
 }
 
-}  // namespace
+} // namespace
 
 void sampleAquariums(TestContext& context)
 {
@@ -61,8 +61,7 @@ void addSampleHistory(TestContext& context, const QString& id)
             { QStringLiteral("GH"), number(10.0 + (week % 2)) },
         };
         const QString comment = week == 3 ? QStringLiteral("nach Wasserwechsel, 30 %") : QString();
-        history << MeasurementEntry::encode(
-            MeasurementEntry::formatStamp(newest.addDays(-7 * week)), results, comment);
+        history << MeasurementEntry::encode(MeasurementEntry::formatStamp(newest.addDays(-7 * week)), results, comment);
     }
     (void)context.prefs().writeStringList(prefkeys::messungenKey(id), history);
 }
@@ -103,4 +102,4 @@ QList<TourShot> tourShots()
     };
 }
 
-}  // namespace qm
+} // namespace qm

@@ -27,4 +27,4 @@ void sampleAquariums(TestContext& context);
 // Eight weekly saves of a few freshwater tests, the newest a day before the context's today.
 void addSampleHistory(TestContext& context, const QString& aquariumId);
 
-}  // namespace qm
+} // namespace qm

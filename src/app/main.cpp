@@ -21,9 +21,9 @@
 #include "ui/store_repair_dialog.h"
 #include "ui/widgets/modal_dialog.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QtDebug>
 
@@ -79,9 +79,8 @@ void reportStartupTimes(qm::StartupGate* gate)
     if (qEnvironmentVariableIsEmpty("QM_STARTUP_TIMES")) {
         return;
     }
-    QObject::connect(gate, &qm::StartupGate::firstFrameDrawn, gate, [] {
-        std::printf("first-frame %lld\n", static_cast<long long>(QDeadlineTimer::current().deadline()));
-    });
+    QObject::connect(gate, &qm::StartupGate::firstFrameDrawn, gate,
+        [] { std::printf("first-frame %lld\n", static_cast<long long>(QDeadlineTimer::current().deadline())); });
     QObject::connect(gate, &qm::StartupGate::reminderDone, gate, [](bool shown) {
         std::printf("home-ready %lld reminder=%d\n", static_cast<long long>(QDeadlineTimer::current().deadline()),
             shown ? 1 : 0);
@@ -90,7 +89,7 @@ void reportStartupTimes(qm::StartupGate* gate)
     });
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -125,8 +125,8 @@ struct RecordText {
 // record JSON's stand-in is replaced by their Base64: nothing around it changes how the escaper
 // treats its neighbours (it is framed by quotes), and Base64 itself needs no escape.
 void appendTextElement(QByteArray& out, int level, QLatin1String name,
-                       const QList<std::pair<QLatin1String, QString>>& attributes, const QByteArray& utf8Text,
-                       const QByteArray& picture = {})
+    const QList<std::pair<QLatin1String, QString>>& attributes, const QByteArray& utf8Text,
+    const QByteArray& picture = {})
 {
     appendIndent(out, level);
     out.append('<');
@@ -150,11 +150,16 @@ void appendTextElement(QByteArray& out, int level, QLatin1String name,
 QString prefTypeName(const PrefValue& value)
 {
     switch (value.index()) {
-    case 0: return kTypeString;
-    case 1: return kTypeBool;
-    case 2: return kTypeList;
-    case 3: return kTypeInt;
-    default: return kTypeDouble;
+    case 0:
+        return kTypeString;
+    case 1:
+        return kTypeBool;
+    case 2:
+        return kTypeList;
+    case 3:
+        return kTypeInt;
+    default:
+        return kTypeDouble;
     }
 }
 
@@ -173,8 +178,7 @@ Status finiteOrFailure(double v, const QString& key)
 
 Status appendPreference(QByteArray& out, const BackupPreference& pref)
 {
-    QList<std::pair<QLatin1String, QString>> attributes { { kKey, pref.key },
-                                                          { kType, prefTypeName(pref.value) } };
+    QList<std::pair<QLatin1String, QString>> attributes { { kKey, pref.key }, { kType, prefTypeName(pref.value) } };
     QString text;
     if (const auto* s = std::get_if<QString>(&pref.value)) {
         text = *s;
@@ -231,8 +235,8 @@ Status appendBoxEntry(QByteArray& out, const BackupEntry& entry)
         if (!json)
             return Status::failure(QStringLiteral("Eintrag „%1“: %2").arg(entry.key, json.error()));
         if (!json->picture.isEmpty()) {
-            appendTextElement(out, 3, kBoxEntry, { { kKey, entry.key }, { kType, kTypeJson } }, json->json.toUtf8(),
-                              json->picture);
+            appendTextElement(
+                out, 3, kBoxEntry, { { kKey, entry.key }, { kType, kTypeJson } }, json->json.toUtf8(), json->picture);
             return Status::success();
         }
         type = kTypeJson;

@@ -13,8 +13,8 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 QString HistoryCsv::quoted(const QString& field)
 {
-    const bool needsQuotes = field.contains(kSeparator) || field.contains(u'"') || field.contains(u'\n')
-        || field.contains(u'\r');
+    const bool needsQuotes
+        = field.contains(kSeparator) || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r');
     if (!needsQuotes)
         return field;
     QString out = field;

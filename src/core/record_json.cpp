@@ -58,7 +58,10 @@ bool appendValue(QString& out, const Value& v, QString& error)
                 out += QLatin1Char(',');
             first = false;
             // JSON names are texts; a whole-number map key keeps its digits.
-            RecordJson::appendString(out, key.isText() ? key.toText() : key.isInt() ? QString::number(key.toInt()) : debugText(key));
+            RecordJson::appendString(out,
+                key.isText()      ? key.toText()
+                    : key.isInt() ? QString::number(key.toInt())
+                                  : debugText(key));
             out += QLatin1Char(':');
             if (!appendValue(out, value, error))
                 return false;
@@ -276,14 +279,30 @@ private:
                 return fail(QStringLiteral("Ein JSON-Text endet nach „\\“"));
             const char16_t e = m_s[m_i++].unicode();
             switch (e) {
-            case u'"': out += QLatin1Char('"'); break;
-            case u'\\': out += QLatin1Char('\\'); break;
-            case u'/': out += QLatin1Char('/'); break;
-            case u'b': out += QChar(0x08); break;
-            case u'f': out += QChar(0x0C); break;
-            case u'n': out += QLatin1Char('\n'); break;
-            case u'r': out += QLatin1Char('\r'); break;
-            case u't': out += QLatin1Char('\t'); break;
+            case u'"':
+                out += QLatin1Char('"');
+                break;
+            case u'\\':
+                out += QLatin1Char('\\');
+                break;
+            case u'/':
+                out += QLatin1Char('/');
+                break;
+            case u'b':
+                out += QChar(0x08);
+                break;
+            case u'f':
+                out += QChar(0x0C);
+                break;
+            case u'n':
+                out += QLatin1Char('\n');
+                break;
+            case u'r':
+                out += QLatin1Char('\r');
+                break;
+            case u't':
+                out += QLatin1Char('\t');
+                break;
             case u'u': {
                 char16_t unit = 0;
                 if (!hex4(unit))
@@ -378,14 +397,29 @@ void RecordJson::appendString(QString& out, QStringView text)
         const char16_t c = text[i].unicode();
         const char* named = nullptr;
         switch (c) {
-        case u'"': named = "\\\""; break;
-        case u'\\': named = "\\\\"; break;
-        case 0x08: named = "\\b"; break;
-        case 0x0C: named = "\\f"; break;
-        case u'\n': named = "\\n"; break;
-        case u'\r': named = "\\r"; break;
-        case u'\t': named = "\\t"; break;
-        default: break;
+        case u'"':
+            named = "\\\"";
+            break;
+        case u'\\':
+            named = "\\\\";
+            break;
+        case 0x08:
+            named = "\\b";
+            break;
+        case 0x0C:
+            named = "\\f";
+            break;
+        case u'\n':
+            named = "\\n";
+            break;
+        case u'\r':
+            named = "\\r";
+            break;
+        case u'\t':
+            named = "\\t";
+            break;
+        default:
+            break;
         }
         bool escapeUnit = c < 0x20;
         // A lone surrogate has no UTF-8 form; as \u escape it survives the file.

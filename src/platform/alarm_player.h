@@ -13,4 +13,4 @@ public:
     virtual void stop() = 0;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -10,4 +10,4 @@ public:
     virtual void setText(const QString& text) = 0;
 };
 
-}  // namespace qm
+} // namespace qm

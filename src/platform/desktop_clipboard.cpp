@@ -10,4 +10,4 @@ void DesktopClipboard::setText(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-}  // namespace qm
+} // namespace qm

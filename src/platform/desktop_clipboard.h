@@ -9,4 +9,4 @@ public:
     void setText(const QString& text) override;
 };
 
-}  // namespace qm
+} // namespace qm

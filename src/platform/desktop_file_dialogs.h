@@ -16,4 +16,4 @@ public:
     static QString pictureFolder();
 };
 
-}  // namespace qm
+} // namespace qm

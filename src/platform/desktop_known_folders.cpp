@@ -63,4 +63,4 @@ QString DesktopKnownFolders::ensurePrivateDir(const QString& tempRoot)
 #endif
 }
 
-}  // namespace qm
+} // namespace qm

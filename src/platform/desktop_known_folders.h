@@ -17,4 +17,4 @@ public:
     static QString ensurePrivateDir(const QString& tempRoot);
 };
 
-}  // namespace qm
+} // namespace qm

@@ -24,11 +24,10 @@ const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 // Nobody on the bus answers to the screen saver's name.
 bool isMissingService(QDBusError::ErrorType type)
 {
-    return type == QDBusError::ServiceUnknown
-        || type == QDBusError::UnknownObject || type == QDBusError::UnknownInterface
-        || type == QDBusError::UnknownMethod;
+    return type == QDBusError::ServiceUnknown || type == QDBusError::UnknownObject
+        || type == QDBusError::UnknownInterface || type == QDBusError::UnknownMethod;
 }
-}  // namespace
+} // namespace
 #endif
 
 DesktopScreenAwake::DesktopScreenAwake(QObject* parent)
@@ -131,4 +130,4 @@ void DesktopScreenAwake::uninhibit()
 
 #endif
 
-}  // namespace qm
+} // namespace qm

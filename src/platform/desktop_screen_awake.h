@@ -30,4 +30,4 @@ private:
     bool m_warned = false; // one line per run says that it does not work
 };
 
-}  // namespace qm
+} // namespace qm

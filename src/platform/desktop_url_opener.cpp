@@ -23,4 +23,4 @@ bool DesktopUrlOpener::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-}  // namespace qm
+} // namespace qm

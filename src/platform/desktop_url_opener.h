@@ -10,4 +10,4 @@ public:
     bool openUrl(const QUrl& url) override;
 };
 
-}  // namespace qm
+} // namespace qm

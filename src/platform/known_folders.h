@@ -15,4 +15,4 @@ public:
     virtual QString privateTempDir() const = 0;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -25,7 +25,8 @@ QStringList ModuleAlarmPlayer::installedFolders()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
     QStringList folders { programDir };
-    const QString installed = QDir::cleanPath(programDir + QLatin1Char('/') + QLatin1String(QM_SOUND_MODULE_INSTALL_DIR));
+    const QString installed
+        = QDir::cleanPath(programDir + QLatin1Char('/') + QLatin1String(QM_SOUND_MODULE_INSTALL_DIR));
     if (installed != programDir) {
         folders.append(installed);
     }
@@ -63,7 +64,8 @@ AlarmPlayer* ModuleAlarmPlayer::player()
             reasons.append(library.errorString());
             continue;
         }
-        const auto version = reinterpret_cast<soundmodule::VersionFunction>(library.resolve(soundmodule::kVersionSymbol));
+        const auto version
+            = reinterpret_cast<soundmodule::VersionFunction>(library.resolve(soundmodule::kVersionSymbol));
         const auto create = reinterpret_cast<soundmodule::CreateFunction>(library.resolve(soundmodule::kCreateSymbol));
         if (!version || !create || version() != soundmodule::kInterfaceVersion) {
             reasons.append(QStringLiteral("%1 passt nicht zu diesem Programm").arg(library.fileName()));
@@ -77,4 +79,4 @@ AlarmPlayer* ModuleAlarmPlayer::player()
     return nullptr;
 }
 
-}  // namespace qm
+} // namespace qm

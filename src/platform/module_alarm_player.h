@@ -37,4 +37,4 @@ private:
     bool m_tried = false;
 };
 
-}  // namespace qm
+} // namespace qm

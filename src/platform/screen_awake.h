@@ -11,4 +11,4 @@ public:
     virtual void release() = 0;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -44,7 +44,7 @@ const char* nameOf(int number)
     }
 }
 
-}  // namespace
+} // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
@@ -61,7 +61,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     // SA_RESETHAND: the second signal of a kind takes its default course and ends the program.
@@ -115,4 +115,4 @@ void TerminationSignals::readPipe() { }
 
 #endif
 
-}  // namespace qm
+} // namespace qm

@@ -13,4 +13,4 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
 };
 
-}  // namespace qm
+} // namespace qm

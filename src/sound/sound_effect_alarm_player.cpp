@@ -19,7 +19,7 @@ QUrl sourceFor(const QString& filePath)
     return QUrl::fromLocalFile(filePath);
 }
 
-}  // namespace
+} // namespace
 
 SoundEffectAlarmPlayer::SoundEffectAlarmPlayer(QObject* parent)
     : QObject(parent)
@@ -63,4 +63,4 @@ void SoundEffectAlarmPlayer::stop()
     }
 }
 
-}  // namespace qm
+} // namespace qm

@@ -28,4 +28,4 @@ private:
     bool m_toldError = false;
 };
 
-}  // namespace qm
+} // namespace qm

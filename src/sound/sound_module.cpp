@@ -15,5 +15,4 @@ Q_DECL_EXPORT qm::AlarmPlayer* qm_sound_create_alarm_player()
 {
     return new qm::SoundEffectAlarmPlayer();
 }
-
 }

@@ -23,5 +23,5 @@ using VersionFunction = int (*)();
 // The caller owns the player; the module stays loaded for as long as the program runs.
 using CreateFunction = AlarmPlayer* (*)();
 
-}  // namespace soundmodule
-}  // namespace qm
+} // namespace soundmodule
+} // namespace qm

@@ -279,9 +279,10 @@ Status AquariumStore::Impl::keepDamagedTail(const ScanResult& scan)
 
 Status AquariumStore::Impl::refusal() const
 {
-    return Status::failure(QStringLiteral("Änderungen an „%1“ werden bis zum nächsten Start nicht mehr gespeichert, "
-                                          "weil sich eine fehlgeschlagene Änderung nicht aus der Datei entfernen ließ: %2")
-                               .arg(QDir::toNativeSeparators(depotPath), writesRefused));
+    return Status::failure(
+        QStringLiteral("Änderungen an „%1“ werden bis zum nächsten Start nicht mehr gespeichert, "
+                       "weil sich eine fehlgeschlagene Änderung nicht aus der Datei entfernen ließ: %2")
+            .arg(QDir::toNativeSeparators(depotPath), writesRefused));
 }
 
 std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry, bool leaveOutLargeBytes) const
@@ -333,9 +334,8 @@ Value AquariumStore::Impl::summaryOf(const DepotEntry& entry) const
     if (!entry.summary) {
         std::optional<Value> value = decode(entry, true);
         if (!value) {
-            qWarning().noquote() << "Record store" << depotPath << ": the frame of key"
-                                 << entry.key.toDisplayString() << "at offset" << entry.offset
-                                 << "can no longer be read";
+            qWarning().noquote() << "Record store" << depotPath << ": the frame of key" << entry.key.toDisplayString()
+                                 << "at offset" << entry.offset << "can no longer be read";
             return Value();
         }
         entry.summary = std::move(value);
@@ -362,8 +362,9 @@ Status AquariumStore::Impl::appendToFile(const QByteArray& frames)
         undone = file.sync();
     if (!undone) {
         writesRefused = undone.error();
-        qWarning().noquote() << "Record store" << depotPath << ": a failed write could not be cut off again:"
-                             << undone.error() << "- refusing further writes in this run";
+        qWarning().noquote() << "Record store" << depotPath
+                             << ": a failed write could not be cut off again:" << undone.error()
+                             << "- refusing further writes in this run";
         return Status::failure(s.error() + QLatin1Char(' ') + refusal().error());
     }
     return s;
@@ -715,10 +716,11 @@ Result<Value> AquariumStore::read(const StoreKey& key) const
         return *entry.value;
     if (std::optional<Value> value = d->decode(entry))
         return std::move(*value);
-    return Result<Value>::failure(QStringLiteral("Der Eintrag „%1“ im Speicher „%2“ lässt sich nicht mehr lesen (Datei %3, "
-                                                 "Stelle %4).")
-                                      .arg(key.toDisplayString(), d->name, QDir::toNativeSeparators(d->depotPath))
-                                      .arg(entry.offset));
+    return Result<Value>::failure(
+        QStringLiteral("Der Eintrag „%1“ im Speicher „%2“ lässt sich nicht mehr lesen (Datei %3, "
+                       "Stelle %4).")
+            .arg(key.toDisplayString(), d->name, QDir::toNativeSeparators(d->depotPath))
+            .arg(entry.offset));
 }
 
 Result<StoreKey> AquariumStore::append(const Value& value)

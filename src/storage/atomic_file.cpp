@@ -12,9 +12,8 @@ namespace qm {
 
 Status writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    return writeFileAtomically(path, [&bytes](const FileSink& sink) {
-        return sink(bytes) ? Status::success() : Status::failure(QString());
-    });
+    return writeFileAtomically(
+        path, [&bytes](const FileSink& sink) { return sink(bytes) ? Status::success() : Status::failure(QString()); });
 }
 
 Status writeFileAtomically(const QString& path, const std::function<Status(const FileSink&)>& fill)

@@ -23,8 +23,7 @@ bool AutoBackup::holdsData(const QString& path)
             continue;
         if (xml.name() == backupxml::kBoxEntry)
             return true;
-        if (xml.name() == backupxml::kPrefEntry
-            && xml.attributes().value(backupxml::kKey).startsWith(historyPrefix)) {
+        if (xml.name() == backupxml::kPrefEntry && xml.attributes().value(backupxml::kKey).startsWith(historyPrefix)) {
             const QString items = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
             if (!items.isEmpty() && items != QLatin1String("[]"))
                 return true;
@@ -45,8 +44,8 @@ Status AutoBackup::writeAndPrune(const BackupDocument& document, const QString& 
 
     const QStringList names = dir.entryList(QDir::Files);
     QStringList failed;
-    for (const QString& name :
-        AutoBackupRule::toDelete(names, [&dir](const QString& n) { return holdsData(dir.filePath(n)); }, todays)) {
+    for (const QString& name : AutoBackupRule::toDelete(
+             names, [&dir](const QString& n) { return holdsData(dir.filePath(n)); }, todays)) {
         if (!dir.remove(name))
             failed.append(name);
     }

@@ -8,7 +8,6 @@
 
 #include "core/aquarium_record.h"
 
-
 namespace qm {
 
 Result<BackupDocument> BackupExport::snapshot(

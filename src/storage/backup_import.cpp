@@ -101,11 +101,11 @@ Result<ImportOutcome> BackupImport::apply(
             if (!readsAsWholeNumber(entry.key) && entry.key.toUtf8().size() > 255)
                 return failed(QStringLiteral("Der Schlüssel „%1“ ist länger als 255 Byte.").arg(entry.key));
         }
-        const auto same = std::find_if(plans.begin(), plans.end(), [&](const PlannedStore& p) {
-            return p.name.compare(box.name, Qt::CaseInsensitive) == 0;
-        });
+        const auto same = std::find_if(plans.begin(), plans.end(),
+            [&](const PlannedStore& p) { return p.name.compare(box.name, Qt::CaseInsensitive) == 0; });
         if (same == plans.end())
-            plans.append({ box.name, AquariumStore::isOpen(documentsDir, box.name) || QFileInfo::exists(*depotPath), {}, {} });
+            plans.append(
+                { box.name, AquariumStore::isOpen(documentsDir, box.name) || QFileInfo::exists(*depotPath), {}, {} });
     }
 
     // A store that is there is opened now; one that is not is made only under the journal, so
@@ -159,7 +159,8 @@ Result<ImportOutcome> BackupImport::apply(
                     // Whole-number keys keep the file's order after the store's own records; as
                     // texts they would sort "0", "1", "10", "2".
                     if (nextKey > 0xFFFFFFFFu)
-                        return failed(QStringLiteral("Die Ablage „%1“ hat keine freien Schlüssel mehr.").arg(plan.name));
+                        return failed(
+                            QStringLiteral("Die Ablage „%1“ hat keine freien Schlüssel mehr.").arg(plan.name));
                     plan.entries.append({ StoreKey(quint32(nextKey++)), entry.value });
                     continue;
                 }

@@ -97,8 +97,8 @@ Status DepotFile::open(const QString& path, Mode mode)
         break;
     }
     const QString native = QDir::toNativeSeparators(path);
-    HANDLE h = CreateFileW(nativePath(native), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(nativePath(native), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return failure(QStringLiteral("kann nicht geöffnet werden"));
     m_handle = h;

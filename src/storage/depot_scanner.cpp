@@ -133,8 +133,8 @@ bool plausibleFrameStart(const uchar* p, qint64 available, qint64 room)
 
 } // namespace
 
-Result<ScanResult> scanFrames(const DepotFile& file, qint64 materialiseLimit,
-    const std::function<void(ScannedFrame&&)>& onFrame, qint64 from)
+Result<ScanResult> scanFrames(
+    const DepotFile& file, qint64 materialiseLimit, const std::function<void(ScannedFrame&&)>& onFrame, qint64 from)
 {
     const Result<qint64> size = file.size();
     if (!size)
@@ -194,7 +194,8 @@ Result<std::optional<qint64>> findIntactFrame(const DepotFile& file, qint64 from
     for (qint64 start = from; start < fileSize; start += kScanWindow) {
         const qint64 want = std::min<qint64>(window.size(), fileSize - start);
         if (file.readAt(start, window.data(), want) != want)
-            return R::failure(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(file.path())));
+            return R::failure(
+                QStringLiteral("„%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(file.path())));
         const auto* bytes = reinterpret_cast<const uchar*>(window.constData());
         const qint64 last = std::min<qint64>(kScanWindow, want);
         for (qint64 i = 0; i < last; ++i) {

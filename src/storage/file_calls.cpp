@@ -102,8 +102,9 @@ int truncate(int fd, qint64 size, const QString& path)
 Status syncFolder(const QString& folder)
 {
     const auto failed = [&folder](const char* what) {
-        return Status::failure(QStringLiteral("Der Ordner „%1“ %2 (%3).")
-                                   .arg(QDir::toNativeSeparators(folder), QString::fromUtf8(what), qt_error_string(-1)));
+        return Status::failure(
+            QStringLiteral("Der Ordner „%1“ %2 (%3).")
+                .arg(QDir::toNativeSeparators(folder), QString::fromUtf8(what), qt_error_string(-1)));
     };
     const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

@@ -124,8 +124,8 @@ Status ImportJournal::begin()
         QJsonArray keys;
         for (const StoreKey& key : store.addedKeys)
             keys.append(keyToJson(key));
-        storeArray.append(QJsonObject { { kFolder, store.folder }, { kName, store.name }, { kCreated, store.created },
-            { kKeys, keys } });
+        storeArray.append(QJsonObject {
+            { kFolder, store.folder }, { kName, store.name }, { kCreated, store.created }, { kKeys, keys } });
     }
     QJsonArray tableArray;
     for (const TableChange& table : std::as_const(tables))
@@ -233,7 +233,8 @@ Status ImportJournal::recover(const QString& prefsFile)
     const ImportJournal& journal = **found;
     qWarning().noquote() << "Ein unterbrochener Import wird zurückgenommen:" << journalPath(prefsFile);
     if (Status s = journal.rollBackFiles(true); !s)
-        return Status::failure(QStringLiteral("Ein unterbrochener Import konnte nicht zurückgenommen werden: ") + s.error());
+        return Status::failure(
+            QStringLiteral("Ein unterbrochener Import konnte nicht zurückgenommen werden: ") + s.error());
     return journal.finish();
 }
 

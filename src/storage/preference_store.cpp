@@ -141,10 +141,10 @@ public:
         for (const auto& [key, value] : values) {
             if (const double* d = std::get_if<double>(&value); d && !std::isfinite(*d)) {
                 qWarning().noquote() << "Einstellungen nicht gespeichert: JSON kennt keinen Wert" << *d << "für" << key;
-                return enqueue(Status::failure(
-                    QStringLiteral("Die Einstellung „%1“ hat keinen endlichen Zahlenwert; keine der Einstellungen wurde "
-                                   "gespeichert.")
-                        .arg(key)));
+                return enqueue(Status::failure(QStringLiteral(
+                    "Die Einstellung „%1“ hat keinen endlichen Zahlenwert; keine der Einstellungen wurde "
+                    "gespeichert.")
+                                                   .arg(key)));
             }
         }
         QMutexLocker lock(&m_mutex);

@@ -12,8 +12,8 @@
 #include <QStringList>
 
 #include <memory>
-#include <utility>
 #include <optional>
+#include <utility>
 
 namespace qm {
 
@@ -22,7 +22,7 @@ class PreferenceStore final : public QObject, public PreferenceReader {
 public:
     // The file is only read on first use (load() or any read or write).
     explicit PreferenceStore(QString filePath, QObject* parent = nullptr);
-    ~PreferenceStore() override;  // waits for pending writes
+    ~PreferenceStore() override; // waits for pending writes
 
     // <AppDataLocation>/preferences.json
     static QString defaultFilePath();
@@ -76,4 +76,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-}  // namespace qm
+} // namespace qm

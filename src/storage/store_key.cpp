@@ -14,7 +14,7 @@ std::strong_ordering compareCodePoints(const QString& a, const QString& b)
     return ua <=> ub;
 }
 
-}  // namespace
+} // namespace
 
 std::strong_ordering operator<=>(const StoreKey& a, const StoreKey& b)
 {
@@ -25,4 +25,4 @@ std::strong_ordering operator<=>(const StoreKey& a, const StoreKey& b)
     return compareCodePoints(a.m_text, b.m_text);
 }
 
-}  // namespace qm
+} // namespace qm

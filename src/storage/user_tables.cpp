@@ -82,12 +82,14 @@ Result<QList<BackupTable>> UserTables::readAll(const QString& tablesDir)
     for (const QString& relative : allPaths(tablesDir)) {
         QFile file(root.filePath(relative));
         if (!file.open(QIODevice::ReadOnly))
-            return Result<QList<BackupTable>>::failure(QStringLiteral("Die Tabelle %1 kann nicht gelesen werden: %2")
-                                                           .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+            return Result<QList<BackupTable>>::failure(
+                QStringLiteral("Die Tabelle %1 kann nicht gelesen werden: %2")
+                    .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            return Result<QList<BackupTable>>::failure(QStringLiteral("Die Tabelle %1 kann nicht gelesen werden: %2")
-                                                           .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+            return Result<QList<BackupTable>>::failure(
+                QStringLiteral("Die Tabelle %1 kann nicht gelesen werden: %2")
+                    .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         tables.append({ relative, QString::fromUtf8(bytes) });
     }
     return tables;

@@ -25,8 +25,8 @@ int runImport(const QStringList& args)
         err << "import: " << document.error() << "\n";
         return 1;
     }
-    const Result<ImportOutcome> applied = BackupImport::apply(
-        *document, *held->prefs, parsed->documents, AssetStore::userTablesDirIn(parsed->appData));
+    const Result<ImportOutcome> applied
+        = BackupImport::apply(*document, *held->prefs, parsed->documents, AssetStore::userTablesDirIn(parsed->appData));
     if (!applied) {
         err << "import: " << applied.error() << "\n";
         return 1;

@@ -222,8 +222,7 @@ int runMakeDataset(const QStringList& args)
         const QString storedName = record.find(AquariumRecord::kName)->toText();
         // Every preference write here is waited for by the flush at the end.
         (void)prefs.writeBool(prefkeys::suesswasserKey(storedName), aquarium.freshwater);
-        (void)prefs.writeStringList(
-            MeasurementEntry::historyKey(id), historyFor(aquarium, plan.savesPerAquarium, rng));
+        (void)prefs.writeStringList(MeasurementEntry::historyKey(id), historyFor(aquarium, plan.savesPerAquarium, rng));
         // The first aquarium's fertiliser capsules were given ten weeks ago: the reminder shows.
         if (index == 0)
             (void)prefs.writeString(prefkeys::duengekapselnDatumKey(id), QStringLiteral("22.09.2025"));

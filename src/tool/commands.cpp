@@ -22,12 +22,12 @@ int runRepair(const QStringList& args);
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
-        {"check", "check [--documents DIR] [--name NAME]", runCheck},
-        {"repair", "repair [--documents DIR] [--name NAME]", runRepair},
-        {"make-dataset", "make-dataset [--documents DIR] [--appdata DIR] small|large", runMakeDataset},
-        {"calc", "calc [--appdata DIR] [--sea] KEY=READING[:DILUTION] ...", runCalc},
-        {"export", "export [--documents DIR] [--appdata DIR] OUT.xml", runExport},
-        {"import", "import [--documents DIR] [--appdata DIR] IN.xml", runImport},
+        { "check", "check [--documents DIR] [--name NAME]", runCheck },
+        { "repair", "repair [--documents DIR] [--name NAME]", runRepair },
+        { "make-dataset", "make-dataset [--documents DIR] [--appdata DIR] small|large", runMakeDataset },
+        { "calc", "calc [--appdata DIR] [--sea] KEY=READING[:DILUTION] ...", runCalc },
+        { "export", "export [--documents DIR] [--appdata DIR] OUT.xml", runExport },
+        { "import", "import [--documents DIR] [--appdata DIR] IN.xml", runImport },
     };
     return list;
 }
@@ -60,7 +60,7 @@ QString usage()
 std::optional<BackupArguments> parseBackupArguments(const char* command, const QStringList& args)
 {
     BackupArguments parsed { QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), {} };
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), {} };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -129,4 +129,4 @@ std::unique_ptr<HeldStores> holdStores(const char* command, const QString& docum
     return held;
 }
 
-}  // namespace qm::tool
+} // namespace qm::tool

@@ -12,14 +12,14 @@
 namespace qm {
 class AquariumStore;
 class PreferenceStore;
-}
+} // namespace qm
 
 namespace qm::tool {
 
 struct Command {
     const char* name;
     const char* synopsis;
-    int (*run)(const QStringList& args);  // exit status: 0 ok, 1 failure, 2 usage error
+    int (*run)(const QStringList& args); // exit status: 0 ok, 1 failure, 2 usage error
 };
 
 // --documents DIR and --name NAME of the commands that work on one record store file.
@@ -60,4 +60,4 @@ struct HeldStores {
 // the reason names the store.
 std::unique_ptr<HeldStores> holdStores(const char* command, const QString& documents, const QString& appData);
 
-}  // namespace qm::tool
+} // namespace qm::tool

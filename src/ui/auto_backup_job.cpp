@@ -29,8 +29,8 @@ AutoBackupJob::AutoBackupJob(QWidget* noticeHost)
     , m_noticeHost(noticeHost)
 {
     // A backup cut off by quitting would only be a temporary file; let it land.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-        [this] { m_watcher.waitForFinished(); });
+    connect(
+        QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_watcher.waitForFinished(); });
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &AutoBackupJob::workerDone);
 }
 

@@ -123,7 +123,8 @@ void BackupJob::workerDone()
     }
     Result<ImportOutcome> applied = Result<ImportOutcome>::failure(QString());
     try {
-        applied = BackupImport::apply(read->value(), m_context.prefs, m_context.folders.documentsDir(), m_context.tablesDir());
+        applied = BackupImport::apply(
+            read->value(), m_context.prefs, m_context.folders.documentsDir(), m_context.tablesDir());
     } catch (...) {
         applied = Result<ImportOutcome>::failure(thrownText());
     }

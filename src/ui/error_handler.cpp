@@ -17,7 +17,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     }
 }
 
-}  // namespace
+} // namespace
 
 QString errorLineFor(QtMsgType type, const QString& text)
 {
@@ -41,4 +41,4 @@ void installErrorHandler()
     }
 }
 
-}  // namespace qm
+} // namespace qm

@@ -13,4 +13,4 @@ void installErrorHandler();
 // The extra line for a message of this kind, or an empty string when it gets none.
 QString errorLineFor(QtMsgType type, const QString& text);
 
-}  // namespace qm
+} // namespace qm

@@ -52,4 +52,4 @@ private:
     QToolButton* m_help = nullptr;
 };
 
-}  // namespace qm
+} // namespace qm

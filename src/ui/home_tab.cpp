@@ -1,11 +1,11 @@
 #include "ui/home_tab.h"
 
-#include "ui/screens/start_page.h"
-#include "ui/screens/seawater_page.h"
-#include "ui/screens/freshwater_page.h"
 #include "ui/screens/aquarium_list_page.h"
+#include "ui/screens/freshwater_page.h"
 #include "ui/screens/history_page.h"
+#include "ui/screens/seawater_page.h"
 #include "ui/screens/settings_page.h"
+#include "ui/screens/start_page.h"
 
 namespace qm {
 
@@ -22,4 +22,4 @@ QList<HomeTab> homeTabs()
     };
 }
 
-}  // namespace qm
+} // namespace qm

@@ -29,4 +29,4 @@ struct HomeTab {
 // The six tabs in the order of the navigation bar.
 QList<HomeTab> homeTabs();
 
-}  // namespace qm
+} // namespace qm

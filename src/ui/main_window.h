@@ -38,4 +38,4 @@ private:
     StartupGate* m_gate = nullptr;
 };
 
-}  // namespace qm
+} // namespace qm

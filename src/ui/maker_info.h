@@ -57,4 +57,4 @@ inline const QStringList kImprintLines {
     QString(),
 };
 
-}  // namespace qm::maker
+} // namespace qm::maker

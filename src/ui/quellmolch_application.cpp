@@ -24,4 +24,4 @@ bool QuellmolchApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-}  // namespace qm
+} // namespace qm

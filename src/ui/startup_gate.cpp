@@ -2,11 +2,11 @@
 #include "ui/when_finished.h"
 
 #include "core/duengekapseln_reminder.h"
-#include "ui/auto_backup_job.h"
 #include "core/preference_keys.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
+#include "ui/auto_backup_job.h"
 #include "ui/home_screen.h"
 #include "ui/screens/tour_screen.h"
 #include "ui/widgets/modal_dialog.h"
@@ -184,8 +184,8 @@ void StartupGate::tellAboutRepairs()
             return;
         }
         // Longer than an outcome notice: it names a file the user may want to look for.
-        Notice::show(this, lines.join(QLatin1Char('\n')), kRepairNoticeMs,
-            Notice::Action { QStringLiteral("OK"), [] { } });
+        Notice::show(
+            this, lines.join(QLatin1Char('\n')), kRepairNoticeMs, Notice::Action { QStringLiteral("OK"), [] {} });
     });
 }
 
@@ -202,4 +202,4 @@ void StartupGate::showDuengekapselnReminder()
     });
 }
 
-}  // namespace qm
+} // namespace qm

@@ -62,4 +62,4 @@ private:
     QStringList m_startupNotices;
 };
 
-}  // namespace qm
+} // namespace qm

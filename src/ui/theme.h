@@ -75,4 +75,4 @@ extern const Theme quellmolchTheme;
 // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
 QString cssColor(const QColor& color);
 
-}  // namespace qm
+} // namespace qm

@@ -14,12 +14,11 @@
 
 namespace qm {
 
-template <class Callback>
-void whenFinished(const QFuture<Status>& future, QObject* context, Callback&& callback)
+template <class Callback> void whenFinished(const QFuture<Status>& future, QObject* context, Callback&& callback)
 {
     auto* watcher = new QFutureWatcher<Status>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-        [watcher, cb = std::forward<Callback>(callback)]() mutable {
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, context, [watcher, cb = std::forward<Callback>(callback)]() mutable {
             watcher->deleteLater();
             const QFuture<Status> done = watcher->future();
             // A cancelled future carries no result: the write cannot be known to have landed.

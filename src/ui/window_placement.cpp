@@ -33,8 +33,8 @@ bool savedGeometryFits(const QByteArray& saved, const QList<QRect>& availableAre
     if (stream.status() != QDataStream::Ok || magic != kMagic || major < 1 || !normal.isValid()) {
         return false;
     }
-    return std::any_of(availableAreas.cbegin(), availableAreas.cend(),
-        [&normal](const QRect& area) { return area.contains(normal); });
+    return std::any_of(
+        availableAreas.cbegin(), availableAreas.cend(), [&normal](const QRect& area) { return area.contains(normal); });
 }
 
 } // namespace qm

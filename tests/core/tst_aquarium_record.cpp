@@ -61,12 +61,20 @@ private slots:
         QTest::newRow("umlauts") << " Süßwasser Ä " << QString::fromUtf8("Süßwasser_Ä")
                                  << QString::fromUtf8("Süßwasser Ä");
         // Pasted text: control characters and line breaks go, the blanks beside them stay.
-        QTest::newRow("tab inside") << "Nano\tCube" << "NanoCube" << "NanoCube";
-        QTest::newRow("line break") << "Becken\nNord" << "BeckenNord" << "BeckenNord";
-        QTest::newRow("CR LF and a bell") << "\aRiff \r\nOst\r\n" << "Riff_Ost" << "Riff Ost";
-        QTest::newRow("line and paragraph separators")
-            << QString::fromUtf8("Becken\u2028Nord\u2029") << "BeckenNord" << "BeckenNord";
-        QTest::newRow("only control characters") << "\t\n\x01" << "" << "";
+        QTest::newRow("tab inside") << "Nano\tCube"
+                                    << "NanoCube"
+                                    << "NanoCube";
+        QTest::newRow("line break") << "Becken\nNord"
+                                    << "BeckenNord"
+                                    << "BeckenNord";
+        QTest::newRow("CR LF and a bell") << "\aRiff \r\nOst\r\n"
+                                          << "Riff_Ost"
+                                          << "Riff Ost";
+        QTest::newRow("line and paragraph separators") << QString::fromUtf8("Becken\u2028Nord\u2029") << "BeckenNord"
+                                                       << "BeckenNord";
+        QTest::newRow("only control characters") << "\t\n\x01"
+                                                 << ""
+                                                 << "";
     }
 
     void names()

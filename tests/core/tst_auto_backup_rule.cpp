@@ -56,7 +56,9 @@ private slots:
     void keepsTheTenNewestAndNothingElse()
     {
         QStringList folder = days(QDate(2025, 2, 25), 13); // 25 Feb .. 9 Mar
-        folder << "qm_export_2025-01-01.xml" << "notizen.txt" << "qm_auto_2020-01-01.xml.bak";
+        folder << "qm_export_2025-01-01.xml"
+               << "notizen.txt"
+               << "qm_auto_2020-01-01.xml.bak";
         QStringList asked;
         const QStringList deleted = AutoBackupRule::toDelete(folder, [&asked](const QString& name) {
             asked << name;
@@ -76,7 +78,8 @@ private slots:
     {
         const QString today = AutoBackupRule::fileName(QDate(2024, 6, 1));
         const QStringList folder = days(QDate(2025, 3, 1), 12) << today;
-        const QStringList deleted = AutoBackupRule::toDelete(folder, [](const QString&) { return true; }, today);
+        const QStringList deleted = AutoBackupRule::toDelete(
+            folder, [](const QString&) { return true; }, today);
         QCOMPARE(QSet<QString>(deleted.begin(), deleted.end()),
             QSet<QString>({ "qm_auto_2025-03-01.xml", "qm_auto_2025-03-02.xml" }));
     }

@@ -46,8 +46,8 @@ BackupDocument everyKind(bool asRead)
         { "suesswasser", true },
         { "seenOnboarding", false },
         { "messungen_0b1c",
-          QStringList { "01.03.2025-10:00:00|Nitrat=3.75;kommentar=frisch",
-                        "02.03.2025-11:30:00|Nitrat=zu hoch;kommentar=" } },
+            QStringList {
+                "01.03.2025-10:00:00|Nitrat=3.75;kommentar=frisch", "02.03.2025-11:30:00|Nitrat=zu hoch;kommentar=" } },
         { "leer", QStringList {} },
         { "letzterKommentar", QString() },
         { "zaehler", qint64(-42) },
@@ -56,33 +56,21 @@ BackupDocument everyKind(bool asRead)
         { "riesig", 1e21 },
     };
     const Value picture = Value::fromBytes(QByteArray("\x89PNG"));
-    Value withPicture = map({ { "id", text("9f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f") },
-                              { "name", text("Mein_Becken") },
-                              { "breite", Value::fromDouble(60) },
-                              { "hoehe", Value::fromDouble(40) },
-                              { "tiefe", Value::fromDouble(30) },
-                              { "glasstaerke", Value::fromDouble(5) },
-                              { "wasserkante", Value::fromDouble(2.5) },
-                              { "hardscape", Value::fromDouble(3) },
-                              { "nettovolumen", Value::fromDouble(55.35) },
-                              { "imageBytes", picture },
-                              { "suesswasser", Value::fromBool(true) } });
+    Value withPicture = map({ { "id", text("9f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f") }, { "name", text("Mein_Becken") },
+        { "breite", Value::fromDouble(60) }, { "hoehe", Value::fromDouble(40) }, { "tiefe", Value::fromDouble(30) },
+        { "glasstaerke", Value::fromDouble(5) }, { "wasserkante", Value::fromDouble(2.5) },
+        { "hardscape", Value::fromDouble(3) }, { "nettovolumen", Value::fromDouble(55.35) }, { "imageBytes", picture },
+        { "suesswasser", Value::fromBool(true) } });
     if (asRead) {
         // The picture comes back where the file carries it: last.
         withPicture.remove(QStringLiteral("imageBytes"));
         withPicture.set(QStringLiteral("imageBytes"), picture);
     }
-    const Value withoutPicture = map({ { "id", text("1e2d3c4b-5a69-4877-9a6b-5c4d3e2f1a0b") },
-                                       { "name", text("Riff") },
-                                       { "breite", Value::fromDouble(100.5) },
-                                       { "hoehe", Value::fromDouble(50) },
-                                       { "tiefe", Value::fromDouble(50) },
-                                       { "glasstaerke", Value::fromDouble(8) },
-                                       { "wasserkante", Value::fromDouble(0) },
-                                       { "hardscape", Value::fromDouble(0) },
-                                       { "nettovolumen", Value::fromDouble(-1.25) },
-                                       { "imageBytes", Value::null() },
-                                       { "suesswasser", Value::fromBool(false) } });
+    const Value withoutPicture = map({ { "id", text("1e2d3c4b-5a69-4877-9a6b-5c4d3e2f1a0b") }, { "name", text("Riff") },
+        { "breite", Value::fromDouble(100.5) }, { "hoehe", Value::fromDouble(50) }, { "tiefe", Value::fromDouble(50) },
+        { "glasstaerke", Value::fromDouble(8) }, { "wasserkante", Value::fromDouble(0) },
+        { "hardscape", Value::fromDouble(0) }, { "nettovolumen", Value::fromDouble(-1.25) },
+        { "imageBytes", Value::null() }, { "suesswasser", Value::fromBool(false) } });
     BackupBox box { QStringLiteral("aquarien"), {} };
     box.entries = { { "0", withPicture }, { "1", withoutPicture } };
     if (!asRead)
@@ -93,10 +81,10 @@ BackupDocument everyKind(bool asRead)
         { "9", Value::fromDouble(0.5) },
         { "10", Value::fromBool(false) },
         { "Becken A",
-          map({ { "name", text("A") },
+            map({ { "name", text("A") },
                 { "tage",
-                  Value::fromList({ Value::fromInt(1), Value::fromDouble(2.5), text("drei"), Value::null(),
-                                    map({ { "x", Value::fromBool(true) } }) }) },
+                    Value::fromList({ Value::fromInt(1), Value::fromDouble(2.5), text("drei"), Value::null(),
+                        map({ { "x", Value::fromBool(true) } }) }) },
                 { "leer", Value::fromMap({}) } }) },
         { "Leer", text("") },
     };
@@ -119,9 +107,10 @@ BackupDocument escapes()
     };
     BackupBox box { QStringLiteral("aquarien"), {} };
     box.entries = { { QStringLiteral("<&>\""),
-                      map({ { "name", Value::fromText(QStringLiteral("<b>&\"\\\b\f\n\r\t") + QChar(0x01) + QChar(0x1F)
-                                                      + QChar(0x7F) + QStringLiteral("ä€🐟")) },
-                            { "a]]>b", text("]]>") } }) } };
+        map({ { "name",
+                  Value::fromText(QStringLiteral("<b>&\"\\\b\f\n\r\t") + QChar(0x01) + QChar(0x1F) + QChar(0x7F)
+                      + QStringLiteral("ä€🐟")) },
+            { "a]]>b", text("]]>") } }) } };
     d.boxes = { box };
     return d;
 }
@@ -193,8 +182,7 @@ private slots:
         QCOMPARE(read->preferences.size(), document.preferences.size());
         for (qsizetype i = 0; i < document.preferences.size(); ++i) {
             QCOMPARE(read->preferences[i].key, document.preferences[i].key);
-            QVERIFY2(read->preferences[i].value == document.preferences[i].value,
-                     qPrintable(read->preferences[i].key));
+            QVERIFY2(read->preferences[i].value == document.preferences[i].value, qPrintable(read->preferences[i].key));
         }
         QCOMPARE(read->boxes.size(), document.boxes.size());
         for (qsizetype b = 0; b < document.boxes.size(); ++b) {
@@ -213,12 +201,14 @@ private slots:
         // A reader that knows nothing of "items" splits the text; ours prefers the items.
         const QByteArray file = fixture(QStringLiteral("list_items.xml"));
         QByteArray withoutItems = file;
-        withoutItems.replace(QByteArray(" items=\"[&quot;01.03.2025-10:00:00|Nitrat=3.75;kommentar=Wasser, trüb&quot;,&quot;b&quot;]\""), "");
+        withoutItems.replace(
+            QByteArray(" items=\"[&quot;01.03.2025-10:00:00|Nitrat=3.75;kommentar=Wasser, trüb&quot;,&quot;b&quot;]\""),
+            "");
         QVERIFY(withoutItems != file);
         const Result<BackupDocument> read = BackupReader::read(withoutItems);
         QVERIFY(read.ok());
         QCOMPARE(std::get<QStringList>(read->preferences[0].value),
-                 (QStringList { "01.03.2025-10:00:00|Nitrat=3.75;kommentar=Wasser", "trüb", "b" }));
+            (QStringList { "01.03.2025-10:00:00|Nitrat=3.75;kommentar=Wasser", "trüb", "b" }));
     }
 
     void aNonFiniteDecimalFailsTheExport()
@@ -235,25 +225,36 @@ private slots:
     {
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<PrefValue>("expected");
-        QTest::newRow("bool upper case") << QByteArray("<entry key=\"k\" type=\"bool\">TRUE</entry>") << PrefValue(true);
-        QTest::newRow("bool mixed case") << QByteArray("<entry key=\"k\" type=\"bool\">tRuE</entry>") << PrefValue(true);
-        QTest::newRow("bool blank before") << QByteArray("<entry key=\"k\" type=\"bool\"> true</entry>") << PrefValue(false);
+        QTest::newRow("bool upper case") << QByteArray("<entry key=\"k\" type=\"bool\">TRUE</entry>")
+                                         << PrefValue(true);
+        QTest::newRow("bool mixed case") << QByteArray("<entry key=\"k\" type=\"bool\">tRuE</entry>")
+                                         << PrefValue(true);
+        QTest::newRow("bool blank before")
+            << QByteArray("<entry key=\"k\" type=\"bool\"> true</entry>") << PrefValue(false);
         QTest::newRow("bool yes") << QByteArray("<entry key=\"k\" type=\"bool\">1</entry>") << PrefValue(false);
-        QTest::newRow("int with blanks and sign") << QByteArray("<entry key=\"k\" type=\"int\"> +7 </entry>") << PrefValue(qint64(7));
+        QTest::newRow("int with blanks and sign")
+            << QByteArray("<entry key=\"k\" type=\"int\"> +7 </entry>") << PrefValue(qint64(7));
         QTest::newRow("int 2^53") << QByteArray("<entry key=\"k\" type=\"int\">-9007199254740992</entry>")
                                   << PrefValue(qint64(-9007199254740992));
-        QTest::newRow("int not a number") << QByteArray("<entry key=\"k\" type=\"int\">1.5</entry>") << PrefValue(qint64(0));
-        QTest::newRow("double with blanks") << QByteArray("<entry key=\"k\" type=\"double\"> 2.5 </entry>") << PrefValue(2.5);
-        QTest::newRow("double not a number") << QByteArray("<entry key=\"k\" type=\"double\">2,5</entry>") << PrefValue(0.0);
-        QTest::newRow("double out of range") << QByteArray("<entry key=\"k\" type=\"double\">1e999</entry>") << PrefValue(0.0);
+        QTest::newRow("int not a number")
+            << QByteArray("<entry key=\"k\" type=\"int\">1.5</entry>") << PrefValue(qint64(0));
+        QTest::newRow("double with blanks")
+            << QByteArray("<entry key=\"k\" type=\"double\"> 2.5 </entry>") << PrefValue(2.5);
+        QTest::newRow("double not a number")
+            << QByteArray("<entry key=\"k\" type=\"double\">2,5</entry>") << PrefValue(0.0);
+        QTest::newRow("double out of range")
+            << QByteArray("<entry key=\"k\" type=\"double\">1e999</entry>") << PrefValue(0.0);
         QTest::newRow("list trims and drops empty pieces")
-            << QByteArray("<entry key=\"k\" type=\"List&lt;String>\">[ a ,, ,b c ]</entry>") << PrefValue(QStringList { "a", "b c" });
+            << QByteArray("<entry key=\"k\" type=\"List&lt;String>\">[ a ,, ,b c ]</entry>")
+            << PrefValue(QStringList { "a", "b c" });
         QTest::newRow("list without brackets") << QByteArray("<entry key=\"k\" type=\"List&lt;String>\">a,b</entry>")
                                                << PrefValue(QStringList { "a", "b" });
         QTest::newRow("list removes one bracket each side")
-            << QByteArray("<entry key=\"k\" type=\"List&lt;String>\">[[x]]</entry>") << PrefValue(QStringList { "[x]" });
+            << QByteArray("<entry key=\"k\" type=\"List&lt;String>\">[[x]]</entry>")
+            << PrefValue(QStringList { "[x]" });
         QTest::newRow("list type escaped twice")
-            << QByteArray("<entry key=\"k\" type=\"List&amp;lt;String>\">[a]</entry>") << PrefValue(QStringList { "a" });
+            << QByteArray("<entry key=\"k\" type=\"List&amp;lt;String>\">[a]</entry>")
+            << PrefValue(QStringList { "a" });
         QTest::newRow("text of CDATA and children")
             << QByteArray("<entry key=\"k\" type=\"String\">a<![CDATA[<b>&#x1;\r]]><i>c</i>d</entry>")
             << PrefValue(QStringLiteral("a<b>&#x1;\rcd"));
@@ -279,14 +280,18 @@ private slots:
     void skipsWhatItDoesNotKnow_data()
     {
         QTest::addColumn<QByteArray>("xml");
-        QTest::newRow("capitalised types") << wrap("<entry key=\"a\" type=\"Double\">1.5</entry><entry key=\"b\" type=\"Int\">1</entry>"
-                                                   "<entry key=\"c\" type=\"Bool\">true</entry><entry key=\"d\" type=\"string\">x</entry>");
+        QTest::newRow("capitalised types")
+            << wrap("<entry key=\"a\" type=\"Double\">1.5</entry><entry key=\"b\" type=\"Int\">1</entry>"
+                    "<entry key=\"c\" type=\"Bool\">true</entry><entry key=\"d\" type=\"string\">x</entry>");
         QTest::newRow("missing key or type") << wrap("<entry type=\"String\">x</entry><entry key=\"b\">x</entry>");
-        QTest::newRow("entry not directly below StoredValues") << wrap("<g><entry key=\"a\" type=\"String\">x</entry></g>");
-        QTest::newRow("Entry in lower case") << wrap({}, "<Box name=\"aquarien\"><entry key=\"0\" type=\"String\">x</entry></Box>");
+        QTest::newRow("entry not directly below StoredValues")
+            << wrap("<g><entry key=\"a\" type=\"String\">x</entry></g>");
+        QTest::newRow("Entry in lower case")
+            << wrap({}, "<Box name=\"aquarien\"><entry key=\"0\" type=\"String\">x</entry></Box>");
         QTest::newRow("box without name") << wrap({}, "<Box><Entry key=\"0\" type=\"String\">x</Entry></Box>");
         QTest::newRow("Entry outside a Box") << wrap({}, "<Entry key=\"0\" type=\"String\">x</Entry>");
-        QTest::newRow("unknown box entry type") << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"Json\">{}</Entry></Box>");
+        QTest::newRow("unknown box entry type")
+            << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"Json\">{}</Entry></Box>");
     }
     void skipsWhatItDoesNotKnow()
     {
@@ -300,9 +305,11 @@ private slots:
 
     void findsTheSectionsAtAnyDepth()
     {
-        const QByteArray xml = "<?xml version=\"1.0\"?><x><y><StoredValues><entry key=\"a\" type=\"String\">1</entry></StoredValues></y>"
-                               "<StoredValues><entry key=\"b\" type=\"String\">2</entry></StoredValues>"
-                               "<z><DepotBoxes><Box name=\"other-box_2\"><Entry key=\"k\" type=\"int\">3</Entry></Box></DepotBoxes></z></x>";
+        const QByteArray xml
+            = "<?xml version=\"1.0\"?><x><y><StoredValues><entry key=\"a\" type=\"String\">1</entry></StoredValues></y>"
+              "<StoredValues><entry key=\"b\" type=\"String\">2</entry></StoredValues>"
+              "<z><DepotBoxes><Box name=\"other-box_2\"><Entry key=\"k\" "
+              "type=\"int\">3</Entry></Box></DepotBoxes></z></x>";
         const Result<BackupDocument> read = BackupReader::read(xml);
         QVERIFY2(read.ok(), qPrintable(read.error()));
         QCOMPARE(read->preferences.size(), 2);
@@ -324,19 +331,21 @@ private slots:
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<int>("preferences");
         QTest::addColumn<int>("entries");
-        QTest::newRow("StoredValues inside StoredValues")
-            << QByteArray("<AppBackup><StoredValues><StoredValues><entry key=\"a\" type=\"String\">1</entry></StoredValues>"
-                          "<entry key=\"b\" type=\"String\">2</entry></StoredValues></AppBackup>")
-            << 2 << 0;
+        QTest::newRow("StoredValues inside StoredValues") << QByteArray(
+            "<AppBackup><StoredValues><StoredValues><entry key=\"a\" type=\"String\">1</entry></StoredValues>"
+            "<entry key=\"b\" type=\"String\">2</entry></StoredValues></AppBackup>")
+                                                          << 2 << 0;
         QTest::newRow("StoredValues inside a Box")
             << QByteArray("<AppBackup><DepotBoxes><Box name=\"b\"><StoredValues><entry key=\"a\" type=\"int\">1</entry>"
                           "</StoredValues><Entry key=\"k\" type=\"int\">3</Entry></Box></DepotBoxes></AppBackup>")
             << 1 << 1;
         QTest::newRow("DepotBoxes deep in unknown elements")
-            << QByteArray("<a><b><c><d><DepotBoxes><Box name=\"b\"><Entry key=\"k\" type=\"int\">3</Entry></Box></DepotBoxes></d></c></b></a>")
+            << QByteArray("<a><b><c><d><DepotBoxes><Box name=\"b\"><Entry key=\"k\" "
+                          "type=\"int\">3</Entry></Box></DepotBoxes></d></c></b></a>")
             << 0 << 1;
         QTest::newRow("other markup inside an entry")
-            << QByteArray("<AppBackup><StoredValues><entry key=\"a\" type=\"String\">x<b>y<i>z</i></b></entry></StoredValues></AppBackup>")
+            << QByteArray("<AppBackup><StoredValues><entry key=\"a\" "
+                          "type=\"String\">x<b>y<i>z</i></b></entry></StoredValues></AppBackup>")
             << 1 << 0;
     }
     void nestingsThatStayValid()
@@ -357,16 +366,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("name");
-        QTest::newRow("entry in entry") << QByteArray("<AppBackup><StoredValues><entry key=\"a\" type=\"String\">1<StoredValues>"
-                                                      "<entry key=\"b\" type=\"String\">2</entry></StoredValues></entry></StoredValues></AppBackup>")
+        QTest::newRow("entry in entry") << QByteArray(
+            "<AppBackup><StoredValues><entry key=\"a\" type=\"String\">1<StoredValues>"
+            "<entry key=\"b\" type=\"String\">2</entry></StoredValues></entry></StoredValues></AppBackup>")
                                         << "entry";
-        QTest::newRow("Entry in entry, one element between")
-            << QByteArray("<AppBackup><StoredValues><entry key=\"a\" type=\"String\"><x><Entry key=\"0\" type=\"int\">1</Entry></x>"
-                          "</entry></StoredValues></AppBackup>")
-            << "Entry";
-        QTest::newRow("Table in Entry") << QByteArray("<AppBackup><DepotBoxes><Box name=\"b\"><Entry key=\"0\" type=\"String\">"
-                                                      "<CalibrationTables><Table path=\"Serie19/R513/245/Nitrat.txt\">t</Table>"
-                                                      "</CalibrationTables></Entry></Box></DepotBoxes></AppBackup>")
+        QTest::newRow("Entry in entry, one element between") << QByteArray(
+            "<AppBackup><StoredValues><entry key=\"a\" type=\"String\"><x><Entry key=\"0\" type=\"int\">1</Entry></x>"
+            "</entry></StoredValues></AppBackup>") << "Entry";
+        QTest::newRow("Table in Entry") << QByteArray(
+            "<AppBackup><DepotBoxes><Box name=\"b\"><Entry key=\"0\" type=\"String\">"
+            "<CalibrationTables><Table path=\"Serie19/R513/245/Nitrat.txt\">t</Table>"
+            "</CalibrationTables></Entry></Box></DepotBoxes></AppBackup>")
                                         << "Table";
     }
     void aValueInsideAValueIsRefused()
@@ -394,50 +404,66 @@ private slots:
         const Result<BackupDocument> read = BackupReader::read(xml, &statistics);
         QVERIFY(!read.ok());
         QCOMPARE(read.error(), QStringLiteral("Die Datei enthält ein Element „entry“ innerhalb eines anderen."));
-        QVERIFY2(statistics.gatheredCharacters <= xml.size(), qPrintable(QString::number(statistics.gatheredCharacters)));
+        QVERIFY2(
+            statistics.gatheredCharacters <= xml.size(), qPrintable(QString::number(statistics.gatheredCharacters)));
     }
 
     void restoresRecordFields()
     {
-        const QByteArray xml = wrap({}, "<Box name=\"aquarien\">"
-                                        "<Entry key=\"0\" type=\"json\">{\"suesswasser\":\"TRUE\",\"a\":\"\\/\"}</Entry>"
-                                        "<Entry key=\"1\" type=\"json\">{\"suesswasser\":1}</Entry>"
-                                        "<Entry key=\"2\" type=\"json\">{\"imageBytes\":null,\"x\":1,\"imageBytes_base64\":\"AAE=\"}</Entry>"
-                                        "</Box>");
+        const QByteArray xml = wrap({},
+            "<Box name=\"aquarien\">"
+            "<Entry key=\"0\" type=\"json\">{\"suesswasser\":\"TRUE\",\"a\":\"\\/\"}</Entry>"
+            "<Entry key=\"1\" type=\"json\">{\"suesswasser\":1}</Entry>"
+            "<Entry key=\"2\" type=\"json\">{\"imageBytes\":null,\"x\":1,\"imageBytes_base64\":\"AAE=\"}</Entry>"
+            "</Box>");
         const Result<BackupDocument> read = BackupReader::read(xml);
         QVERIFY2(read.ok(), qPrintable(read.error()));
         const auto& e = read->boxes[0].entries;
         QCOMPARE(e[0].value, map({ { "suesswasser", Value::fromBool(true) }, { "a", text("/") } }));
         QCOMPARE(e[1].value, map({ { "suesswasser", Value::fromBool(false) } }));
-        QCOMPARE(e[2].value, map({ { "imageBytes", Value::fromBytes(QByteArray("\0\1", 2)) }, { "x", Value::fromInt(1) } }));
+        QCOMPARE(
+            e[2].value, map({ { "imageBytes", Value::fromBytes(QByteArray("\0\1", 2)) }, { "x", Value::fromInt(1) } }));
     }
 
     void refusesBrokenFiles_data()
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("error");
-        QTest::newRow("not well-formed") << QByteArray("<AppBackup><StoredValues></AppBackup>") << "kein gültiges Backup (Zeile 1";
+        QTest::newRow("not well-formed") << QByteArray("<AppBackup><StoredValues></AppBackup>")
+                                         << "kein gültiges Backup (Zeile 1";
         QTest::newRow("cut off") << fixture(QStringLiteral("every_kind.xml")).left(900) << "kein gültiges Backup";
-        QTest::newRow("not UTF-8") << wrap("<entry key=\"k\" type=\"String\">Gr\xFC\xDF" "e</entry>") << "Die Datei ist kein UTF-8-Text.";
-        QTest::newRow("json not an object") << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">[1]</Entry></Box>")
-                                            << "Der Eintrag „0“ ist kein JSON-Objekt.";
-        QTest::newRow("json broken") << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"a\":}</Entry></Box>")
+        QTest::newRow("not UTF-8") << wrap("<entry key=\"k\" type=\"String\">Gr\xFC\xDF"
+                                           "e</entry>")
+                                   << "Die Datei ist kein UTF-8-Text.";
+        QTest::newRow("json not an object")
+            << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">[1]</Entry></Box>")
+            << "Der Eintrag „0“ ist kein JSON-Objekt.";
+        QTest::newRow("json broken") << wrap(
+            {}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"a\":}</Entry></Box>")
                                      << "Der Eintrag „0“ ist kein gültiges JSON";
-        QTest::newRow("invalid Base64") << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"imageBytes_base64\":\"AA=A\"}</Entry></Box>")
+        QTest::newRow("invalid Base64") << wrap(
+            {}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"imageBytes_base64\":\"AA=A\"}</Entry></Box>")
                                         << "Das Bild des Eintrags „0“ ist kein gültiger Base64-Text.";
-        QTest::newRow("int beyond 2^53") << wrap("<entry key=\"k\" type=\"int\">9007199254740993</entry>") << "größer als 2^53";
-        QTest::newRow("int beyond 64 bits") << wrap("<entry key=\"k\" type=\"int\">-99999999999999999999</entry>") << "größer als 2^53";
-        QTest::newRow("box int beyond 2^53") << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"int\">9007199254740993</Entry></Box>")
-                                             << "größer als 2^53";
+        QTest::newRow("int beyond 2^53") << wrap("<entry key=\"k\" type=\"int\">9007199254740993</entry>")
+                                         << "größer als 2^53";
+        QTest::newRow("int beyond 64 bits")
+            << wrap("<entry key=\"k\" type=\"int\">-99999999999999999999</entry>") << "größer als 2^53";
+        QTest::newRow("box int beyond 2^53")
+            << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"int\">9007199254740993</Entry></Box>")
+            << "größer als 2^53";
         QTest::newRow("json whole number beyond 2^53")
-            << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"n\":-9007199254740993}</Entry></Box>") << "größer als 2^53";
+            << wrap({}, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"n\":-9007199254740993}</Entry></Box>")
+            << "größer als 2^53";
         QTest::newRow("broken items") << wrap("<entry key=\"k\" type=\"List&lt;String>\" items=\"[1]\">[1]</entry>")
                                       << "Die Liste unter „k“ ist beschädigt";
-        QTest::newRow("box name with a path") << wrap({}, "<Box name=\"../x\"/>") << "Der Name „../x“ eines Box-Elements ist nicht erlaubt";
+        QTest::newRow("box name with a path")
+            << wrap({}, "<Box name=\"../x\"/>") << "Der Name „../x“ eines Box-Elements ist nicht erlaubt";
         QTest::newRow("box name with a blank") << wrap({}, "<Box name=\"a b\"/>") << "nicht erlaubt";
-        QTest::newRow("box name of 65 characters") << wrap({}, "<Box name=\"" + QByteArray(65, 'a') + "\"/>") << "nicht erlaubt";
+        QTest::newRow("box name of 65 characters")
+            << wrap({}, "<Box name=\"" + QByteArray(65, 'a') + "\"/>") << "nicht erlaubt";
         QTest::newRow("empty box name") << wrap({}, "<Box name=\"\"/>") << "nicht erlaubt";
-        QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
+        QByteArray bomb
+            = "<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
         for (int level = 1; level <= 9; ++level) {
             const QByteArray ref = "&" + QByteArray(1, char('a' + level - 1)) + ";";
             bomb += "<!ENTITY " + QByteArray(1, char('a' + level)) + " \"" + ref.repeated(10) + "\">";
@@ -461,8 +487,9 @@ private slots:
             "<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY e SYSTEM \"/etc/passwd\">]>"
             "<AppBackup><StoredValues><entry key=\"k\" type=\"String\">[&e;]</entry></StoredValues></AppBackup>");
         QVERIFY(!read.ok());
-        QVERIFY2(read.error().contains(QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD), die ein Backup nie enthält.")),
-                 qPrintable(read.error()));
+        QVERIFY2(read.error().contains(QStringLiteral(
+                     "Die Datei enthält eine Dokumenttyp-Deklaration (DTD), die ein Backup nie enthält.")),
+            qPrintable(read.error()));
     }
 
     void aLongestBoxNameIsAccepted()
@@ -481,10 +508,10 @@ private slots:
         all += QStringLiteral("🐟  \t \r\n\n ]]> ]]]]>>");
         BackupDocument d;
         // Half a surrogate pair cannot be UTF-8; in a list it travels in the exact items.
-        d.preferences = { { all, all },
-                          { QStringLiteral("l"), QStringList { all, QString(), QStringLiteral(" , ") } },
-                          { QStringLiteral("s"), QStringList { QString(QChar(0xD800)) } } };
-        d.boxes = { { QStringLiteral("aquarien"), { { all, map({ { "c", Value::fromText(all) } }) }, { "1", Value::fromText(all) } } } };
+        d.preferences = { { all, all }, { QStringLiteral("l"), QStringList { all, QString(), QStringLiteral(" , ") } },
+            { QStringLiteral("s"), QStringList { QString(QChar(0xD800)) } } };
+        d.boxes = { { QStringLiteral("aquarien"),
+            { { all, map({ { "c", Value::fromText(all) } }) }, { "1", Value::fromText(all) } } } };
         const Result<QByteArray> written = BackupWriter::write(d);
         QVERIFY(written.ok());
         const Result<BackupDocument> read = BackupReader::read(*written);
@@ -508,10 +535,11 @@ private slots:
         QTest::newRow("list text") << wrap("<entry key=\"k\" type=\"List&lt;String&gt;\">[" + run + ", x]</entry>")
                                    << QVariant::fromValue(runText + QStringLiteral("|x"));
         QTest::newRow("record texts, keys and lists")
-            << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":\"" + run + "\",\"" + run + "\":[\"x" + run + "\"]}</Entry></Box>")
+            << wrap({},
+                   "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":\"" + run + "\",\"" + run + "\":[\"x" + run
+                       + "\"]}</Entry></Box>")
             << QVariant::fromValue(Value::fromMap({ { Value::fromText(QStringLiteral("n")), Value::fromText(runText) },
-                                                    { Value::fromText(runText),
-                                                      Value::fromList({ Value::fromText(QLatin1Char('x') + runText) }) } }));
+                   { Value::fromText(runText), Value::fromList({ Value::fromText(QLatin1Char('x') + runText) }) } }));
         QTest::newRow("after an escaped slash")
             << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":\"\\/" + run + "\"}</Entry></Box>")
             << QVariant::fromValue(map({ { "n", Value::fromText(QLatin1Char('/') + runText) } }));
@@ -522,10 +550,11 @@ private slots:
             << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":" + digits + "}</Entry></Box>")
             << QVariant(); // whatever the record parser makes of it
         const QByteArray picture = QByteArray(4500, '\xAB') + QByteArray("\x00\x01\x02", 3);
-        QTest::newRow("picture")
-            << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"x\":1,\"imageBytes_base64\":\"" + picture.toBase64()
-                            + "\"}</Entry></Box>")
-            << QVariant::fromValue(map({ { "x", Value::fromInt(1) }, { "imageBytes", Value::fromBytes(picture) } }));
+        QTest::newRow("picture") << wrap({},
+            "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"x\":1,\"imageBytes_base64\":\"" + picture.toBase64()
+                + "\"}</Entry></Box>")
+                                 << QVariant::fromValue(map(
+                                        { { "x", Value::fromInt(1) }, { "imageBytes", Value::fromBytes(picture) } }));
     }
     void longRunsReadExactly()
     {
@@ -533,7 +562,8 @@ private slots:
         QFETCH(QVariant, expected);
         const Result<BackupDocument> read = BackupReader::read(xml);
         if (QByteArray(QTest::currentDataTag()) == "a number of 5000 digits") {
-            const Result<Value> direct = RecordJson::parse(QStringLiteral("{\"n\":") + QString(5000, QLatin1Char('7')) + QLatin1Char('}'));
+            const Result<Value> direct
+                = RecordJson::parse(QStringLiteral("{\"n\":") + QString(5000, QLatin1Char('7')) + QLatin1Char('}'));
             QCOMPARE(read.ok(), direct.ok());
             if (direct.ok())
                 QCOMPARE(read->boxes[0].entries[0].value, *direct);
@@ -558,12 +588,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         const QList<std::pair<const char*, QByteArray>> sequences = {
-            { "two bytes", "\xC3\xA4" }, { "three bytes", "\xE2\x80\x93" }, { "four bytes", "\xF0\x9F\x90\x9F" },
-            { "highest code point", "\xF4\x8F\xBF\xBF" }, { "noncharacter", "\xEF\xB7\x90" },
-            { "overlong two", "\xC0\xAF" }, { "overlong two C1", "\xC1\xBF" }, { "overlong three", "\xE0\x80\xAF" },
-            { "overlong four", "\xF0\x80\x80\xAF" }, { "surrogate", "\xED\xA0\x80" }, { "beyond U+10FFFF", "\xF4\x90\x80\x80" },
-            { "F5", "\xF5\x80\x80\x80" }, { "FF", "\xFF" }, { "lone continuation", "\x80" },
-            { "cut short", "\xE2\x82" }, { "cut short before ASCII", "\xE2\x82x" }, { "bad continuation", "\xE2\x28\xA1" },
+            { "two bytes", "\xC3\xA4" },
+            { "three bytes", "\xE2\x80\x93" },
+            { "four bytes", "\xF0\x9F\x90\x9F" },
+            { "highest code point", "\xF4\x8F\xBF\xBF" },
+            { "noncharacter", "\xEF\xB7\x90" },
+            { "overlong two", "\xC0\xAF" },
+            { "overlong two C1", "\xC1\xBF" },
+            { "overlong three", "\xE0\x80\xAF" },
+            { "overlong four", "\xF0\x80\x80\xAF" },
+            { "surrogate", "\xED\xA0\x80" },
+            { "beyond U+10FFFF", "\xF4\x90\x80\x80" },
+            { "F5", "\xF5\x80\x80\x80" },
+            { "FF", "\xFF" },
+            { "lone continuation", "\x80" },
+            { "cut short", "\xE2\x82" },
+            { "cut short before ASCII", "\xE2\x82x" },
+            { "bad continuation", "\xE2\x28\xA1" },
         };
         for (const auto& [name, bytes] : sequences) {
             for (int pad : { 0, 5, 7, 8, 13 })
@@ -577,7 +618,8 @@ private slots:
         const QString decoded = decoder.decode(bytes);
         (void)decoded;
         const bool valid = !decoder.hasError();
-        const Result<BackupDocument> read = BackupReader::read(wrap("<entry key=\"k\" type=\"String\">" + bytes + "</entry>"));
+        const Result<BackupDocument> read
+            = BackupReader::read(wrap("<entry key=\"k\" type=\"String\">" + bytes + "</entry>"));
         QCOMPARE(read.ok(), valid);
         if (!valid)
             QCOMPARE(read.error(), QStringLiteral("Die Datei ist kein UTF-8-Text."));
@@ -591,15 +633,20 @@ private slots:
         QTest::addColumn<Value>("record");
         const Value picture = Value::fromBytes(QByteArray(3000, '\x7F') + QByteArray("]]>\"&<", 6));
         QTest::newRow("plain") << map({ { "name", text("Becken") }, { "imageBytes", picture } });
-        QTest::newRow("escapes around") << map({ { "a", text("]]>&<\"\x01") }, { "imageBytes", picture }, { "z", text("]]") } });
-        QTest::newRow("stand-in in a text") << map({ { "c", text("qmPictureStandIn_7c1e") }, { "imageBytes", picture } });
-        QTest::newRow("stand-in as a key") << map({ { "qmPictureStandIn_7c1e", text("x") }, { "imageBytes", picture } });
+        QTest::newRow("escapes around") << map(
+            { { "a", text("]]>&<\"\x01") }, { "imageBytes", picture }, { "z", text("]]") } });
+        QTest::newRow("stand-in in a text")
+            << map({ { "c", text("qmPictureStandIn_7c1e") }, { "imageBytes", picture } });
+        QTest::newRow("stand-in as a key")
+            << map({ { "qmPictureStandIn_7c1e", text("x") }, { "imageBytes", picture } });
         // An empty picture is still a picture: its Base64 is the empty text, never the stand-in.
-        QTest::newRow("empty picture") << map({ { "name", text("Becken") }, { "imageBytes", Value::fromBytes(QByteArray()) } });
+        QTest::newRow("empty picture") << map(
+            { { "name", text("Becken") }, { "imageBytes", Value::fromBytes(QByteArray()) } });
         // Base64 ends differently for each remainder of the length divided by three.
         QTest::newRow("one byte over") << map({ { "imageBytes", Value::fromBytes(QByteArray(3007, '\xFB')) } });
         QTest::newRow("two bytes over") << map({ { "imageBytes", Value::fromBytes(QByteArray("\xFF\xEF", 2)) } });
-        QTest::newRow("Base64 field already there") << map({ { "imageBytes_base64", text("alt") }, { "imageBytes", picture }, { "n", Value::fromInt(1) } });
+        QTest::newRow("Base64 field already there")
+            << map({ { "imageBytes_base64", text("alt") }, { "imageBytes", picture }, { "n", Value::fromInt(1) } });
     }
     void aPictureIsWrittenInPlace()
     {
@@ -615,9 +662,10 @@ private slots:
         whole.set(QStringLiteral("imageBytes_base64"), Value::fromText(QString::fromLatin1(bytes.toBase64())));
         QByteArray escaped;
         BackupWriter::appendTextEscaped(escaped, RecordJson::write(whole)->toUtf8());
-        const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues/>\n  <DepotBoxes>\n"
-                                    "    <Box name=\"aquarien\">\n      <Entry key=\"0\" type=\"json\">" + escaped
-            + "</Entry>\n    </Box>\n  </DepotBoxes>\n</AppBackup>";
+        const QByteArray expected
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues/>\n  <DepotBoxes>\n"
+              "    <Box name=\"aquarien\">\n      <Entry key=\"0\" type=\"json\">"
+            + escaped + "</Entry>\n    </Box>\n  </DepotBoxes>\n</AppBackup>";
         QCOMPARE(*written, expected);
     }
 
@@ -627,11 +675,12 @@ private slots:
     {
         const Value picture = Value::fromBytes(QByteArray(900 * 1024, '\x5A'));
         BackupDocument d;
-        d.preferences = { { QStringLiteral("Nitrat_history"), QStringList { QStringLiteral("1"), QStringLiteral("2") } } };
+        d.preferences
+            = { { QStringLiteral("Nitrat_history"), QStringList { QStringLiteral("1"), QStringLiteral("2") } } };
         d.boxes = { { QStringLiteral("aquarien"),
-                      { { QStringLiteral("0"), map({ { "name", text("A") }, { "imageBytes", picture } }) },
-                        { QStringLiteral("1"), map({ { "name", text("B") }, { "imageBytes", picture } }) } } },
-                    { QStringLiteral("leer"), { { QStringLiteral("0"), Value::fromBytes("nur Bytes") } } } };
+                        { { QStringLiteral("0"), map({ { "name", text("A") }, { "imageBytes", picture } }) },
+                            { QStringLiteral("1"), map({ { "name", text("B") }, { "imageBytes", picture } }) } } },
+            { QStringLiteral("leer"), { { QStringLiteral("0"), Value::fromBytes("nur Bytes") } } } };
         QList<QByteArray> pieces;
         const Status s = BackupWriter::write(d, [&pieces](QByteArrayView piece) {
             pieces.append(piece.toByteArray());
@@ -644,7 +693,8 @@ private slots:
         QVERIFY(joined.endsWith("    </Box>\n    <Box name=\"leer\"/>\n  </DepotBoxes>\n</AppBackup>"));
         const Result<BackupDocument> back = BackupReader::read(joined);
         QVERIFY2(back.ok(), qPrintable(back.error()));
-        QCOMPARE(back->boxes.first().entries.at(1).value.find(QStringLiteral("imageBytes"))->toBytes(), picture.toBytes());
+        QCOMPARE(
+            back->boxes.first().entries.at(1).value.find(QStringLiteral("imageBytes"))->toBytes(), picture.toBytes());
     }
 
     // A failed write stops the writer at once, and it says so.
@@ -652,8 +702,8 @@ private slots:
     {
         BackupDocument d;
         d.boxes = { { QStringLiteral("aquarien"),
-                      { { QStringLiteral("0"), map({ { "imageBytes", Value::fromBytes(QByteArray(3 << 20, 'x')) } }) },
-                        { QStringLiteral("1"), text("danach") } } } };
+            { { QStringLiteral("0"), map({ { "imageBytes", Value::fromBytes(QByteArray(3 << 20, 'x')) } }) },
+                { QStringLiteral("1"), text("danach") } } } };
         int calls = 0;
         const Status s = BackupWriter::write(d, [&calls](QByteArrayView) {
             ++calls;
@@ -681,7 +731,8 @@ private slots:
     void aFiftyMegabyteValueIsRead()
     {
         const QByteArray big(50 * 1024 * 1024, 'x');
-        const Result<BackupDocument> read = BackupReader::read(wrap("<entry key=\"k\" type=\"String\">" + big + "</entry>"));
+        const Result<BackupDocument> read
+            = BackupReader::read(wrap("<entry key=\"k\" type=\"String\">" + big + "</entry>"));
         QVERIFY2(read.ok(), qPrintable(read.error()));
         QCOMPARE(std::get<QString>(read->preferences[0].value).size(), big.size());
     }

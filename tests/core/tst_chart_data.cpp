@@ -38,10 +38,9 @@ private slots:
             << true << "Nitrat" << QList<QPointF> { { 0, 12 }, { 1, 25 }, { 2, 0.1 } };
         QTest::newRow("below the range stays below")
             << QStringList { "01.03.2025-10:00:00|Nitrat=0.05" } << true << "Nitrat" << QList<QPointF> { { 0, 0.05 } };
-        QTest::newRow("comma, blanks, letter case")
-            << QStringList { "01.03.2025-10:00:00|KH=7,5", "02.03.2025-10:00:00|KH= 6.25 ",
-                   "03.03.2025-10:00:00|KH=ZU HOCH" }
-            << true << "KH" << QList<QPointF> { { 0, 7.5 }, { 1, 6.25 }, { 2, 20 } };
+        QTest::newRow("comma, blanks, letter case") << QStringList {
+            "01.03.2025-10:00:00|KH=7,5", "02.03.2025-10:00:00|KH= 6.25 ", "03.03.2025-10:00:00|KH=ZU HOCH"
+        } << true << "KH" << QList<QPointF> { { 0, 7.5 }, { 1, 6.25 }, { 2, 20 } };
         QTest::newRow("no point for words, dashes and gaps")
             << QStringList { "01.03.2025-10:00:00|Mangan_B=-", "02.03.2025-10:00:00|Mangan_B=Fehler",
                    "03.03.2025-10:00:00|Mangan_B=Q zu hoch", "04.03.2025-10:00:00|Nitrat=1.00",
@@ -50,13 +49,13 @@ private slots:
         QTest::newRow("ordered by time, not by list")
             << QStringList { "02.03.2025-10:00:00|GH=2", "01.03.2025-23:59:59|GH=1", "01.01.2026-00:00:00|GH=3" }
             << true << "GH" << QList<QPointF> { { 0, 1 }, { 1, 2 }, { 2, 3 } };
-        QTest::newRow("seawater short key") << QStringList { "01.03.2025-10:00:00|pH=8.1" } << false << "pH_7_96_M"
-                                            << QList<QPointF> { { 0, 8.1 } };
+        QTest::newRow("seawater short key")
+            << QStringList { "01.03.2025-10:00:00|pH=8.1" } << false << "pH_7_96_M" << QList<QPointF> { { 0, 8.1 } };
         QTest::newRow("the long key wins once it occurs")
             << QStringList { "01.03.2025-10:00:00|pH=8.1", "02.03.2025-10:00:00|pH_7_96_M=zu niedrig" } << false
             << "pH_7_96_M" << QList<QPointF> { { 0, 7.0 } };
-        QTest::newRow("no test selected") << QStringList { "01.03.2025-10:00:00|=5" } << true << ""
-                                          << QList<QPointF> {};
+        QTest::newRow("no test selected")
+            << QStringList { "01.03.2025-10:00:00|=5" } << true << "" << QList<QPointF> {};
     }
     void pointsOfOneTest()
     {
@@ -70,9 +69,10 @@ private slots:
 
     void equalSpacingAndDateLabels()
     {
-        const auto points = ChartData::points(historyOf({ "30.03.2025-08:00:00|Nitrit=0.30",
-                                                  "01.03.2025-08:00:00|Nitrit=0.10", "02.03.2025-20:15:00|Nitrit=0.20" }),
-            WaterType::Freshwater, "Nitrit");
+        const auto points
+            = ChartData::points(historyOf({ "30.03.2025-08:00:00|Nitrit=0.30", "01.03.2025-08:00:00|Nitrit=0.10",
+                                    "02.03.2025-20:15:00|Nitrit=0.20" }),
+                WaterType::Freshwater, "Nitrit");
         QCOMPARE(points.size(), 3);
         QCOMPARE(points[1].x - points[0].x, points[2].x - points[1].x);
         QCOMPARE(points[0].label, QString("01.03.2025"));
@@ -82,10 +82,10 @@ private slots:
 
     void timeAxisKeepsTheGapsBetweenSaves()
     {
-        const auto points = ChartData::points(historyOf({ "30.03.2025-08:00:00|Nitrit=0.30",
-                                                  "01.03.2025-08:00:00|Nitrit=0.10", "02.03.2025-20:00:00|Nitrit=zu hoch",
-                                                  "3.3.2025-9:00:00|Nitrit=0.50" }),
-            WaterType::Freshwater, "Nitrit", ChartAxis::Time);
+        const auto points
+            = ChartData::points(historyOf({ "30.03.2025-08:00:00|Nitrit=0.30", "01.03.2025-08:00:00|Nitrit=0.10",
+                                    "02.03.2025-20:00:00|Nitrit=zu hoch", "3.3.2025-9:00:00|Nitrit=0.50" }),
+                WaterType::Freshwater, "Nitrit", ChartAxis::Time);
         // The unreadable stamp names no time, so it has no place on this axis.
         QCOMPARE(points.size(), 3);
         QCOMPARE(points[1].x - points[0].x, 1.5);
@@ -173,8 +173,8 @@ private slots:
         QFETCH(bool, freshwater);
         QFETCH(QStringList, keys);
         QFETCH(bool, anyValue);
-        const auto available = ChartData::testsWithValues(
-            historyOf(stored), freshwater ? WaterType::Freshwater : WaterType::Seawater);
+        const auto available
+            = ChartData::testsWithValues(historyOf(stored), freshwater ? WaterType::Freshwater : WaterType::Seawater);
         QCOMPARE(available.keys, keys);
         QCOMPARE(available.anyValue, anyValue);
     }
@@ -215,10 +215,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain") << "Nitrat" << "Mein Becken" << "Diagramm_Nitrat_Mein_Becken.png";
-        QTest::newRow("colon kept") << "Magnesium 1:11" << "Becken" << "Diagramm_Magnesium_1:11_Becken.png";
-        QTest::newRow("en dash kept") << "pH 5,66 \u2013 8" << "A" << "Diagramm_pH_5,66_\u2013_8_A.png";
-        QTest::newRow("no test") << "" << "A B" << "Diagramm__A_B.png";
+        QTest::newRow("plain") << "Nitrat"
+                               << "Mein Becken"
+                               << "Diagramm_Nitrat_Mein_Becken.png";
+        QTest::newRow("colon kept") << "Magnesium 1:11"
+                                    << "Becken"
+                                    << "Diagramm_Magnesium_1:11_Becken.png";
+        QTest::newRow("en dash kept") << "pH 5,66 \u2013 8"
+                                      << "A"
+                                      << "Diagramm_pH_5,66_\u2013_8_A.png";
+        QTest::newRow("no test") << ""
+                                 << "A B"
+                                 << "Diagramm__A_B.png";
     }
     void pictureNames()
     {

@@ -26,8 +26,8 @@ private slots:
         history.insert(QStringLiteral("30.03.2025-07:00:00"),
             MeasurementValues { { "Nitrat_M", "3.00" }, { "kommentar", "1.5 ml; danach 2" } });
 
-        const QByteArray csv = HistoryCsv::build(
-            history, TestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Seawater));
+        const QByteArray csv
+            = HistoryCsv::build(history, TestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Seawater));
 
         const QByteArray expected = QByteArray("\xEF\xBB\xBF")
             + QStringLiteral(
@@ -44,7 +44,8 @@ private slots:
     {
         const QByteArray csv = HistoryCsv::build(
             MeasurementHistory(), TestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Freshwater));
-        QVERIFY(csv.startsWith("\xEF\xBB\xBF" "Datum;Uhrzeit;Nitrit;Nitrat;"));
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"
+                               "Datum;Uhrzeit;Nitrit;Nitrat;"));
         QVERIFY(csv.endsWith(";Mangan;KH;GH;Kommentar\r\n"));
         QCOMPARE(csv.count("\r\n"), 1);
     }
@@ -53,14 +54,22 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("written");
-        QTest::newRow("two decimals") << "12.35" << "12,35";
-        QTest::newRow("negative") << "-0.50" << "-0,50";
-        QTest::newRow("whole") << "7" << "7";
-        QTest::newRow("comma already") << "7,5" << "7,5";
-        QTest::newRow("word result") << "zu niedrig" << "zu niedrig";
-        QTest::newRow("no result") << "-" << "-";
-        QTest::newRow("Q word") << "Q zu hoch" << "Q zu hoch";
-        QTest::newRow("two points is text") << "1.2.3" << "1.2.3";
+        QTest::newRow("two decimals") << "12.35"
+                                      << "12,35";
+        QTest::newRow("negative") << "-0.50"
+                                  << "-0,50";
+        QTest::newRow("whole") << "7"
+                               << "7";
+        QTest::newRow("comma already") << "7,5"
+                                       << "7,5";
+        QTest::newRow("word result") << "zu niedrig"
+                                     << "zu niedrig";
+        QTest::newRow("no result") << "-"
+                                   << "-";
+        QTest::newRow("Q word") << "Q zu hoch"
+                                << "Q zu hoch";
+        QTest::newRow("two points is text") << "1.2.3"
+                                            << "1.2.3";
     }
     void values()
     {
@@ -71,8 +80,10 @@ private slots:
 
     void suggestedName()
     {
-        QCOMPARE(HistoryCsv::suggestedFileName(QStringLiteral("Mein Becken")), QStringLiteral("Mein Becken_Messwerte.csv"));
-        QCOMPARE(HistoryCsv::suggestedFileName(QStringLiteral("Becken 1/2")), QStringLiteral("Becken 1_2_Messwerte.csv"));
+        QCOMPARE(
+            HistoryCsv::suggestedFileName(QStringLiteral("Mein Becken")), QStringLiteral("Mein Becken_Messwerte.csv"));
+        QCOMPARE(
+            HistoryCsv::suggestedFileName(QStringLiteral("Becken 1/2")), QStringLiteral("Becken 1_2_Messwerte.csv"));
     }
 };
 

@@ -92,8 +92,8 @@ private slots:
         Value record = tank("a1", "Riff");
         record.set("breite", Value::fromDouble(45.5));
         record.remove("tiefe");
-        const Built built = build({ "05.03.2025-10:00:00|Nitrit_M=0.02;pH_7_96_M=8.10;KH=7.00;kommentar=" },
-            { record }, false, std::nullopt);
+        const Built built = build(
+            { "05.03.2025-10:00:00|Nitrit_M=0.02;pH_7_96_M=8.10;KH=7.00;kommentar=" }, { record }, false, std::nullopt);
         QVERIFY(!built.outcome.stop);
         const QStringList lines = built.outcome.text.split('\n');
         QCOMPARE(lines.at(1), QString("Maße (B x H x T): 45.5 cm x 30.0 cm x 0.0 cm"));
@@ -148,13 +148,13 @@ private slots:
         QTest::addColumn<bool>("selected");
         QTest::addColumn<int>("stop");
         const QStringList one { freshSave("01.03.2025-08:00:00", "1.00", "") };
-        QTest::newRow("no aquarium selected") << one << QList<Value> { tank("a1", "B") } << false
-                                              << int(MeasurementReport::Stop::NoAquariumSelected);
+        QTest::newRow("no aquarium selected")
+            << one << QList<Value> { tank("a1", "B") } << false << int(MeasurementReport::Stop::NoAquariumSelected);
         QTest::newRow("no saves") << QStringList() << QList<Value> { tank("a1", "B") } << true
                                   << int(MeasurementReport::Stop::NoHistory);
-        QTest::newRow("only unreadable elements") << QStringList { "kein Trenner", "a|b|c" }
-                                                  << QList<Value> { tank("a1", "B") } << true
-                                                  << int(MeasurementReport::Stop::NoHistory);
+        QTest::newRow("only unreadable elements")
+            << QStringList { "kein Trenner", "a|b|c" } << QList<Value> { tank("a1", "B") } << true
+            << int(MeasurementReport::Stop::NoHistory);
         QTest::newRow("record gone") << one << QList<Value> { tank("b2", "B"), Value::fromText("a1") } << true
                                      << int(MeasurementReport::Stop::AquariumNotFound);
     }
@@ -175,8 +175,8 @@ private slots:
     {
         Value first = tank("a1", "Erstes");
         first.set("imageBytes", Value::fromBytes("\x89PNG\r\n\x1a\n0000"));
-        const Built built = build({ freshSave("01.03.2025-08:00:00", "1.00", "") },
-            { tank("x", "Anderes"), first, tank("a1", "Zweites") });
+        const Built built = build(
+            { freshSave("01.03.2025-08:00:00", "1.00", "") }, { tank("x", "Anderes"), first, tank("a1", "Zweites") });
         QVERIFY(built.outcome.text.startsWith("Aquarium: Erstes\n"));
         QCOMPARE(built.outcome.picture, QByteArray("\x89PNG\r\n\x1a\n0000"));
 

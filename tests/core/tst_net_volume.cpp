@@ -30,8 +30,7 @@ private slots:
     {
         QFETCH(QStringList, fields);
         QFETCH(QString, shown);
-        const double volume
-            = NetVolume::netVolume(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+        const double volume = NetVolume::netVolume(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
         QCOMPARE(NetVolume::formatNumber(volume), shown);
     }
 

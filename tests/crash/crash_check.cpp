@@ -33,8 +33,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/ioctl.h>
@@ -53,14 +53,22 @@ enum class Kind { Append, Replace, Delete, Compact, Rewrite, PrefText, PrefHisto
 const char* kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Append: return "append";
-    case Kind::Replace: return "replace";
-    case Kind::Delete: return "delete";
-    case Kind::Compact: return "compaction";
-    case Kind::Rewrite: return "rewrite";
-    case Kind::PrefText: return "preference";
-    case Kind::PrefHistory: return "history";
-    case Kind::Import: return "import";
+    case Kind::Append:
+        return "append";
+    case Kind::Replace:
+        return "replace";
+    case Kind::Delete:
+        return "delete";
+    case Kind::Compact:
+        return "compaction";
+    case Kind::Rewrite:
+        return "rewrite";
+    case Kind::PrefText:
+        return "preference";
+    case Kind::PrefHistory:
+        return "history";
+    case Kind::Import:
+        return "import";
     }
     return "?";
 }
@@ -78,8 +86,8 @@ struct Op {
     qint64 number = 0;
     Kind kind = Kind::Append;
     int position = 0;
-    QList<Value> newRecords;       // append, replace: one; import: the imported ones
-    QList<Value> reordered;        // rewrite
+    QList<Value> newRecords; // append, replace: one; import: the imported ones
+    QList<Value> reordered; // rewrite
     QString prefKey;
     PrefValue prefValue;
 };
@@ -222,8 +230,14 @@ State applied(const State& before, const Op& op)
     return s;
 }
 
-QString documentsOf(const QString& root) { return root + QStringLiteral("/Documents"); }
-QString prefsPathOf(const QString& root) { return root + QStringLiteral("/data/preferences.json"); }
+QString documentsOf(const QString& root)
+{
+    return root + QStringLiteral("/Documents");
+}
+QString prefsPathOf(const QString& root)
+{
+    return root + QStringLiteral("/data/preferences.json");
+}
 
 // ---------------------------------------------------------------------------------------------
 // The driver
@@ -299,7 +313,7 @@ State stateOf(const AquariumStore& store, const PreferenceStore& prefs)
 // The record file's inode number, 0 when it is missing.
 quint64 fileIdentity(const QString& root)
 {
-    struct stat st {};
+    struct stat st { };
     const QByteArray path = QFile::encodeName(documentsOf(root) + QStringLiteral("/aquarien.depot"));
     return ::stat(path.constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
@@ -333,7 +347,8 @@ int runDriver(const QString& root, const QString& logPath, quint64 seed, qint64 
         if (const Status s = perform(op, store, prefs, root); !s) {
             // After a simulated power cut every write fails; the checker decides what counts.
             note(log, "failed " + QByteArray::number(n));
-            std::fprintf(stderr, "driver: operation %lld (%s) failed: %s\n", n, kindName(op.kind), qPrintable(s.error()));
+            std::fprintf(
+                stderr, "driver: operation %lld (%s) failed: %s\n", n, kindName(op.kind), qPrintable(s.error()));
             std::_Exit(4);
         }
         // Whether the call put a new file in place of the old one (a compaction or a rewrite):
@@ -459,7 +474,7 @@ public:
             // of scripts/powercut-check measures how often); counted, not blamed on the stores.
             ++m_lastAcknowledgedLost;
             m_lostKinds[QByteArray(kindName(decide(m_seed, tail.lastDone, *beforeLastDone).kind))
-                        + (tail.lastDoneNewFile ? " (with a new record file)" : "")]++;
+                + (tail.lastDoneNewFile ? " (with a new record file)" : "")]++;
             m_model = found;
             return {};
         }
@@ -515,7 +530,7 @@ bool run(const QString& program, const QStringList& args)
     p.start(program, args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "crash_check: %s %s failed: %s\n", qPrintable(program), qPrintable(args.join(' ')),
-                     p.readAllStandardError().constData());
+            p.readAllStandardError().constData());
         return false;
     }
     return true;
@@ -540,7 +555,7 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
     QElapsedTimer clock;
     clock.start();
     std::printf("crash_check: seed %llu, %s for %lld s\n", static_cast<unsigned long long>(seed),
-                powerCut ? "simulated power cuts" : "SIGKILL", seconds);
+        powerCut ? "simulated power cuts" : "SIGKILL", seconds);
     std::fflush(stdout);
 
     while (clock.elapsed() < seconds * 1000) {
@@ -548,7 +563,7 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
         QProcess driver;
         driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         driver.start(QCoreApplication::applicationFilePath(),
-                     { QStringLiteral("driver"), root, logPath, QString::number(seed), QString::number(first) });
+            { QStringLiteral("driver"), root, logPath, QString::number(seed), QString::number(first) });
         if (!driver.waitForStarted()) {
             std::fprintf(stderr, "crash_check: the driver does not start\n");
             return 2;
@@ -566,7 +581,7 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
             quint32 flags = kGoingDownNoLogFlush;
             if (fd < 0 || ::ioctl(fd, kExt4Shutdown, &flags) != 0) {
                 std::fprintf(stderr, "crash_check: shutting %s down failed: %s\n", qPrintable(powerCut->mountPoint),
-                             std::strerror(errno));
+                    std::strerror(errno));
                 return 2;
             }
             ::close(fd);
@@ -575,8 +590,8 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
         driver.waitForFinished();
         if (powerCut) {
             if (!run(QStringLiteral("umount"), { powerCut->mountPoint })
-                || !run(QStringLiteral("mount"), { QStringLiteral("-t"), QStringLiteral("ext4"), powerCut->device,
-                                                   powerCut->mountPoint }))
+                || !run(QStringLiteral("mount"),
+                    { QStringLiteral("-t"), QStringLiteral("ext4"), powerCut->device, powerCut->mountPoint }))
                 return 2;
         }
         const LogTail tail = readLog(logPath, first);
@@ -598,9 +613,8 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
         during << QStringLiteral("%1 %2").arg(QString::fromLatin1(it.key())).arg(it.value());
     std::printf("crash_check: %d of %d %s survived; %lld operations completed; the operation in flight was kept %d "
                 "times; interrupted imports taken back at open: %d; torn tails cut at open: %d\n",
-                cycles, cycles, powerCut ? "power cuts" : "kills", completed, checker.inFlightKept(),
-                checker.importsTakenBack(),
-                checker.tornTails());
+        cycles, cycles, powerCut ? "power cuts" : "kills", completed, checker.inFlightKept(),
+        checker.importsTakenBack(), checker.tornTails());
     std::printf("crash_check: killed during: %s\n", qPrintable(during.join(QStringLiteral(", "))));
     if (powerCut) {
         std::printf("crash_check: last acknowledged operation lost: %d\n", checker.lastAcknowledgedLost());
@@ -612,8 +626,9 @@ int runChecker(qint64 seconds, quint64 seed, const QString& workDir, const std::
 
 int usage()
 {
-    std::fprintf(stderr, "usage: crash_check [--seconds N] [--seed S] [--dir DIR]\n"
-                         "       crash_check --powercut DEVICE MOUNTPOINT [--seconds N] [--seed S]\n");
+    std::fprintf(stderr,
+        "usage: crash_check [--seconds N] [--seed S] [--dir DIR]\n"
+        "       crash_check --powercut DEVICE MOUNTPOINT [--seconds N] [--seed S]\n");
     return 2;
 }
 

@@ -21,8 +21,8 @@ constexpr quint32 kGoingDownNoLogFlush = 0x2;
 
 qm::Value record(int n)
 {
-    return qm::Value::fromMap({ { qm::Value::fromText(QStringLiteral("name")),
-        qm::Value::fromText(QStringLiteral("Becken_%1").arg(n)) } });
+    return qm::Value::fromMap(
+        { { qm::Value::fromText(QStringLiteral("name")), qm::Value::fromText(QStringLiteral("Becken_%1").arg(n)) } });
 }
 
 int fail(const QString& what)
@@ -84,7 +84,8 @@ int verify(const QString& mountPoint)
     const QString root = mountPoint + QStringLiteral("/home");
     int lost = 0;
     qm::PreferenceStore prefs(root + QStringLiteral("/data/Quellmolch/preferences.json"));
-    if (prefs.readString(QStringLiteral("a")) != QStringLiteral("1") || prefs.readString(QStringLiteral("b")) != QStringLiteral("2")) {
+    if (prefs.readString(QStringLiteral("a")) != QStringLiteral("1")
+        || prefs.readString(QStringLiteral("b")) != QStringLiteral("2")) {
         std::printf("preferences lost: the file holds %s\n",
             QFile::exists(prefs.filePath()) ? "an older state" : "nothing (it is gone)");
         ++lost;

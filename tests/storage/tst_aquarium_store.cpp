@@ -1,7 +1,7 @@
 // The record store as the pages use it: opening and sharing, the lock against a second program,
 // keys and positions, compaction, failed writes and the atomic rewrite.
-#include "file_size_limit.h"
 #include "depot_bytes.h"
+#include "file_size_limit.h"
 #include "storage/aquarium_store.h"
 
 #include <QCoreApplication>

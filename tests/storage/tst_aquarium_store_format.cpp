@@ -100,9 +100,8 @@ private slots:
             << frame("16000000 00 00000000 01 0000000000001CC0") << Value::fromInt(-7) << true;
         QTest::newRow("whole number 2^60, exact as a double")
             << frame("16000000 00 00000000 01 000000000000B043") << Value::fromInt(qint64(1) << 60) << true;
-        QTest::newRow("whole number -2^63")
-            << frame("16000000 00 00000000 01 000000000000E0C3") << Value::fromInt(std::numeric_limits<qint64>::min())
-            << true;
+        QTest::newRow("whole number -2^63") << frame("16000000 00 00000000 01 000000000000E0C3")
+                                            << Value::fromInt(std::numeric_limits<qint64>::min()) << true;
         // 2^64 has no 64-bit form: it reads as the largest number a double holds below 2^63.
         QTest::newRow("whole number beyond 64 bits")
             << frame("16000000 00 00000000 01 000000000000F043") << Value::fromInt(9223372036854774784LL) << false;

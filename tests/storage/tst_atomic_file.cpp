@@ -54,8 +54,8 @@ private slots:
         const QString missingFolder = dir.filePath(QStringLiteral("fehlt/datei.png"));
         const Status noFolder = writeFileAtomically(missingFolder, "Bild");
         QVERIFY(!noFolder.ok());
-        QVERIFY2(noFolder.error().startsWith(QDir::toNativeSeparators(missingFolder)
-                     + QStringLiteral(" konnte nicht geschrieben werden: ")),
+        QVERIFY2(noFolder.error().startsWith(
+                     QDir::toNativeSeparators(missingFolder) + QStringLiteral(" konnte nicht geschrieben werden: ")),
             qPrintable(noFolder.error()));
         QVERIFY(!QFile::exists(missingFolder));
 
@@ -69,7 +69,8 @@ private slots:
             tooBig = writeFileAtomically(path, QByteArray(100000, 'b'));
         }
         QVERIFY(!tooBig.ok());
-        QVERIFY2(tooBig.error().contains(QStringLiteral(" konnte nicht geschrieben werden: ")), qPrintable(tooBig.error()));
+        QVERIFY2(
+            tooBig.error().contains(QStringLiteral(" konnte nicht geschrieben werden: ")), qPrintable(tooBig.error()));
         QCOMPARE(read(path), QByteArray("altes Backup"));
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("backup.xml") });
 #endif
@@ -93,7 +94,8 @@ private slots:
             failed = writeFileAtomically(path, "neues Backup");
         }
         QVERIFY(!failed.ok());
-        QVERIFY2(failed.error().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" konnte nicht geschrieben werden: ")),
+        QVERIFY2(failed.error().startsWith(
+                     QDir::toNativeSeparators(path) + QStringLiteral(" konnte nicht geschrieben werden: ")),
             qPrintable(failed.error()));
         QCOMPARE(read(path), QByteArray("altes Backup"));
         QCOMPARE(QFile::permissions(path), before);
@@ -132,7 +134,7 @@ private slots:
 
         const Status written = writeFileAtomically(path, [](const FileSink& sink) {
             return sink("<AppBackup>") && sink(QByteArrayView()) && sink("</AppBackup>") ? Status::success()
-                                                                                          : Status::failure(QString());
+                                                                                         : Status::failure(QString());
         });
         QVERIFY2(written.ok(), qPrintable(written.error()));
         QCOMPARE(read(path), QByteArray("<AppBackup></AppBackup>"));

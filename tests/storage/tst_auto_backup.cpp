@@ -22,7 +22,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QByteArray backupXml(const QByteArray& storedValues, const QByteArray& box)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues>" + storedValues
-        + "</StoredValues>\n  <DepotBoxes>\n    <Box name=\"aquarien\">" + box + "</Box>\n  </DepotBoxes>\n</AppBackup>";
+        + "</StoredValues>\n  <DepotBoxes>\n    <Box name=\"aquarien\">" + box
+        + "</Box>\n  </DepotBoxes>\n</AppBackup>";
 }
 
 BackupDocument settingsOnly()
@@ -43,15 +44,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<bool>("holds");
-        QTest::newRow("settings only")
-            << backupXml("<entry key=\"fotometer\" type=\"String\">112</entry>", "") << false;
-        QTest::newRow("empty history") << backupXml(
-            "<entry key=\"messungen_a\" type=\"List&lt;String>\">[]</entry>", "") << false;
+        QTest::newRow("settings only") << backupXml("<entry key=\"fotometer\" type=\"String\">112</entry>", "")
+                                       << false;
+        QTest::newRow("empty history") << backupXml("<entry key=\"messungen_a\" type=\"List&lt;String>\">[]</entry>",
+            "") << false;
         QTest::newRow("a history") << backupXml(
             "<entry key=\"messungen_a\" type=\"List&lt;String>\">[01.03.2025-09:00:00|KH=7.00;kommentar=]</entry>", "")
                                    << true;
-        QTest::newRow("an aquarium")
-            << backupXml("", "<Entry key=\"0\" type=\"json\">{\"id\":\"a\",\"name\":\"A\"}</Entry>") << true;
+        QTest::newRow("an aquarium") << backupXml(
+            "", "<Entry key=\"0\" type=\"json\">{\"id\":\"a\",\"name\":\"A\"}</Entry>")
+                                     << true;
         QTest::newRow("not XML") << QByteArray("kaputt") << false;
     }
     void holdsData()

@@ -4,9 +4,9 @@
 #include "core/backup_writer.h"
 #include "file_size_limit.h"
 #include "storage/aquarium_store.h"
+#include "storage/asset_store.h"
 #include "storage/backup_export.h"
 #include "storage/backup_import.h"
-#include "storage/asset_store.h"
 #include "storage/preference_store.h"
 #include "storage/user_tables.h"
 
@@ -117,11 +117,12 @@ private slots:
         QVERIFY(wait(m_prefs->writeString(QStringLiteral("fotometer"), QStringLiteral("012"))));
         QVERIFY(wait(m_prefs->writeBool(QStringLiteral("suesswasser"), false)));
         QVERIFY(wait(m_prefs->writeStringList(QStringLiteral("messungen_id-A"),
-                                              { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=trüb, grün"),
-                                                QStringLiteral("02.03.2025-10:00:00|Nitrat=1.00;kommentar=  zwei\n Zeilen ") })));
+            { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=trüb, grün"),
+                QStringLiteral("02.03.2025-10:00:00|Nitrat=1.00;kommentar=  zwei\n Zeilen ") })));
         QVERIFY(wait(m_prefs->writeInt(QStringLiteral("zahl"), -7)));
         QVERIFY(wait(m_prefs->writeDouble(QStringLiteral("bruch"), 60)));
-        QVERIFY(wait(m_prefs->writeString(QStringLiteral("steuer"), QStringLiteral("a") + QChar(1) + QChar(0x1B) + "b")));
+        QVERIFY(
+            wait(m_prefs->writeString(QStringLiteral("steuer"), QStringLiteral("a") + QChar(1) + QChar(0x1B) + "b")));
         QVERIFY(m_box->append(record(QStringLiteral("A"), QByteArray(3000, '\xAB'))).ok());
         QVERIFY(m_box->append(record(QStringLiteral("B"))).ok());
         QVERIFY(m_box->put(QStringLiteral("Text"), Value::fromText(QStringLiteral("lose"))).ok());
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(m_prefs->readInt(QStringLiteral("zahl")), qint64(-7));
         QCOMPARE(m_prefs->readDouble(QStringLiteral("bruch")), 60.0);
         QCOMPARE(m_prefs->readStringList(QStringLiteral("messungen_id-A"))->at(1),
-                 QStringLiteral("02.03.2025-10:00:00|Nitrat=1.00;kommentar=  zwei\n Zeilen "));
+            QStringLiteral("02.03.2025-10:00:00|Nitrat=1.00;kommentar=  zwei\n Zeilen "));
 
         // And from the files, as after a restart.
         QVERIFY(m_prefs->flush().ok());
@@ -156,11 +157,11 @@ private slots:
     void importingTwiceAddsNothingTheSecondTime()
     {
         const QByteArray xml = backup("<entry key=\"fotometer\" type=\"String\">245</entry>",
-                                      "<Box name=\"aquarien\">"
-                                      "<Entry key=\"0\" type=\"json\">{\"id\":\"x\",\"name\":\"A\"}</Entry>"
-                                      "<Entry key=\"Becken\" type=\"json\">{\"id\":\"y\",\"name\":\"B\"}</Entry>"
-                                      "<Entry key=\"1\" type=\"json\">{\"id\":\"x\",\"name\":\"A doppelt\"}</Entry>"
-                                      "</Box>");
+            "<Box name=\"aquarien\">"
+            "<Entry key=\"0\" type=\"json\">{\"id\":\"x\",\"name\":\"A\"}</Entry>"
+            "<Entry key=\"Becken\" type=\"json\">{\"id\":\"y\",\"name\":\"B\"}</Entry>"
+            "<Entry key=\"1\" type=\"json\">{\"id\":\"x\",\"name\":\"A doppelt\"}</Entry>"
+            "</Box>");
         QVERIFY(m_box->append(record(QStringLiteral("vorher"))).ok());
         Result<ImportOutcome> first = importDocument(xml);
         QVERIFY2(first.ok(), qPrintable(first.error()));
@@ -176,16 +177,18 @@ private slots:
         QCOMPARE(readBytes(m_box->filePath()), fileBefore);
 
         // A taken text key of a new aquarium gets a fresh version 4 UUID.
-        QVERIFY(importBytes(backup({}, "<Box name=\"aquarien\"><Entry key=\"Becken\" type=\"json\">"
-                                       "{\"id\":\"z\",\"name\":\"C\"}</Entry></Box>"))
+        QVERIFY(importBytes(backup({},
+                                "<Box name=\"aquarien\"><Entry key=\"Becken\" type=\"json\">"
+                                "{\"id\":\"z\",\"name\":\"C\"}</Entry></Box>"))
                     .ok());
         const QStringList keys = keyTexts(*m_box);
         QCOMPARE(keys.size(), 4);
         const QString fresh = keys[2] == QLatin1String("Becken") ? keys[3] : keys[2];
-        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
-                     .match(fresh)
-                     .hasMatch(),
-                 qPrintable(fresh));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+                .match(fresh)
+                .hasMatch(),
+            qPrintable(fresh));
         QCOMPARE(m_box->value(fresh)->find(QStringLiteral("id"))->toText(), QStringLiteral("z"));
         QCOMPARE(m_box->value(QStringLiteral("Becken"))->find(QStringLiteral("id"))->toText(), QStringLiteral("y"));
         QCOMPARE(m_prefs->keys(), QStringList { "fotometer" });
@@ -208,32 +211,38 @@ private slots:
         const QString bEdited = QStringLiteral("02.03.2025-10:00:00|Nitrat=9.99;kommentar=korrigiert");
         for (const char* prefix : { "messungen_", "pflege_", "messrohwerte_" }) {
             const QString key = QString::fromLatin1(prefix) + QStringLiteral("id-A");
-            QTest::addRow("%s older backup", prefix) << key << QStringList { a, b, c } << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + "]")
-                                                << QStringList { a, b, c };
-            QTest::addRow("%s newer backup", prefix) << key << QStringList { a } << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + ", " + c.toUtf8() + "]")
-                                                << QStringList { a, b, c };
+            QTest::addRow("%s older backup", prefix)
+                << key << QStringList { a, b, c } << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + "]")
+                << QStringList { a, b, c };
+            QTest::addRow("%s newer backup", prefix)
+                << key << QStringList { a }
+                << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + ", " + c.toUtf8() + "]")
+                << QStringList { a, b, c };
             QTest::addRow("%s older backup after a new save", prefix)
-                << key << QStringList { b, a } << QByteArray("[" + a.toUtf8() + ", " + c.toUtf8() + "]") << QStringList { b, a, c };
+                << key << QStringList { b, a } << QByteArray("[" + a.toUtf8() + ", " + c.toUtf8() + "]")
+                << QStringList { b, a, c };
             QTest::addRow("%s edited since the export", prefix)
-                << key << QStringList { a, bEdited } << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + "]") << QStringList { a, bEdited };
+                << key << QStringList { a, bEdited } << QByteArray("[" + a.toUtf8() + ", " + b.toUtf8() + "]")
+                << QStringList { a, bEdited };
             QTest::addRow("%s comma-split comment", prefix)
                 << key << QStringList { a }
                 << QByteArray("[04.03.2025-10:00:00|Nitrat=1.00;kommentar=trüb, grün, " + c.toUtf8() + "]")
                 << QStringList { a, QStringLiteral("04.03.2025-10:00:00|Nitrat=1.00;kommentar=trüb"), c };
             QTest::addRow("%s not stored", prefix) << key << QStringList() << QByteArray("[" + b.toUtf8() + ", grün]")
-                                                << QStringList { b, QStringLiteral("grün") };
+                                                   << QStringList { b, QStringLiteral("grün") };
         }
         const QString nitrat = QStringLiteral("Nitrat|min=5;max=25;tage=7");
         const QString nitratNew = QStringLiteral("Nitrat|min=1;max=10;tage=3");
         const QString kh = QStringLiteral("KH|min=6;max=8;tage=7");
         QTest::newRow("zielbereiche_ stored wins, new test added")
-            << QStringLiteral("zielbereiche_id-A") << QStringList { nitrat } << QByteArray("[" + nitratNew.toUtf8() + ", " + kh.toUtf8() + "]")
-            << QStringList { nitrat, kh };
+            << QStringLiteral("zielbereiche_id-A") << QStringList { nitrat }
+            << QByteArray("[" + nitratNew.toUtf8() + ", " + kh.toUtf8() + "]") << QStringList { nitrat, kh };
         QTest::newRow("zielbereiche_ same backup twice")
-            << QStringLiteral("zielbereiche_id-A") << QStringList { nitrat, kh } << QByteArray("[" + nitrat.toUtf8() + ", " + kh.toUtf8() + "]")
-            << QStringList { nitrat, kh };
-        QTest::newRow("other list replaced") << QStringLiteral("liste") << QStringList { QStringLiteral("x") }
-                                             << QByteArray("[y, z]") << QStringList { QStringLiteral("y"), QStringLiteral("z") };
+            << QStringLiteral("zielbereiche_id-A") << QStringList { nitrat, kh }
+            << QByteArray("[" + nitrat.toUtf8() + ", " + kh.toUtf8() + "]") << QStringList { nitrat, kh };
+        QTest::newRow("other list replaced")
+            << QStringLiteral("liste") << QStringList { QStringLiteral("x") } << QByteArray("[y, z]")
+            << QStringList { QStringLiteral("y"), QStringLiteral("z") };
     }
     void listsKeptPerAquariumAreMerged()
     {
@@ -243,7 +252,8 @@ private slots:
         QFETCH(QStringList, expected);
         if (!stored.isEmpty())
             QVERIFY(wait(m_prefs->writeStringList(key, stored)));
-        const QByteArray xml = backup("<entry key=\"" + key.toUtf8() + "\" type=\"List&lt;String>\">" + fileText + "</entry>", {});
+        const QByteArray xml
+            = backup("<entry key=\"" + key.toUtf8() + "\" type=\"List&lt;String>\">" + fileText + "</entry>", {});
         QVERIFY(importBytes(xml).ok());
         QCOMPARE(m_prefs->readStringList(key), std::optional<QStringList>(expected));
         // The same file again changes nothing more.
@@ -259,7 +269,8 @@ private slots:
     {
         const QString key = QStringLiteral("messungen_id-A");
         QVERIFY(m_box->append(record(QStringLiteral("A"))).ok());
-        QVERIFY(wait(m_prefs->writeStringList(key, { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=trüb, grün") })));
+        QVERIFY(wait(
+            m_prefs->writeStringList(key, { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=trüb, grün") })));
         QVERIFY(wait(m_prefs->writeString(QStringLiteral("fotometer"), QStringLiteral("245"))));
         const QByteArray older = exportBytes();
         const QStringList withNewSave { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=trüb, grün"),
@@ -287,9 +298,11 @@ private slots:
         QVERIFY(QFile::exists(tablesDir() + QStringLiteral("/Serie16/R513/0245/Kalium.txt")));
         const QByteArray file = exportBytes();
         const QByteArray tail = file.mid(file.indexOf("</DepotBoxes>"));
-        QVERIFY2(tail.startsWith("</DepotBoxes>\n  <CalibrationTables>\n    <Table path=\"Serie16/R513/0245/Kalium.txt\">mV;mg/l\n300;2\n</Table>\n"
-                               "    <Table path=\"Serie19/R513/245/Nitrat.txt\">mV;mg/l\r\n412;15,08\r\n  500 ; 3 &lt;&amp;]]&gt; \t&#x1;\r\n"
-                               "</Table>\n  </CalibrationTables>\n</AppBackup>"),
+        QVERIFY2(tail.startsWith("</DepotBoxes>\n  <CalibrationTables>\n    <Table "
+                                 "path=\"Serie16/R513/0245/Kalium.txt\">mV;mg/l\n300;2\n</Table>\n"
+                                 "    <Table path=\"Serie19/R513/245/Nitrat.txt\">mV;mg/l\r\n412;15,08\r\n  500 ; 3 "
+                                 "&lt;&amp;]]&gt; \t&#x1;\r\n"
+                                 "</Table>\n  </CalibrationTables>\n</AppBackup>"),
             tail.constData());
 
         QVERIFY(QDir(tablesDir()).removeRecursively());
@@ -326,10 +339,12 @@ private slots:
         const QByteArray prefsBefore = readBytes(m_prefs->filePath());
         QByteArray escaped;
         BackupWriter::appendAttributeEscaped(escaped, path.toUtf8());
-        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>"
-                               "<entry key=\"fotometer\" type=\"String\">245</entry></StoredValues>"
-                               "<DepotBoxes><Box name=\"aquarien\"><Entry key=\"0\" type=\"int\">1</Entry></Box></DepotBoxes>"
-                               "<CalibrationTables><Table path=\"" + escaped + "\">böse</Table></CalibrationTables></AppBackup>";
+        const QByteArray xml
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>"
+              "<entry key=\"fotometer\" type=\"String\">245</entry></StoredValues>"
+              "<DepotBoxes><Box name=\"aquarien\"><Entry key=\"0\" type=\"int\">1</Entry></Box></DepotBoxes>"
+              "<CalibrationTables><Table path=\""
+            + escaped + "\">böse</Table></CalibrationTables></AppBackup>";
         const Status status = importBytes(xml);
         QVERIFY(!status.ok());
         QVERIFY2(status.error().contains(QStringLiteral("Tabellenpfad")), qPrintable(status.error()));
@@ -348,7 +363,8 @@ private slots:
         QVERIFY(m_box->put(QStringLiteral("9"), Value::fromInt(9)).ok());
         QByteArray entries;
         for (int i = 0; i < 12; ++i)
-            entries += "<Entry key=\"" + QByteArray::number(11 - i) + "\" type=\"int\">" + QByteArray::number(i) + "</Entry>";
+            entries += "<Entry key=\"" + QByteArray::number(11 - i) + "\" type=\"int\">" + QByteArray::number(i)
+                + "</Entry>";
         QVERIFY(importBytes(backup({}, "<Box name=\"aquarien\">" + entries + "</Box>")).ok());
         QCOMPARE(m_box->count(), 15);
         for (int i = 0; i < 12; ++i) {
@@ -360,7 +376,8 @@ private slots:
 
     void anotherBoxGetsItsOwnStoreBesideAquarien()
     {
-        QVERIFY(importBytes(backup({}, "<Box name=\"Pflanzen\"><Entry key=\"Moos\" type=\"bool\">true</Entry></Box>")).ok());
+        QVERIFY(importBytes(backup({}, "<Box name=\"Pflanzen\"><Entry key=\"Moos\" type=\"bool\">true</Entry></Box>"))
+                    .ok());
         QVERIFY(QFile::exists(docs() + QStringLiteral("/pflanzen.depot")));
         auto other = *AquariumStore::open(docs(), QStringLiteral("pflanzen"));
         QCOMPARE(other->value(QStringLiteral("Moos")), Value::fromBool(true));
@@ -371,17 +388,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         const QByteArray good = "<entry key=\"fotometer\" type=\"String\">245</entry>";
-        const QByteArray goodBox = "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"name\":\"neu\"}</Entry></Box>";
-        QTest::newRow("bad JSON after good entries") << backup(good, goodBox + "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{</Entry></Box>");
-        QTest::newRow("bad Base64 after good entries")
-            << backup(good, goodBox + "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"imageBytes_base64\":\"%%\"}</Entry></Box>");
+        const QByteArray goodBox
+            = "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"name\":\"neu\"}</Entry></Box>";
+        QTest::newRow("bad JSON after good entries")
+            << backup(good, goodBox + "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{</Entry></Box>");
+        QTest::newRow("bad Base64 after good entries") << backup(good,
+            goodBox + "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"imageBytes_base64\":\"%%\"}</Entry></Box>");
         QTest::newRow("number too large in the last preference")
             << backup(good + "<entry key=\"z\" type=\"int\">99999999999999999</entry>", goodBox);
         QTest::newRow("box name leaving the folder") << backup(good, goodBox + "<Box name=\"../x\"/>");
         QTest::newRow("box name the system reserves") << backup(good, goodBox + "<Box name=\"con\"/>");
         QTest::newRow("cut off") << backup(good, goodBox).chopped(20);
-        QTest::newRow("text key too long")
-            << backup(good, "<Box name=\"aquarien\"><Entry key=\"" + QByteArray(256, 'k') + "\" type=\"int\">1</Entry></Box>");
+        QTest::newRow("text key too long") << backup(
+            good, "<Box name=\"aquarien\"><Entry key=\"" + QByteArray(256, 'k') + "\" type=\"int\">1</Entry></Box>");
     }
     void refusedFilesChangeNothing()
     {
@@ -411,8 +430,8 @@ private slots:
             // Appends to the small store still fit; the large one is past the limit.
             const FileSizeLimit limit(16000);
             status = importBytes(backup("<entry key=\"fotometer\" type=\"String\">245</entry>",
-                                        "<Box name=\"aquarien\"><Entry key=\"0\" type=\"int\">1</Entry></Box>"
-                                        "<Box name=\"gross\"><Entry key=\"0\" type=\"int\">2</Entry></Box>"));
+                "<Box name=\"aquarien\"><Entry key=\"0\" type=\"int\">1</Entry></Box>"
+                "<Box name=\"gross\"><Entry key=\"0\" type=\"int\">2</Entry></Box>"));
         }
         QVERIFY(!status.ok());
         QVERIFY(m_box->isEmpty());
@@ -466,7 +485,8 @@ private slots:
         }
         QVERIFY(!status.ok());
         QCOMPARE(readBytes(path), QByteArray("altes Backup"));
-        QCOMPARE(QDir(m_dir->path()).entryList({ QStringLiteral("backup.xml*") }, QDir::Files), QStringList { "backup.xml" });
+        QCOMPARE(QDir(m_dir->path()).entryList({ QStringLiteral("backup.xml*") }, QDir::Files),
+            QStringList { "backup.xml" });
 
         BackupDocument nan;
         nan.preferences = { { QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN() } };

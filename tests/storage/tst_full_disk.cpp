@@ -30,7 +30,7 @@ enum class Op { Append, Replace, PutText, Delete, Remove, Rewrite, Compact, Pref
 Value record(const QString& name, int pictureSize)
 {
     return Value::fromMap({ { Value::fromText(QStringLiteral("name")), Value::fromText(name) },
-                            { Value::fromText(QStringLiteral("imageBytes")), Value::fromBytes(QByteArray(pictureSize, 'p')) } });
+        { Value::fromText(QStringLiteral("imageBytes")), Value::fromBytes(QByteArray(pictureSize, 'p')) } });
 }
 
 QMap<QString, QByteArray> filesUnder(const QString& root)
@@ -40,7 +40,8 @@ QMap<QString, QByteArray> filesUnder(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        files.insert(QDir(root).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
+        files.insert(
+            QDir(root).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
     }
     return files;
 }
@@ -106,7 +107,8 @@ private slots:
         QVERIFY(m_mountPoint->isValid());
         const QByteArray where = QFile::encodeName(m_mountPoint->path());
         if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=1m,mode=0700") != 0)
-            QSKIP(qPrintable(QStringLiteral("a memory file system cannot be mounted: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+            QSKIP(qPrintable(QStringLiteral("a memory file system cannot be mounted: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
     }
 
     void cleanup()
@@ -136,9 +138,10 @@ private slots:
         const QString backupFile = m_outside.filePath(QStringLiteral("backup.xml"));
         QFile xml(backupFile);
         QVERIFY(xml.open(QIODevice::WriteOnly));
-        xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>"
-                  "<entry key=\"fotometer\" type=\"String\">245</entry></StoredValues><DepotBoxes><Box name=\"aquarien\">"
-                  "<Entry key=\"0\" type=\"json\">{\"name\":\"Importiert\"}</Entry></Box></DepotBoxes></AppBackup>");
+        xml.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>"
+            "<entry key=\"fotometer\" type=\"String\">245</entry></StoredValues><DepotBoxes><Box name=\"aquarien\">"
+            "<Entry key=\"0\" type=\"json\">{\"name\":\"Importiert\"}</Entry></Box></DepotBoxes></AppBackup>");
         xml.close();
 
         auto opened = AquariumStore::open(docs(), QStringLiteral("aquarien"));
@@ -146,7 +149,8 @@ private slots:
         std::shared_ptr<AquariumStore> store = *opened;
         auto prefs = std::make_unique<PreferenceStore>(prefsPath());
         QVERIFY(wait(prefs->writeString(QStringLiteral("fotometer"), QStringLiteral("112"))).ok());
-        QVERIFY(wait(prefs->writeStringList(QStringLiteral("messungen_a"), { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=") }))
+        QVERIFY(wait(prefs->writeStringList(QStringLiteral("messungen_a"),
+                         { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=") }))
                     .ok());
         for (const char* name : { "A", "B", "C" })
             QVERIFY(store->append(record(QString::fromLatin1(name), 3000)).ok());
@@ -154,7 +158,8 @@ private slots:
         // A last value that ends the file on a page boundary: no append fits into the slack of
         // the file's last page, so every append needs a block the full disk does not have.
         const qint64 slack = 4096 - QFileInfo(store->filePath()).size() % 4096;
-        QVERIFY(store->append(Value::fromBytes(QByteArray(int(slack < 18 ? slack + 4096 - 18 : slack - 18), 'x'))).ok());
+        QVERIFY(
+            store->append(Value::fromBytes(QByteArray(int(slack < 18 ? slack + 4096 - 18 : slack - 18), 'x'))).ok());
         QCOMPARE(QFileInfo(store->filePath()).size() % 4096, 0);
 
         const QList<Value> valuesBefore = store->values();
@@ -195,7 +200,8 @@ private slots:
         QVERIFY(!failed.error().isEmpty());
         QCOMPARE(store->keys(), keysBefore);
         QVERIFY(store->values() == valuesBefore);
-        QCOMPARE(prefs->readString(QStringLiteral("fotometer")), op == Op::Preference ? QStringLiteral("245") : QStringLiteral("112"));
+        QCOMPARE(prefs->readString(QStringLiteral("fotometer")),
+            op == Op::Preference ? QStringLiteral("245") : QStringLiteral("112"));
         QMap<QString, QByteArray> filesAfter = filesUnder(m_mountPoint->path());
         filesAfter.remove(QStringLiteral("filler"));
         QCOMPARE(filesAfter.keys(), filesBefore.keys()); // no half-written temporary file stays
@@ -223,7 +229,7 @@ private slots:
             QCOMPARE((*reopened)->count(), int(valuesBefore.size()) - 1);
         PreferenceStore reread(prefsPath());
         QCOMPARE(reread.readString(QStringLiteral("fotometer")),
-                 op == Op::Preference || op == Op::Import ? QStringLiteral("245") : QStringLiteral("112"));
+            op == Op::Preference || op == Op::Import ? QStringLiteral("245") : QStringLiteral("112"));
         if (op == Op::Preference)
             QCOMPARE(reread.readBool(QStringLiteral("suesswasser")), true);
     }

@@ -36,16 +36,17 @@ const TableLocation kNitrat { QStringLiteral("19"), QStringLiteral("245"), QStri
 const TableLocation kKalium { QStringLiteral("19"), QStringLiteral("245"), QStringLiteral("Kalium") };
 
 // Adds two aquariums, a box of another name, a save to a stored history, a new key and two tables.
-const QByteArray kBackup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>"
-                           "<entry key=\"fotometer\" type=\"String\">245</entry>"
-                           "<entry key=\"neu\" type=\"bool\">true</entry>"
-                           "<entry key=\"messungen_a\" type=\"List&lt;String>\">[02.03.2025-10:00:00|Nitrat=4.00;kommentar=]</entry>"
-                           "</StoredValues><DepotBoxes><Box name=\"aquarien\">"
-                           "<Entry key=\"0\" type=\"json\">{\"id\":\"b\",\"name\":\"B\"}</Entry>"
-                           "<Entry key=\"1\" type=\"json\">{\"id\":\"c\",\"name\":\"C\"}</Entry>"
-                           "</Box><Box name=\"pflanzen\"><Entry key=\"Moos\" type=\"bool\">true</Entry></Box></DepotBoxes>"
-                           "<CalibrationTables><Table path=\"Serie19/R513/245/Kalium.txt\">K neu</Table>"
-                           "<Table path=\"Serie19/R513/245/Nitrat.txt\">N neu</Table></CalibrationTables></AppBackup>";
+const QByteArray kBackup
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues>"
+      "<entry key=\"fotometer\" type=\"String\">245</entry>"
+      "<entry key=\"neu\" type=\"bool\">true</entry>"
+      "<entry key=\"messungen_a\" type=\"List&lt;String>\">[02.03.2025-10:00:00|Nitrat=4.00;kommentar=]</entry>"
+      "</StoredValues><DepotBoxes><Box name=\"aquarien\">"
+      "<Entry key=\"0\" type=\"json\">{\"id\":\"b\",\"name\":\"B\"}</Entry>"
+      "<Entry key=\"1\" type=\"json\">{\"id\":\"c\",\"name\":\"C\"}</Entry>"
+      "</Box><Box name=\"pflanzen\"><Entry key=\"Moos\" type=\"bool\">true</Entry></Box></DepotBoxes>"
+      "<CalibrationTables><Table path=\"Serie19/R513/245/Kalium.txt\">K neu</Table>"
+      "<Table path=\"Serie19/R513/245/Nitrat.txt\">N neu</Table></CalibrationTables></AppBackup>";
 
 } // namespace
 
@@ -92,7 +93,9 @@ class TestImportJournal : public QObject {
         QVERIFY(box->append(aquarium(QStringLiteral("a"))).ok());
         PreferenceStore prefs(prefsPath());
         QVERIFY(prefs.writeString(QStringLiteral("fotometer"), QStringLiteral("112")).result().ok());
-        QVERIFY(prefs.writeStringList(QStringLiteral("messungen_a"), { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=") })
+        QVERIFY(prefs
+                    .writeStringList(
+                        QStringLiteral("messungen_a"), { QStringLiteral("01.03.2025-10:00:00|Nitrat=3.75;kommentar=") })
                     .result()
                     .ok());
         QVERIFY(prefs.flush().ok());
@@ -101,7 +104,8 @@ class TestImportJournal : public QObject {
 
     bool leftovers() const
     {
-        return QFile::exists(ImportJournal::journalPath(prefsPath())) || QFile::exists(ImportJournal::copiesFolder(prefsPath()));
+        return QFile::exists(ImportJournal::journalPath(prefsPath()))
+            || QFile::exists(ImportJournal::copiesFolder(prefsPath()));
     }
 
     Result<ImportOutcome> import(PreferenceStore& prefs) const
@@ -161,7 +165,8 @@ private slots:
         journal.prefsFile = prefsPath();
         journal.stores = { { docs(), QStringLiteral("aquarien"), false, { StoreKey(1u), StoreKey(2u) } },
             { docs(), QStringLiteral("pflanzen"), true, { StoreKey(QStringLiteral("Moos")) } } };
-        journal.tables = { { UserTables::pathOf(tablesDir(), kKalium), {} }, { UserTables::pathOf(tablesDir(), kNitrat), {} } };
+        journal.tables
+            = { { UserTables::pathOf(tablesDir(), kKalium), {} }, { UserTables::pathOf(tablesDir(), kNitrat), {} } };
         QVERIFY(journal.begin().ok());
         if (steps >= 1) {
             QVERIFY(UserTables::write(tablesDir(), kKalium, QStringLiteral("K neu")).ok());
@@ -169,13 +174,17 @@ private slots:
         }
         if (steps >= 2) {
             auto box = *AquariumStore::open(docs(), QStringLiteral("aquarien"));
-            QVERIFY(box->putAll({ { StoreKey(1u), aquarium(QStringLiteral("b")) }, { StoreKey(2u), aquarium(QStringLiteral("c")) } }).ok());
+            QVERIFY(box->putAll({ { StoreKey(1u), aquarium(QStringLiteral("b")) },
+                                    { StoreKey(2u), aquarium(QStringLiteral("c")) } })
+                        .ok());
             auto other = *AquariumStore::open(docs(), QStringLiteral("pflanzen"));
             QVERIFY(other->put(StoreKey(QStringLiteral("Moos")), Value::fromBool(true)).ok());
         }
         if (steps >= 3) {
             PreferenceStore prefs(prefsPath());
-            QVERIFY(prefs.writeAll({ { QStringLiteral("fotometer"), QStringLiteral("245") }, { QStringLiteral("neu"), true } })
+            QVERIFY(prefs
+                        .writeAll(
+                            { { QStringLiteral("fotometer"), QStringLiteral("245") }, { QStringLiteral("neu"), true } })
                         .result()
                         .ok());
         }

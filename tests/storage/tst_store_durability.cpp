@@ -154,8 +154,9 @@ private slots:
         {
             InjectedFaults faults;
             faults.fail(Call::Open, QStringLiteral("/aquarien.depot"));
-            const Status s = rewrite ? store->rewrite({ record(QStringLiteral("B2")), record(QStringLiteral("A"), picture) })
-                                     : store->compact();
+            const Status s = rewrite
+                ? store->rewrite({ record(QStringLiteral("B2")), record(QStringLiteral("A"), picture) })
+                : store->compact();
             QVERIFY2(s.ok(), qPrintable(s.error()));
         }
         const QStringList expected = rewrite ? QStringList { "B2", "A" } : QStringList { "A", "B2" };
@@ -255,7 +256,8 @@ private slots:
             QVERIFY(store->append(record(QStringLiteral("C"))));
             const QStringList calls = faults.calls();
             const qsizetype folderSync = calls.indexOf(QStringLiteral("Sync ") + folder());
-            const qsizetype firstDataSync = calls.indexOf(QRegularExpression(QStringLiteral("^DataSync .*aquarien.depot$")));
+            const qsizetype firstDataSync
+                = calls.indexOf(QRegularExpression(QStringLiteral("^DataSync .*aquarien.depot$")));
             QVERIFY2(folderSync >= 0 && firstDataSync > folderSync, qPrintable(calls.join(u'\n')));
             QCOMPARE(calls.count(QStringLiteral("Sync ") + folder()), 1);
         }

@@ -46,4 +46,4 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-}  // namespace qm
+} // namespace qm

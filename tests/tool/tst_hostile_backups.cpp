@@ -47,7 +47,8 @@ QMap<QString, QByteArray> filesUnder(const QString& root)
         if (path.endsWith(QLatin1String(".lock")) && QFileInfo(path).size() == 0)
             continue;
         QFile file(path);
-        files.insert(QDir(root).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
+        files.insert(
+            QDir(root).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
     }
     return files;
 }
@@ -73,22 +74,25 @@ class TestHostileBackups : public QObject {
         const Result<BackupDocument> read = BackupImport::readFile(file);
         if (!read)
             return read.error();
-        const Result<ImportOutcome> applied = BackupImport::apply(*read, prefs, docs(), appData() + QStringLiteral("/tables"));
+        const Result<ImportOutcome> applied
+            = BackupImport::apply(*read, prefs, docs(), appData() + QStringLiteral("/tables"));
         return applied.ok() ? QString() : applied.error();
     }
 
     QString importWithTool(const QString& file)
     {
         QProcess p;
-        p.start(QStringLiteral(QM_TOOL_PATH), { QStringLiteral("import"), QStringLiteral("--documents"), docs(),
-                                                QStringLiteral("--appdata"), appData(), file });
+        p.start(QStringLiteral(QM_TOOL_PATH),
+            { QStringLiteral("import"), QStringLiteral("--documents"), docs(), QStringLiteral("--appdata"), appData(),
+                file });
         if (!p.waitForFinished(120000))
             return QStringLiteral("<tool did not finish>");
         if (p.exitCode() == 0)
             return {};
         const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-        return p.exitCode() == 1 && err.startsWith(QStringLiteral("import: ")) ? err.mid(8)
-                                                                                : QStringLiteral("<exit %1> %2").arg(p.exitCode()).arg(err);
+        return p.exitCode() == 1 && err.startsWith(QStringLiteral("import: "))
+            ? err.mid(8)
+            : QStringLiteral("<exit %1> %2").arg(p.exitCode()).arg(err);
     }
 
 private slots:
@@ -107,8 +111,9 @@ private slots:
         {
             auto box = AquariumStore::open(docs(), QStringLiteral("aquarien"));
             QVERIFY(box.ok());
-            QVERIFY((*box)->append(Value::fromMap({ { Value::fromText(QStringLiteral("name")),
-                                                      Value::fromText(QStringLiteral("Wohnzimmer")) } }))
+            QVERIFY((*box)
+                        ->append(Value::fromMap({ { Value::fromText(QStringLiteral("name")),
+                            Value::fromText(QStringLiteral("Wohnzimmer")) } }))
                         .ok());
         }
         // Key 0, then type byte 7 (a typed list this program never writes) with an empty count.
@@ -120,33 +125,41 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
 
-        const QByteArray escaping = backup(kGoodPreference, kGoodBox + "<Box name=\"../../.config/autostart/x\"></Box>");
-        const QByteArray laughs = backup(kGoodPreference, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"String\">&l9;</Entry></Box>",
-                                         "<!DOCTYPE AppBackup [<!ENTITY l0 \"hahahahahahahahahaha\">"
-                                         "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
-                                         "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
-                                         "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
-                                         "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
-                                         "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
-                                         "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
-                                         "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
-                                         "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">"
-                                         "<!ENTITY l9 \"&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;\">]>\n");
+        const QByteArray escaping
+            = backup(kGoodPreference, kGoodBox + "<Box name=\"../../.config/autostart/x\"></Box>");
+        const QByteArray laughs
+            = backup(kGoodPreference, "<Box name=\"aquarien\"><Entry key=\"0\" type=\"String\">&l9;</Entry></Box>",
+                "<!DOCTYPE AppBackup [<!ENTITY l0 \"hahahahahahahahahaha\">"
+                "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+                "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+                "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+                "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+                "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+                "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
+                "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
+                "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">"
+                "<!ENTITY l9 \"&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;\">]>\n");
         // Each reference stays below a per-entity limit, yet a megabyte of them would fill gigabytes.
         const QByteArray amplified = backup(kGoodPreference,
-                                            "<Box name=\"aquarien\"><Entry key=\"0\" type=\"String\">" + QByteArray(300000, 'x').replace("xxx", "&a;")
-                                                + "</Entry></Box>",
-                                            "<!DOCTYPE AppBackup [<!ENTITY a \"" + QByteArray(4000, 'a') + "\">]>\n");
-        const QByteArray nested = backup(kGoodPreference, kGoodBox + recordEntry("{\"name\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"));
-        const QByteArray base64 = backup(kGoodPreference, kGoodBox + recordEntry("{\"name\":\"A\",\"imageBytes_base64\":\"iVBORw0KGgo*AAAA\"}"));
-        const QByteArray typeByte = backup(kGoodPreference, kGoodBox + "<Box name=\"fremd\"><Entry key=\"0\" type=\"int\">1</Entry></Box>");
-        QByteArray longLine = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues><entry key=\"x\" type=\"String\">";
+            "<Box name=\"aquarien\"><Entry key=\"0\" type=\"String\">" + QByteArray(300000, 'x').replace("xxx", "&a;")
+                + "</Entry></Box>",
+            "<!DOCTYPE AppBackup [<!ENTITY a \"" + QByteArray(4000, 'a') + "\">]>\n");
+        const QByteArray nested = backup(kGoodPreference,
+            kGoodBox + recordEntry("{\"name\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"));
+        const QByteArray base64 = backup(
+            kGoodPreference, kGoodBox + recordEntry("{\"name\":\"A\",\"imageBytes_base64\":\"iVBORw0KGgo*AAAA\"}"));
+        const QByteArray typeByte
+            = backup(kGoodPreference, kGoodBox + "<Box name=\"fremd\"><Entry key=\"0\" type=\"int\">1</Entry></Box>");
+        QByteArray longLine
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup><StoredValues><entry key=\"x\" type=\"String\">";
         longLine += QByteArray(50 << 20, 'z');
-        QByteArray invalidUtf8 = backup(kGoodPreference + "<entry key=\"name\" type=\"String\">Gr\xC3\xBC\xC3 n</entry>", kGoodBox);
+        QByteArray invalidUtf8
+            = backup(kGoodPreference + "<entry key=\"name\" type=\"String\">Gr\xC3\xBC\xC3 n</entry>", kGoodBox);
         // The export itself writes control characters as references (a comment may hold one), so
         // they are refused only where no text of ours can hold them, and where XML forbids them.
         const QByteArray controlInBoxName = backup(kGoodPreference, kGoodBox + "<Box name=\"aqua&#x1B;rien\"></Box>");
-        const QByteArray surrogate = backup(kGoodPreference + "<entry key=\"name\" type=\"String\">a&#xD800;b</entry>", kGoodBox);
+        const QByteArray surrogate
+            = backup(kGoodPreference + "<entry key=\"name\" type=\"String\">a&#xD800;b</entry>", kGoodBox);
 
         struct Case {
             const char* name;
@@ -155,18 +168,22 @@ private slots:
         };
         const QList<Case> cases {
             { "box name leaving its folder", escaping,
-              QStringLiteral("Der Name „../../.config/autostart/x“ eines Box-Elements ist nicht erlaubt") },
+                QStringLiteral("Der Name „../../.config/autostart/x“ eines Box-Elements ist nicht erlaubt") },
             { "entity expansion", laughs, QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD)") },
             { "entity amplification below the per-entity limit", amplified,
-              QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD)") },
-            { "deeply nested JSON in a record", nested, QStringLiteral("Der Eintrag „0“ ist kein gültiges JSON: Der JSON-Text ist zu tief verschachtelt") },
-            { "invalid Base64 picture", base64, QStringLiteral("Das Bild des Eintrags „0“ ist kein gültiger Base64-Text.") },
+                QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD)") },
+            { "deeply nested JSON in a record", nested,
+                QStringLiteral("Der Eintrag „0“ ist kein gültiges JSON: Der JSON-Text ist zu tief verschachtelt") },
+            { "invalid Base64 picture", base64,
+                QStringLiteral("Das Bild des Eintrags „0“ ist kein gültiger Base64-Text.") },
             { "unknown type byte in the target store", typeByte, QStringLiteral("unbekanntes Typbyte 7") },
-            { "50 MB line without a line break", longLine, QStringLiteral("Die Datei ist kein gültiges Backup (Zeile 2") },
+            { "50 MB line without a line break", longLine,
+                QStringLiteral("Die Datei ist kein gültiges Backup (Zeile 2") },
             { "invalid UTF-8", invalidUtf8, QStringLiteral("Die Datei ist kein UTF-8-Text.") },
             { "control-character reference in a box name", controlInBoxName,
-              QStringLiteral("eines Box-Elements ist nicht erlaubt: nur 1 bis 64 Buchstaben") },
-            { "reference to half a surrogate pair", surrogate, QStringLiteral("Die Datei ist kein gültiges Backup (Zeile 2") },
+                QStringLiteral("eines Box-Elements ist nicht erlaubt: nur 1 bis 64 Buchstaben") },
+            { "reference to half a surrogate pair", surrogate,
+                QStringLiteral("Die Datei ist kein gültiges Backup (Zeile 2") },
         };
         for (const Case& c : cases) {
             QTest::addRow("%s, program", c.name) << c.content << c.reason;

@@ -41,7 +41,7 @@ class TestToolBackup : public QObject {
     QStringList folders(const QString& tag) const
     {
         return { QStringLiteral("--documents"), path(tag + QStringLiteral("/docs")), QStringLiteral("--appdata"),
-                 path(tag + QStringLiteral("/app")) };
+            path(tag + QStringLiteral("/app")) };
     }
 
 private slots:
@@ -64,12 +64,14 @@ private slots:
     {
         QFile broken(path("broken.xml"));
         QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("<AppBackup><StoredValues><entry key=\"a\" type=\"String\">x</entry></StoredValues><DepotBoxes>"
-                     "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"x\":</Entry></Box></DepotBoxes></AppBackup>");
+        broken.write(
+            "<AppBackup><StoredValues><entry key=\"a\" type=\"String\">x</entry></StoredValues><DepotBoxes>"
+            "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"x\":</Entry></Box></DepotBoxes></AppBackup>");
         broken.close();
         const Run run = tool(QStringList { "import" } + folders("c") + QStringList { path("broken.xml") });
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith(QStringLiteral("import: Der Eintrag „0“ ist kein gültiges JSON")), qPrintable(run.err));
+        QVERIFY2(
+            run.err.startsWith(QStringLiteral("import: Der Eintrag „0“ ist kein gültiges JSON")), qPrintable(run.err));
         QVERIFY(!QFile::exists(path("c/app/preferences.json")));
         QCOMPARE(readBytes(path("c/docs/aquarien.depot")), QByteArray());
     }

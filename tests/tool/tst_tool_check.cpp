@@ -159,14 +159,16 @@ private slots:
             intKeyText(0, 'a') + intKeyText(1, 'b') + intKeyText(3, 'd'));
         const QStringList kept = QDir(documents()).entryList({ QStringLiteral("backup.depot.damaged-*") });
         QCOMPARE(kept.size(), 1);
-        QVERIFY(run.output.contains(QStringLiteral("kept the whole file as: ") + documents() + QLatin1Char('/') + kept[0]));
+        QVERIFY(
+            run.output.contains(QStringLiteral("kept the whole file as: ") + documents() + QLatin1Char('/') + kept[0]));
         QCOMPARE(readFile(documents() + QLatin1Char('/') + kept[0]), content);
 
         const Run again = tool(QStringLiteral("repair"),
             { QStringLiteral("--documents"), documents(), QStringLiteral("--name"), QStringLiteral("backup") });
         QCOMPARE(again.exitCode, 0);
         QVERIFY2(again.output.contains(QStringLiteral("intact, nothing to repair")), qPrintable(again.output));
-        const Run checked = check({ QStringLiteral("--documents"), documents(), QStringLiteral("--name"), QStringLiteral("backup") });
+        const Run checked
+            = check({ QStringLiteral("--documents"), documents(), QStringLiteral("--name"), QStringLiteral("backup") });
         QCOMPARE(checked.exitCode, 0);
     }
 
@@ -181,7 +183,8 @@ private slots:
         const QByteArray cut = readFile(depotPath());
         const Run run = tool(QStringLiteral("repair"), { QStringLiteral("--documents"), documents() });
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.output.contains(QStringLiteral("bereits in einem anderen Programm geöffnet")), qPrintable(run.output));
+        QVERIFY2(
+            run.output.contains(QStringLiteral("bereits in einem anderen Programm geöffnet")), qPrintable(run.output));
         QCOMPARE(readFile(depotPath()), cut);
     }
 

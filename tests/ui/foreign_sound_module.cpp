@@ -17,5 +17,4 @@ Q_DECL_EXPORT qm::AlarmPlayer* qm_sound_create_alarm_player()
 {
     std::abort(); // a refused module is never asked for a player
 }
-
 }

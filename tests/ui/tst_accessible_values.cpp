@@ -1,8 +1,8 @@
 // What a screen reader finds: labels that show a changing value keep their name and carry the
 // shown value as description, kept current; buttons that show only an icon are named.
 #include "core/preference_keys.h"
-#include "storage/preference_store.h"
 #include "page_window.h"
+#include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/screens/aquarium_form_page.h"
@@ -49,7 +49,10 @@ class TestAccessibleValues : public QObject {
     std::unique_ptr<TestContext> m_ctx;
     std::unique_ptr<QWidget> m_window;
 
-    MeasurementPage* openEntryPage(bool freshwater) { return qm::openEntryPage(m_window, m_ctx->context(), freshwater); }
+    MeasurementPage* openEntryPage(bool freshwater)
+    {
+        return qm::openEntryPage(m_window, m_ctx->context(), freshwater);
+    }
 
     // Every button below root that shows an icon and no text.
     static QList<QAbstractButton*> iconOnlyButtons(const QWidget* root)
@@ -58,8 +61,8 @@ class TestAccessibleValues : public QObject {
         const auto buttons = root->findChildren<QAbstractButton*>();
         for (QAbstractButton* button : buttons) {
             const auto* tool = qobject_cast<const QToolButton*>(button);
-            const bool textShown = !button->text().isEmpty()
-                && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly);
+            const bool textShown
+                = !button->text().isEmpty() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly);
             if (!button->icon().isNull() && !textShown) {
                 found << button;
             }
@@ -129,7 +132,8 @@ private slots:
     // A page opened on stored readings speaks the results it opens with.
     void resultCellSpeaksOnOpening()
     {
-        QVERIFY(m_ctx->prefs().writeString(prefkeys::messwertKey(QStringLiteral("KH")), QStringLiteral("7")).result().ok());
+        QVERIFY(
+            m_ctx->prefs().writeString(prefkeys::messwertKey(QStringLiteral("KH")), QStringLiteral("7")).result().ok());
         MeasurementPage* page = openEntryPage(true);
         QTRY_COMPARE(descriptionOf(page->resultCell(QStringLiteral("KH"))), QStringLiteral("7.00 °dKH"));
     }
@@ -139,8 +143,8 @@ private slots:
         QWidget window;
         window.resize(600, 600);
         window.show();
-        StepTimerDialog dialog(&window, StepTimerDefinition { QStringLiteral("Kurz"), { 125, 3 }, false },
-            m_ctx->alarmPlayer);
+        StepTimerDialog dialog(
+            &window, StepTimerDefinition { QStringLiteral("Kurz"), { 125, 3 }, false }, m_ctx->alarmPlayer);
         dialog.setTickInterval(std::chrono::hours(1)); // the test gives the seconds
         dialog.open();
         QLabel* remaining = findByName<QLabel>(&dialog, QStringLiteral("Verbleibende Zeit"));

@@ -20,7 +20,7 @@ mode_t modeOf(const QString& path)
     return st.st_mode & 0777;
 }
 
-}  // namespace
+} // namespace
 
 class TestDesktopKnownFolders : public QObject {
     Q_OBJECT

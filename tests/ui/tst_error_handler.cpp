@@ -24,7 +24,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestErrorHandler : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
-#include "storage/preference_store.h"
 #include "message_log.h"
+#include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/screens/start_page.h"

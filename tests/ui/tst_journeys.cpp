@@ -190,7 +190,8 @@ class TestJourneys : public QObject {
     }
 
     // Types a reading (and a dilution) into the row of this test on the shown entry page.
-    static void typeReading(MeasurementPage* page, const QString& key, const QString& reading, const QString& factor = {})
+    static void typeReading(
+        MeasurementPage* page, const QString& key, const QString& reading, const QString& factor = {})
     {
         if (!factor.isEmpty()) {
             QLineEdit* field = page->factorField(key);
@@ -215,8 +216,9 @@ class TestJourneys : public QObject {
         if (offered && !answerer.buttons.isEmpty()) {
             *offered = answerer.buttons.first();
         }
-        return answerer.done() && answerer.titles == QStringList { "Für welches Aquarium speichern?", "Daten Speichern" }
-            && finished.constFirst().constFirst().toBool();
+        return answerer.done()
+            && answerer.titles == QStringList { "Für welches Aquarium speichern?", "Daten Speichern" }
+        && finished.constFirst().constFirst().toBool();
     }
 
     // What the history table shows: the column headers and the cell of a row by its label.
@@ -513,8 +515,7 @@ private slots:
         rightClickColumn(history, 1);
         QVERIFY(arrived(written));
         QVERIFY(written.takeFirst().constFirst().toBool());
-        QCOMPARE(edit.titles,
-            (QStringList { "Aktion wählen", "Messwerte bearbeiten (05.03.2025-10:00:00)" }));
+        QCOMPARE(edit.titles, (QStringList { "Aktion wählen", "Messwerte bearbeiten (05.03.2025-10:00:00)" }));
         QCOMPARE(cell(history, QStringLiteral("Nitrat"), 1), QStringLiteral("10.5"));
         QCOMPARE(cell(history, QStringLiteral("KH"), 1), QStringLiteral("14.00"));
 
@@ -679,8 +680,10 @@ private slots:
             };
             QCOMPARE(field(recordsAfter[i], "id").toText(), field(recordsBefore[i], "id").toText());
             QCOMPARE(field(recordsAfter[i], "name").toText(), field(recordsBefore[i], "name").toText());
-            QCOMPARE(field(recordsAfter[i], "suesswasser").toBool(true), field(recordsBefore[i], "suesswasser").toBool());
-            QCOMPARE(field(recordsAfter[i], "nettovolumen").toDouble(-1), field(recordsBefore[i], "nettovolumen").toDouble());
+            QCOMPARE(
+                field(recordsAfter[i], "suesswasser").toBool(true), field(recordsBefore[i], "suesswasser").toBool());
+            QCOMPARE(field(recordsAfter[i], "nettovolumen").toDouble(-1),
+                field(recordsBefore[i], "nettovolumen").toDouble());
             QCOMPARE(field(recordsAfter[i], "imageBytes").toBytes(), field(recordsBefore[i], "imageBytes").toBytes());
         }
         const QString freshId = recordsBefore[0].find(QStringLiteral("id"))->toText();
@@ -709,8 +712,7 @@ private slots:
             restartProgram();
             QTRY_VERIFY(answerer.done());
             QCOMPARE(answerer.titles, QStringList { "Erinnerung" });
-            QCOMPARE(answerer.texts,
-                QStringList { "Aquarium \"Wohnzimmer\": Neue Düngekapseln fällig in 7 Tagen." });
+            QCOMPARE(answerer.texts, QStringList { "Aquarium \"Wohnzimmer\": Neue Düngekapseln fällig in 7 Tagen." });
             QTRY_VERIFY(!activeDialog());
             QTRY_VERIFY(home());
         }

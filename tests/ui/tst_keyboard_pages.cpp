@@ -3,23 +3,23 @@
 // every action of a page is reached that way.
 #include "core/aquarium_record.h"
 #include "core/preference_keys.h"
-#include "storage/aquarium_store.h"
-#include "storage/preference_store.h"
+#include "core/test_catalogue.h"
 #include "keyboard_walk.h"
 #include "page_window.h"
-#include "core/test_catalogue.h"
-#include "ui/screens/chart_page.h"
-#include "ui/screens/history_page.h"
-#include "ui/screens/settings_page.h"
+#include "storage/aquarium_store.h"
+#include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/main_window.h"
 #include "ui/maker_info.h"
 #include "ui/screens/aquarium_form_page.h"
 #include "ui/screens/aquarium_list_page.h"
+#include "ui/screens/chart_page.h"
 #include "ui/screens/fertiliser_guide_page.h"
+#include "ui/screens/history_page.h"
 #include "ui/screens/imprint_page.h"
 #include "ui/screens/measurement_page.h"
+#include "ui/screens/settings_page.h"
 #include "ui/screens/tour_screen.h"
 #include "ui/startup_gate.h"
 #include "ui/widgets/bottom_navigation.h"
@@ -170,7 +170,8 @@ private slots:
         HomeScreen* home = openHome();
         QVERIFY(home);
         const QStringList stops = stopsFromHelp(home);
-        QStringList expected { QStringLiteral("Unsere Produkte"), QStringLiteral("Weitere Hinweise zur App und zur Messung") };
+        QStringList expected { QStringLiteral("Unsere Produkte"),
+            QStringLiteral("Weitere Hinweise zur App und zur Messung") };
         for (const maker::Contact& contact : maker::kContacts) {
             expected << QStringLiteral("Tel: ") + contact.phone << QStringLiteral("E-Mail: ") + contact.mail;
         }
@@ -185,8 +186,8 @@ private slots:
         QCOMPARE(m_ctx->urlOpener.opened.last(), QUrl(QStringLiteral("mailto:") + maker::kContacts[1].mail));
 
         // Help and imprint open on top with the focus on their back arrow; Escape goes back.
-        for (const QString& button :
-            { QStringLiteral("Weitere Hinweise zur App und zur Messung"), QStringLiteral("Impressum und Datenschutz") }) {
+        for (const QString& button : { QStringLiteral("Weitere Hinweise zur App und zur Messung"),
+                 QStringLiteral("Impressum und Datenschutz") }) {
             QVERIFY(tabTo(button));
             pressKey(Qt::Key_Return);
             QWidget* opened = topPage();
@@ -317,7 +318,9 @@ private slots:
         for (const TestDescriptor& test : page->tests()) {
             expected << test.label + " Faktor" << test.label + " Messwert";
         }
-        expected << "Kommentar" << "Mess-Timer starten" << "Daten speichern";
+        expected << "Kommentar"
+                 << "Mess-Timer starten"
+                 << "Daten speichern";
         QCOMPARE(stopsFromHelp(home), expected + kNavigation);
 
         // An info dialog opens with Enter and closes with Escape.
@@ -371,11 +374,12 @@ private slots:
         QVERIFY(home);
         home->selectTab(5);
         QVERIFY(qobject_cast<SettingsPage*>(home->currentPage()));
-        const QStringList fields { "Einstellungen für:", "Fotometer Typ:", "Fotometer Seriennummer:", "Fotometerkennung:",
-            "Faktor F für Trübungstests:" };
+        const QStringList fields { "Einstellungen für:", "Fotometer Typ:", "Fotometer Seriennummer:",
+            "Fotometerkennung:", "Faktor F für Trübungstests:" };
         const QStringList buttons { "Daten exportieren", "Daten importieren", "App zurücksetzen" };
         QStringList stops = stopsFromHelp(home);
-        QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()), fields + seriesSelectors(WaterType::Freshwater) + buttons));
+        QVERIFY(inOrder(
+            stops.first(stops.size() - kNavigation.size()), fields + seriesSelectors(WaterType::Freshwater) + buttons));
         QCOMPARE(stops.mid(stops.size() - kNavigation.size()), kNavigation);
 
         QVERIFY(tabTo(QStringLiteral("Nitrat Serie")));
@@ -384,7 +388,8 @@ private slots:
         QTRY_COMPARE(focusName(), QStringLiteral("Nitrat Serie"));
         QTRY_VERIFY(findByName<QComboBox>(home->currentPage(), seriesSelectors(WaterType::Freshwater).last()));
         stops = stopsFromHelp(home);
-        QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()), fields + seriesSelectors(WaterType::Freshwater) + buttons));
+        QVERIFY(inOrder(
+            stops.first(stops.size() - kNavigation.size()), fields + seriesSelectors(WaterType::Freshwater) + buttons));
 
         QVERIFY(tabTo(QStringLiteral("Einstellungen für:")));
         pressKey(Qt::Key_Space);
@@ -395,7 +400,8 @@ private slots:
         QCOMPARE(m_ctx->prefs().readBool(QStringLiteral("suesswasser")), std::optional<bool>(false));
         stops = stopsFromHelp(home);
         QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()),
-            fields + QStringList { "Kalibrierfaktor K (Calciumtest):" } + seriesSelectors(WaterType::Seawater) + buttons));
+            fields + QStringList { "Kalibrierfaktor K (Calciumtest):" } + seriesSelectors(WaterType::Seawater)
+                + buttons));
         QCOMPARE(stops.mid(stops.size() - kNavigation.size()), kNavigation);
     }
 
@@ -408,7 +414,8 @@ private slots:
         home->selectTab(4);
         QVERIFY(qobject_cast<HistoryPage*>(home->currentPage()));
         const QStringList stops = stopsFromHelp(home);
-        QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()), { "Aquarium", "Teilen", "Daten als Diagramm anzeigen", "Messwerte" }));
+        QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()),
+            { "Aquarium", "Teilen", "Daten als Diagramm anzeigen", "Messwerte" }));
         QCOMPARE(stops.mid(stops.size() - kNavigation.size()), kNavigation);
         QVERIFY(tabTo(QStringLiteral("Daten als Diagramm anzeigen")));
         pressKey(Qt::Key_Return);
@@ -446,13 +453,14 @@ private slots:
     // On a wide screen the tour's buttons stay by its content column, not at the window's edges.
     void tourButtonsStayInTheColumn()
     {
-        TourScreen tour(m_ctx->context(), [] { });
+        TourScreen tour(m_ctx->context(), [] {});
         tour.resize(2560, 1400);
         tour.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tour));
         tour.nextPage();
         QTRY_COMPARE(tour.currentIndex(), 1);
-        for (const QString& name : { QStringLiteral("Überspringen"), QStringLiteral("Zurück"), QStringLiteral("Weiter") }) {
+        for (const QString& name :
+            { QStringLiteral("Überspringen"), QStringLiteral("Zurück"), QStringLiteral("Weiter") }) {
             QPushButton* button = findByName<QPushButton>(&tour, name);
             QVERIFY2(button, qPrintable(name));
             const QRect place(button->mapTo(&tour, QPoint(0, 0)), button->size());

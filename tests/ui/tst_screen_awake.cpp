@@ -23,7 +23,8 @@ private slots:
         if (daemon.isEmpty()) {
             QSKIP("dbus-daemon is not installed");
         }
-        m_bus.start(daemon, { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+        m_bus.start(
+            daemon, { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
         QVERIFY(m_bus.waitForStarted());
         QByteArray address;
         QTRY_VERIFY_WITH_TIMEOUT((address += m_bus.readAllStandardOutput()).contains('\n'), 10000);

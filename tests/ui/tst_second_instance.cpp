@@ -39,7 +39,10 @@ class TestSecondInstance : public QObject {
     }
 
     QString documents() const { return m_root.path() + QStringLiteral("/home/Documents"); }
-    QString preferenceFile() const { return m_root.path() + QStringLiteral("/data/Quellmolch/Quellmolch/preferences.json"); }
+    QString preferenceFile() const
+    {
+        return m_root.path() + QStringLiteral("/data/Quellmolch/Quellmolch/preferences.json");
+    }
 
     static QByteArray readAll(const QString& path)
     {
@@ -112,16 +115,17 @@ private slots:
             tool.waitForFinished(20000);
             return std::make_pair(tool.exitCode(), QString::fromUtf8(tool.readAllStandardError()));
         };
-        const auto [otherCode, otherError]
-            = runTool({ QStringLiteral("import"), QStringLiteral("--documents"), other, QStringLiteral("--appdata"), appData, backup });
+        const auto [otherCode, otherError] = runTool({ QStringLiteral("import"), QStringLiteral("--documents"), other,
+            QStringLiteral("--appdata"), appData, backup });
         QCOMPARE(otherCode, 1);
         QVERIFY2(otherError.contains(QStringLiteral("Die Einstellungen"))
-                && otherError.contains(QStringLiteral("preferences.json")) && otherError.contains(QStringLiteral("verwendet")),
+                && otherError.contains(QStringLiteral("preferences.json"))
+                && otherError.contains(QStringLiteral("verwendet")),
             qPrintable(otherError));
         QCOMPARE(readAll(preferenceFile()), prefsBefore);
 
-        const auto [sameCode, sameError] = runTool({ QStringLiteral("export"), QStringLiteral("--documents"), documents(),
-            QStringLiteral("--appdata"), appData, m_root.path() + QStringLiteral("/aus.xml") });
+        const auto [sameCode, sameError] = runTool({ QStringLiteral("export"), QStringLiteral("--documents"),
+            documents(), QStringLiteral("--appdata"), appData, m_root.path() + QStringLiteral("/aus.xml") });
         QCOMPARE(sameCode, 1);
         QVERIFY2(sameError.contains(QStringLiteral("„aquarien“")), qPrintable(sameError));
         QVERIFY(!QFile::exists(m_root.path() + QStringLiteral("/aus.xml")));
@@ -138,7 +142,8 @@ private slots:
         qm::FileLock marker;
         qm::FileLock store;
         QString error;
-        QCOMPARE(marker.acquire(documents() + QStringLiteral("/quellmolch-tool.lock"), &error), qm::FileLock::Outcome::Locked);
+        QCOMPARE(marker.acquire(documents() + QStringLiteral("/quellmolch-tool.lock"), &error),
+            qm::FileLock::Outcome::Locked);
         QCOMPARE(store.acquire(documents() + QStringLiteral("/aquarien.lock"), &error), qm::FileLock::Outcome::Locked);
         QProcess program;
         start(program);

@@ -121,16 +121,46 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("two digits get a leading 0") << kKennung << "12" << "12" << "fotometer" << "012";
-        QTest::newRow("one digit stays") << kKennung << "5" << "5" << "fotometer" << "5";
-        QTest::newRow("three digits stay") << kKennung << "123" << "123" << "fotometer" << "123";
-        QTest::newRow("a fourth digit empties") << kKennung << "1234" << "" << "fotometer" << "";
-        QTest::newRow("comma becomes point") << kFaktorF << "1,25" << "1,25" << "faktor_F" << "1.25";
-        QTest::newRow("a second comma empties") << kFaktorF << "1,2," << "" << "faktor_F" << "";
-        QTest::newRow("fifth serial digit empties") << kSerie << "12345" << "" << "fotometerserie" << "";
-        QTest::newRow("partial type stays") << kTyp << "R5" << "R5" << "fotometertyp" << "R5";
-        QTest::newRow("fifth type character empties") << kTyp << "R5134" << "" << "fotometertyp" << "";
-        QTest::newRow("a letter after R empties") << kTyp << "RX" << "" << "fotometertyp" << "";
+        QTest::newRow("two digits get a leading 0") << kKennung << "12"
+                                                    << "12"
+                                                    << "fotometer"
+                                                    << "012";
+        QTest::newRow("one digit stays") << kKennung << "5"
+                                         << "5"
+                                         << "fotometer"
+                                         << "5";
+        QTest::newRow("three digits stay") << kKennung << "123"
+                                           << "123"
+                                           << "fotometer"
+                                           << "123";
+        QTest::newRow("a fourth digit empties") << kKennung << "1234"
+                                                << ""
+                                                << "fotometer"
+                                                << "";
+        QTest::newRow("comma becomes point") << kFaktorF << "1,25"
+                                             << "1,25"
+                                             << "faktor_F"
+                                             << "1.25";
+        QTest::newRow("a second comma empties") << kFaktorF << "1,2,"
+                                                << ""
+                                                << "faktor_F"
+                                                << "";
+        QTest::newRow("fifth serial digit empties") << kSerie << "12345"
+                                                    << ""
+                                                    << "fotometerserie"
+                                                    << "";
+        QTest::newRow("partial type stays") << kTyp << "R5"
+                                            << "R5"
+                                            << "fotometertyp"
+                                            << "R5";
+        QTest::newRow("fifth type character empties") << kTyp << "R5134"
+                                                      << ""
+                                                      << "fotometertyp"
+                                                      << "";
+        QTest::newRow("a letter after R empties") << kTyp << "RX"
+                                                  << ""
+                                                  << "fotometertyp"
+                                                  << "";
     }
     void fieldsStoreWhatTheyShow()
     {
@@ -173,7 +203,7 @@ private slots:
         QVERIFY(!edit->hasFocus());
         QCOMPARE(edit->text(), accepted ? typed : QString());
         QCOMPARE(context.prefs().readString(QStringLiteral("fotometertyp")).value_or(QStringLiteral("<absent>")),
-                 accepted ? typed : QString());
+            accepted ? typed : QString());
         QCOMPARE(noticeText(&shown.page), accepted ? QString() : QStringLiteral("Nur R512 oder R513 sind erlaubt"));
     }
 
@@ -191,7 +221,7 @@ private slots:
         const QStringList selectors = seriesSelectors(page);
         QVERIFY(selectors.contains(QStringLiteral("pH 7 - 9,6 Serie")));
         QCOMPARE(items(findByName<QComboBox>(&page, QStringLiteral("Calcium 25°C Serie"))),
-                 (QStringList { "16", "17", "18", "19" }));
+            (QStringList { "16", "17", "18", "19" }));
 
         field(page, kFaktorK)->clear();
         QTest::keyClicks(field(page, kFaktorK), QStringLiteral("0,95"));
@@ -270,9 +300,10 @@ private slots:
         QVERIFY(context.fileDialogs.calls[0].filters.isEmpty());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues>\n"
-                                            "    <entry key=\"fotometer\" type=\"String\">245</entry>\n  </StoredValues>\n"
-                                            "  <DepotBoxes>\n    <Box name=\"aquarien\"/>\n  </DepotBoxes>\n</AppBackup>"));
+        QCOMPARE(file.readAll(),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues>\n"
+                       "    <entry key=\"fotometer\" type=\"String\">245</entry>\n  </StoredValues>\n"
+                       "  <DepotBoxes>\n    <Box name=\"aquarien\"/>\n  </DepotBoxes>\n</AppBackup>"));
     }
 
     void cancelledDialogs()
@@ -292,9 +323,11 @@ private slots:
     {
         TestContext context;
         const QString path = context.root() + QStringLiteral("/in.xml");
-        writeFile(path, backup("<entry key=\"fotometer\" type=\"String\">45</entry>"
-                               "<entry key=\"suesswasser\" type=\"bool\">false</entry>",
-                               "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{\"id\":\"a\",\"name\":\"Riff\"}</Entry></Box>"));
+        writeFile(path,
+            backup("<entry key=\"fotometer\" type=\"String\">45</entry>"
+                   "<entry key=\"suesswasser\" type=\"bool\">false</entry>",
+                "<Box name=\"aquarien\"><Entry key=\"0\" "
+                "type=\"json\">{\"id\":\"a\",\"name\":\"Riff\"}</Entry></Box>"));
         context.context().drafts.freshwaterComment = QStringLiteral("nicht gespeichert");
         context.fileDialogs.answers.enqueue(path);
         ShownPage shown(context);
@@ -345,10 +378,13 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<bool>("outOfMemory");
-        QTest::newRow("export") << QStringLiteral("Daten exportieren") << QStringLiteral("Fehler beim Export: Unerwarteter Fehler: kaputt") << false;
-        QTest::newRow("import") << QStringLiteral("Daten importieren") << QStringLiteral("Fehler beim Import: Unerwarteter Fehler: kaputt") << false;
-        QTest::newRow("import out of memory") << QStringLiteral("Daten importieren")
-                                              << QStringLiteral("Fehler beim Import: Nicht genug Arbeitsspeicher.") << true;
+        QTest::newRow("export") << QStringLiteral("Daten exportieren")
+                                << QStringLiteral("Fehler beim Export: Unerwarteter Fehler: kaputt") << false;
+        QTest::newRow("import") << QStringLiteral("Daten importieren")
+                                << QStringLiteral("Fehler beim Import: Unerwarteter Fehler: kaputt") << false;
+        QTest::newRow("import out of memory")
+            << QStringLiteral("Daten importieren") << QStringLiteral("Fehler beim Import: Nicht genug Arbeitsspeicher.")
+            << true;
     }
     void aJobWhoseWorkThrowsEndsAsAFailure()
     {
@@ -382,7 +418,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("notice");
         QTest::newRow("bad JSON") << backup("<entry key=\"fotometer\" type=\"String\">45</entry>",
-                                            "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{</Entry></Box>")
+            "<Box name=\"aquarien\"><Entry key=\"0\" type=\"json\">{</Entry></Box>")
                                   << QStringLiteral("Fehler beim Import: Der Eintrag „0“ ist kein gültiges JSON");
         QTest::newRow("not UTF-8") << backup("<entry key=\"fotometer\" type=\"String\">\xE4</entry>")
                                    << QStringLiteral("Fehler beim Import: Die Datei ist kein UTF-8-Text.");
@@ -447,8 +483,9 @@ private slots:
             clickOn(findByName<QPushButton>(&shown.page, QStringLiteral("App zurücksetzen")));
             QVERIFY(answerer.done());
             QCOMPARE(answerer.titles, QStringList { "App zurücksetzen" });
-            QCOMPARE(answerer.texts, QStringList { "Möchtest du die App wirklich zurücksetzen? Alle Einstellungen und "
-                                                   "gespeicherten Werte gehen dabei verloren!" });
+            QCOMPARE(answerer.texts,
+                QStringList { "Möchtest du die App wirklich zurücksetzen? Alle Einstellungen und "
+                              "gespeicherten Werte gehen dabei verloren!" });
             QCOMPARE(answerer.buttons, (QList<QStringList> { { "Abbrechen", "Ja, zurücksetzen" } }));
         }
         QCOMPARE(context.aquarien().count(), 1);
@@ -476,8 +513,10 @@ private slots:
     {
         QTest::addColumn<int>("call");
         QTest::addColumn<QString>("file");
-        QTest::newRow("the record store cannot be emptied") << int(filecalls::Call::Truncate) << QStringLiteral("aquarien.depot");
-        QTest::newRow("the preference file cannot be synced") << int(filecalls::Call::DataSync) << QStringLiteral("preferences.json");
+        QTest::newRow("the record store cannot be emptied")
+            << int(filecalls::Call::Truncate) << QStringLiteral("aquarien.depot");
+        QTest::newRow("the preference file cannot be synced")
+            << int(filecalls::Call::DataSync) << QStringLiteral("preferences.json");
     }
     void aFailedResetSaysSoAndShowsWhatIsLeft()
     {
@@ -497,7 +536,8 @@ private slots:
             QVERIFY(reset.wait(20000));
         }
         QCOMPARE(reset.first().first().toBool(), false);
-        QVERIFY2(noticeText(&shown.page).startsWith(QStringLiteral("Fehler beim Zurücksetzen: ")), qPrintable(noticeText(&shown.page)));
+        QVERIFY2(noticeText(&shown.page).startsWith(QStringLiteral("Fehler beim Zurücksetzen: ")),
+            qPrintable(noticeText(&shown.page)));
         if (file == QLatin1String("aquarien.depot"))
             QCOMPARE(context.aquarien().count(), 1);
         QVERIFY(findByName<QPushButton>(&shown.page, QStringLiteral("App zurücksetzen"))->isEnabled());

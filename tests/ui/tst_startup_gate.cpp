@@ -4,19 +4,19 @@
 #include "test_context.h"
 #include "ui/home_screen.h"
 #include "ui/main_window.h"
+#include "ui/screens/tour_screen.h"
 #include "ui/startup_gate.h"
 #include "ui/store_repair_dialog.h"
-#include "ui/widgets/notice.h"
-#include "ui/screens/tour_screen.h"
 #include "ui/widgets/modal_dialog.h"
+#include "ui/widgets/notice.h"
 #include "ui/widgets/progress_indicator.h"
 #include "widget_lookup.h"
 
 #include <QDir>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qm;
@@ -52,7 +52,7 @@ QList<StartupGate::State> statesOf(const QSignalSpy& spy)
     return states;
 }
 
-}  // namespace
+} // namespace
 
 class TestStartupGate : public QObject {
     Q_OBJECT
@@ -76,8 +76,8 @@ private slots:
             clickOn(findByName<QPushButton>(tour, QStringLiteral("Überspringen")));
             QTRY_COMPARE(gate.state(), StartupGate::State::Home);
             QVERIFY(qobject_cast<HomeScreen*>(gate.shownPage()));
-            QCOMPARE(statesOf(states),
-                (QList<StartupGate::State> { StartupGate::State::Tour, StartupGate::State::Home }));
+            QCOMPARE(
+                statesOf(states), (QList<StartupGate::State> { StartupGate::State::Tour, StartupGate::State::Home }));
         }
         NextStart next(first);
         StartupGate gate(next.context);

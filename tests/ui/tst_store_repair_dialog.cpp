@@ -42,11 +42,12 @@ private slots:
         QCOMPARE(answerer.titles, QStringList { "Aquariendaten beschädigt" });
         QCOMPARE(answerer.buttons.last(), (QStringList { "Beenden", "Reparieren" }));
         QCOMPARE(answerer.texts.last(),
-            QStringLiteral("Die Datei „/home/u/Documents/aquarien.depot“ ist ab Byte 4711 beschädigt; danach folgen "
-                           "noch unbeschädigte Einträge.\n\nBeim Reparieren wird die ganze Datei zuerst unverändert als "
-                           "„/home/u/Documents/aquarien.depot.damaged-20261215-120000“ aufbewahrt. Danach werden alle "
-                           "unbeschädigten Einträge in eine neue Datei übernommen; nur der beschädigte Teil fehlt "
-                           "dann.\n\n„Beenden“ lässt die Datei unverändert."));
+            QStringLiteral(
+                "Die Datei „/home/u/Documents/aquarien.depot“ ist ab Byte 4711 beschädigt; danach folgen "
+                "noch unbeschädigte Einträge.\n\nBeim Reparieren wird die ganze Datei zuerst unverändert als "
+                "„/home/u/Documents/aquarien.depot.damaged-20261215-120000“ aufbewahrt. Danach werden alle "
+                "unbeschädigten Einträge in eine neue Datei übernommen; nur der beschädigte Teil fehlt "
+                "dann.\n\n„Beenden“ lässt die Datei unverändert."));
     }
 
     void failureMessageSaysWhatHappenedToTheFile_data()
@@ -58,8 +59,8 @@ private slots:
         QTest::newRow("tail cut") << true << "/d/aquarien.depot.damaged-1"
                                   << "Das beschädigte Ende der Datei wurde bereits abgeschnitten; es liegt in "
                                      "„/d/aquarien.depot.damaged-1“.";
-        QTest::newRow("compaction taken over") << true << QString()
-                                               << "Eine unterbrochene Verdichtung der Datei wurde bereits abgeschlossen.";
+        QTest::newRow("compaction taken over")
+            << true << QString() << "Eine unterbrochene Verdichtung der Datei wurde bereits abgeschlossen.";
     }
 
     void failureMessageSaysWhatHappenedToTheFile()

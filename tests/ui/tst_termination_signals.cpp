@@ -37,7 +37,8 @@ private slots:
         page->resize(420, 800);
         page->show();
         QTest::keyClicks(page->readingField(QStringLiteral("KH")), "7");
-        QCOMPARE(ctx.prefs().readString(prefkeys::messwertKey(QStringLiteral("KH"))).value_or("<none>"), QStringLiteral("7"));
+        QCOMPARE(ctx.prefs().readString(prefkeys::messwertKey(QStringLiteral("KH"))).value_or("<none>"),
+            QStringLiteral("7"));
 
         TerminationSignals handler;
         QVERIFY(handler.isInstalled());
@@ -46,8 +47,8 @@ private slots:
         QTimer::singleShot(0, [signalNumber] { ::raise(signalNumber); });
         // Only a safety net, should the signal be lost: the test then fails instead of hanging.
         QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
-        const QString logged = QStringLiteral("%1 empfangen; Quellmolch wird beendet")
-                                   .arg(QString::fromLatin1(QTest::currentDataTag()));
+        const QString logged
+            = QStringLiteral("%1 empfangen; Quellmolch wird beendet").arg(QString::fromLatin1(QTest::currentDataTag()));
         QTest::ignoreMessage(QtInfoMsg, qPrintable(logged));
         QCOMPARE(QCoreApplication::exec(), 0);
 
@@ -63,15 +64,15 @@ private slots:
     // Without the handler the signals take their usual course again.
     void handlersAreGivenBack()
     {
-        struct sigaction before {};
+        struct sigaction before { };
         ::sigaction(SIGTERM, nullptr, &before);
         {
             TerminationSignals handler;
-            struct sigaction during {};
+            struct sigaction during { };
             ::sigaction(SIGTERM, nullptr, &during);
             QVERIFY(during.sa_handler != before.sa_handler);
         }
-        struct sigaction after {};
+        struct sigaction after { };
         ::sigaction(SIGTERM, nullptr, &after);
         QVERIFY(after.sa_handler == before.sa_handler);
     }

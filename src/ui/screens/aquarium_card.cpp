@@ -14,8 +14,8 @@
 #include <QPainterPath>
 #include <QSpacerItem>
 #include <QTimer>
-#include <QtDebug>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 namespace qm {
 
@@ -27,8 +27,8 @@ constexpr qreal kPictureRadius = 8;
 
 } // namespace
 
-AquariumCard::AquariumCard(int position, const QString& shownName, const QByteArray& pictureBytes,
-    PictureSource source, const QPixmap& shownBefore, QWidget* parent)
+AquariumCard::AquariumCard(int position, const QString& shownName, const QByteArray& pictureBytes, PictureSource source,
+    const QPixmap& shownBefore, QWidget* parent)
     : QFrame(parent)
     , m_position(position)
     , m_shownName(shownName)

@@ -2,8 +2,8 @@
 // One row of the aquarium list: the picture (when there is one), the shown name and the grip by
 // which the row is dragged to another place. A click on the card asks what to do with it.
 
-#include <QFrame>
 #include <QByteArray>
+#include <QFrame>
 #include <QPixmap>
 
 #include <functional>
@@ -27,8 +27,8 @@ public:
     // source: where the card gets them again (without one, it keeps them). shownBefore: what a
     // card of the same picture drew before the list was rebuilt, so that it need not be decoded
     // again.
-    AquariumCard(int position, const QString& shownName, const QByteArray& pictureBytes,
-        PictureSource source = {}, const QPixmap& shownBefore = {}, QWidget* parent = nullptr);
+    AquariumCard(int position, const QString& shownName, const QByteArray& pictureBytes, PictureSource source = {},
+        const QPixmap& shownBefore = {}, QWidget* parent = nullptr);
 
     int position() const { return m_position; }
     QString shownName() const { return m_shownName; }

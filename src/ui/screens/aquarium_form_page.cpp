@@ -185,9 +185,10 @@ AquariumFormPage::AquariumFormPage(
     m_saveButton = bottomButton(QStringLiteral("Speichern"), bottom);
     connect(m_saveButton, &QPushButton::clicked, this, &AquariumFormPage::save);
     QPushButton* cancelButton = bottomButton(QStringLiteral("Abbrechen"), bottom);
-    cancelButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: %1; color: #000000; } QPushButton:hover { background-color: %2; }")
-                                    .arg(cssColor(quellmolchTheme.divider), cssColor(quellmolchTheme.divider.darker(108))));
+    cancelButton->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background-color: %1; color: #000000; } QPushButton:hover { background-color: %2; }")
+            .arg(cssColor(quellmolchTheme.divider), cssColor(quellmolchTheme.divider.darker(108))));
     connect(cancelButton, &QPushButton::clicked, this, &AquariumFormPage::cancel);
     buttons->addWidget(m_saveButton, 1);
     buttons->addWidget(cancelButton, 1);
@@ -263,7 +264,9 @@ void AquariumFormPage::setSuesswasser(bool suesswasser)
         m_switch->setChecked(suesswasser);
     }
     m_waterType->setText(suesswasser ? QStringLiteral("Süßwasser") : QStringLiteral("Meerwasser"));
-    m_waterType->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(suesswasser ? quellmolchTheme.switchOn : quellmolchTheme.destructive)));
+    m_waterType->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(cssColor(suesswasser ? quellmolchTheme.switchOn : quellmolchTheme.destructive)));
     m_switch->setAccessibleDescription(m_waterType->text());
 }
 
@@ -271,8 +274,8 @@ void AquariumFormPage::updateNetVolume()
 {
     m_netVolume = NetVolume::netVolume(m_measures[0]->text(), m_measures[1]->text(), m_measures[2]->text(),
         m_measures[3]->text(), m_measures[4]->text(), m_measures[5]->text());
-    showValue(m_volumeLabel,
-        QStringLiteral("Netto-Volumen: ") + NetVolume::formatNumber(m_netVolume) + QStringLiteral(" L"));
+    showValue(
+        m_volumeLabel, QStringLiteral("Netto-Volumen: ") + NetVolume::formatNumber(m_netVolume) + QStringLiteral(" L"));
 }
 
 void AquariumFormPage::pickPicture()

@@ -47,7 +47,6 @@ constexpr int kMakeAhead = 1;
 constexpr int kAutoScrollMargin = 48;
 constexpr int kAutoScrollStep = 12;
 
-
 struct Choice {
     QString label;
     QColor background;

@@ -12,10 +12,7 @@
 
 namespace qm {
 
-namespace {
-
-
-} // namespace
+namespace { } // namespace
 
 AquariumPictureArea::AquariumPictureArea(QWidget* parent)
     : QWidget(parent)
@@ -57,8 +54,7 @@ QRect AquariumPictureArea::boxFor(int availableWidth) const
     if (showsPicture()) {
         // As high as the whole picture needs at this width, within every limit; a tall picture
         // leaves white beside it.
-        const int maxHeight
-            = std::min({ kMaxPictureHeight, static_cast<int>(availableWidth * 0.85), limit });
+        const int maxHeight = std::min({ kMaxPictureHeight, static_cast<int>(availableWidth * 0.85), limit });
         height = m_image.size().scaled(width, maxHeight, Qt::KeepAspectRatio).height();
     } else if (height > limit) {
         height = limit;

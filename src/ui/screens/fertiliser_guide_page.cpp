@@ -59,7 +59,7 @@ QWidget* bulletRow(const QString& text, QWidget* parent)
     return row;
 }
 
-}  // namespace
+} // namespace
 
 QList<FertiliserGuidePage::Section> FertiliserGuidePage::sections()
 {
@@ -130,4 +130,4 @@ FertiliserGuidePage::FertiliserGuidePage(QWidget* parent)
     column->addStretch(1);
 }
 
-}  // namespace qm
+} // namespace qm

@@ -19,4 +19,4 @@ public:
     explicit FertiliserGuidePage(QWidget* parent = nullptr);
 };
 
-}  // namespace qm
+} // namespace qm

@@ -75,7 +75,8 @@ bool HistoryTableModel::isCommentRow(int row) const
 QString HistoryTableModel::commentAt(int column) const
 {
     const MeasurementValues* values = m_history ? m_history->find(stampAt(column)) : nullptr;
-    return values ? values->value(QString(MeasurementEntry::kCommentKey), QString(MeasurementEntry::kNoValue)) : QString();
+    return values ? values->value(QString(MeasurementEntry::kCommentKey), QString(MeasurementEntry::kNoValue))
+                  : QString();
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const

@@ -65,7 +65,7 @@ QLabel* selectableText(int pixelSize, QWidget* parent)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 QString ImprintPage::privacyStatementHtml()
 {
@@ -115,4 +115,4 @@ ImprintPage::ImprintPage(QWidget* parent)
     column->addStretch(1);
 }
 
-}  // namespace qm
+} // namespace qm

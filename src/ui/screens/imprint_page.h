@@ -14,4 +14,4 @@ public:
     static QString privacyStatementHtml();
 };
 
-}  // namespace qm
+} // namespace qm

@@ -16,13 +16,13 @@
 #include "ui/app_context.h"
 #include "ui/maker_info.h"
 #include "ui/open_link.h"
+#include "ui/screens/entry_table_widgets.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
 #include "ui/widgets/accessible_value.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/choice_dialog.h"
 #include "ui/widgets/custom_timer_dialog.h"
-#include "ui/screens/entry_table_widgets.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/icons.h"
@@ -191,8 +191,9 @@ QWidget* MeasurementPage::buildTable()
         "QLineEdit#factorField, QLineEdit#readingField { color: #000000; border: none; border-radius: 0px;"
         " padding: 0px 2px; background-color: transparent; }"
         "QLineEdit#factorField:focus, QLineEdit#readingField:focus { border: 2px solid %5; padding: 0px; }")
-                             .arg(cssColor(quellmolchTheme.tableGrid), cssColor(quellmolchTheme.tableHeader), cssColor(quellmolchTheme.readingCell),
-                                 cssColor(quellmolchTheme.resultCell), cssColor(quellmolchTheme.primary)));
+                             .arg(cssColor(quellmolchTheme.tableGrid), cssColor(quellmolchTheme.tableHeader),
+                                 cssColor(quellmolchTheme.readingCell), cssColor(quellmolchTheme.resultCell),
+                                 cssColor(quellmolchTheme.primary)));
     m_grid = new QGridLayout(table);
     m_grid->setContentsMargins(1, 1, 1, 1);
     m_grid->setSpacing(1);

@@ -67,7 +67,7 @@ private:
     };
 
     QWidget* makeInputRow(const QString& label, const QString& key, const QString& pattern, const QString& infoTitle,
-                          const QString& infoText, const QString& hint);
+        const QString& infoText, const QString& hint);
     void storeField(const InputRow& row, const QString& text);
     void setFreshwaterMode(bool freshwater);
     void showMode();

@@ -49,7 +49,7 @@ QLabel* bulletLine(const QString& text, QWidget* parent)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 StartPage::StartPage(AppContext& context, QWidget* parent)
     : QWidget(parent)
@@ -171,4 +171,4 @@ void StartPage::openImprint()
     PageStack::open(this, new ImprintPage);
 }
 
-}  // namespace qm
+} // namespace qm

@@ -28,4 +28,4 @@ private:
     AppContext& m_context;
 };
 
-}  // namespace qm
+} // namespace qm

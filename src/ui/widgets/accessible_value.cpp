@@ -27,4 +27,4 @@ void nameByToolTip(QWidget* button, const QString& toolTip)
     button->setAccessibleName(toolTip);
 }
 
-}  // namespace qm
+} // namespace qm

@@ -20,4 +20,4 @@ void exposeValue(QWidget* widget, const QString& shown);
 // For a button that shows only an icon: the tooltip is its name.
 void nameByToolTip(QWidget* button, const QString& toolTip);
 
-}  // namespace qm
+} // namespace qm

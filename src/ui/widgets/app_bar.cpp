@@ -99,4 +99,4 @@ QToolButton* AppBar::addAction(const QString& iconName, const QString& name)
     return button;
 }
 
-}  // namespace qm
+} // namespace qm

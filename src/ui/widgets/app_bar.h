@@ -33,4 +33,4 @@ private:
     QLabel* m_title = nullptr;
 };
 
-}  // namespace qm
+} // namespace qm

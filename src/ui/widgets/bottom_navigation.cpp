@@ -12,7 +12,7 @@ namespace qm {
 namespace {
 constexpr int kSelectedLabelPx = 12;
 constexpr int kLabelPx = 11;
-}  // namespace
+} // namespace
 
 BottomNavigation::BottomNavigation(const QList<Entry>& entries, QWidget* parent)
     : QWidget(parent)
@@ -82,4 +82,4 @@ void BottomNavigation::paintEvent(QPaintEvent* event)
     painter.drawLine(0, 0, width(), 0);
 }
 
-}  // namespace qm
+} // namespace qm

@@ -40,4 +40,4 @@ private:
     int m_current = 0;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -22,7 +22,7 @@ QPushButton* makeButton(const QString& text, const char* variant, QWidget* paren
     return button;
 }
 
-}  // namespace
+} // namespace
 
 QPushButton* makeElevatedButton(const QString& text, QWidget* parent)
 {
@@ -53,4 +53,4 @@ QToolButton* makeIconButton(const QString& iconName, const QString& name, QWidge
     return button;
 }
 
-}  // namespace qm
+} // namespace qm

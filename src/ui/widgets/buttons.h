@@ -18,4 +18,4 @@ QPushButton* makeLinkButton(const QString& text, QWidget* parent = nullptr);
 // An icon alone; name is its tooltip and accessible name.
 QToolButton* makeIconButton(const QString& iconName, const QString& name, QWidget* parent = nullptr);
 
-}  // namespace qm
+} // namespace qm

@@ -89,11 +89,11 @@ private:
     int m_size;
 };
 
-}  // namespace
+} // namespace
 
 QIcon tintedIcon(const QString& name, const QColor& color, int logicalSize)
 {
     return QIcon(new TintedSvgEngine(name, color, logicalSize));
 }
 
-}  // namespace qm
+} // namespace qm

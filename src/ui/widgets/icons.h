@@ -16,4 +16,4 @@ QString iconPath(const QString& name);
 QIcon tintedIcon(const QString& name, const QColor& color, int logicalSize = 24);
 QPixmap tintedPixmap(const QString& name, const QColor& color, QSize logicalSize, qreal devicePixelRatio);
 
-}  // namespace qm
+} // namespace qm

@@ -27,4 +27,4 @@ PageFrame makePageFrame(QWidget* page, QMargins contentMargins, BackCloses back)
     return { bar, scroll };
 }
 
-}  // namespace qm
+} // namespace qm

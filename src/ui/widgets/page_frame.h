@@ -24,4 +24,4 @@ enum class BackCloses { Page, Nothing };
 // asks first).
 PageFrame makePageFrame(QWidget* page, QMargins contentMargins, BackCloses back = BackCloses::Page);
 
-}  // namespace qm
+} // namespace qm

@@ -11,7 +11,7 @@ constexpr int kBarHeight = 4;
 constexpr int kGap = 4; // on either side of a bar
 constexpr int kCurrentWidth = 8;
 constexpr int kOtherWidth = 4;
-}  // namespace
+} // namespace
 
 PageIndicator::PageIndicator(int count, QWidget* parent)
     : QWidget(parent)
@@ -63,4 +63,4 @@ void PageIndicator::paintEvent(QPaintEvent*)
     }
 }
 
-}  // namespace qm
+} // namespace qm

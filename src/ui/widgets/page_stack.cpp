@@ -32,7 +32,7 @@ void focusFirstControl(QWidget* page)
     page->setFocus(Qt::OtherFocusReason);
 }
 
-}  // namespace
+} // namespace
 
 void PageStack::open(QWidget* from, QWidget* page)
 {
@@ -103,4 +103,4 @@ QWidget* PageStack::top() const
     return count() > 0 ? widget(count() - 1) : nullptr;
 }
 
-}  // namespace qm
+} // namespace qm

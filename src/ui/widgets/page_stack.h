@@ -38,4 +38,4 @@ private:
     QHash<QWidget*, QPointer<QWidget>> m_lastFocus;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -51,4 +51,4 @@ void ProgressIndicator::paintEvent(QPaintEvent*)
     painter.drawArc(box, int(start * 16), int(sweep * 16));
 }
 
-}  // namespace qm
+} // namespace qm

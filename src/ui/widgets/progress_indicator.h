@@ -23,4 +23,4 @@ private:
     qreal m_phase = 0;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -22,7 +22,7 @@ QList<RichTextRun> richTextRuns(const QString& marked);
 // A wrapping black label: bold runs at boldPixelSize, the rest at normalPixelSize. Where the
 // text holds link, that address is a link (the label's linkActivated gives it; nothing opens
 // it by itself).
-QLabel* makeRichTextLabel(const QString& marked, int normalPixelSize, int boldPixelSize, QWidget* parent = nullptr,
-    const QString& link = {});
+QLabel* makeRichTextLabel(
+    const QString& marked, int normalPixelSize, int boldPixelSize, QWidget* parent = nullptr, const QString& link = {});
 
 } // namespace qm

@@ -40,4 +40,4 @@ ScrollColumn::ScrollColumn(QMargins margins, QWidget* parent, int maxWidth)
     }
 }
 
-}  // namespace qm
+} // namespace qm

@@ -23,4 +23,4 @@ private:
     QVBoxLayout* m_column = nullptr;
 };
 
-}  // namespace qm
+} // namespace qm

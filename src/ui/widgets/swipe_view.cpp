@@ -22,7 +22,7 @@ QEasingCurve easeCurve()
 
 constexpr qreal kFlingSpeed = 400.0; // px/s: a quicker release turns the page even if barely moved
 
-}  // namespace
+} // namespace
 
 SwipeView::SwipeView(QWidget* parent)
     : QWidget(parent)
@@ -203,4 +203,4 @@ void SwipeView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-}  // namespace qm
+} // namespace qm

@@ -65,4 +65,4 @@ private:
     int m_wheelX = 0;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -21,4 +21,4 @@ QLabel* makeTextLabel(const QString& text, int pixelSize, QFont::Weight weight, 
     return label;
 }
 
-}  // namespace qm
+} // namespace qm

@@ -14,4 +14,4 @@ namespace qm {
 QLabel* makeTextLabel(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal,
     const QColor& color = QColor(), QWidget* parent = nullptr);
 
-}  // namespace qm
+} // namespace qm

@@ -15,4 +15,4 @@ public:
     int stops = 0;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -18,4 +18,4 @@ public:
     int writes = 0;
 };
 
-}  // namespace qm
+} // namespace qm

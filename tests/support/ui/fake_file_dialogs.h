@@ -45,4 +45,4 @@ private:
     std::optional<QString> next() { return answers.isEmpty() ? std::nullopt : answers.dequeue(); }
 };
 
-}  // namespace qm
+} // namespace qm

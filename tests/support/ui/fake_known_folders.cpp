@@ -20,4 +20,4 @@ QString FakeKnownFolders::privateTempDir() const
     return m_temp;
 }
 
-}  // namespace qm
+} // namespace qm

@@ -20,4 +20,4 @@ public:
     QString m_temp;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -22,4 +22,4 @@ public:
     int releaseCalls = 0;
 };
 
-}  // namespace qm
+} // namespace qm

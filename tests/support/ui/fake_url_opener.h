@@ -26,4 +26,4 @@ public:
     QList<QUrl> opened;
 };
 
-}  // namespace qm
+} // namespace qm

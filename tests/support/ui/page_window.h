@@ -18,7 +18,8 @@ class MeasurementPage;
 // waits until it is on screen. Returns page.
 QWidget* showInWindow(std::unique_ptr<QWidget>& window, QWidget* page, int width = 420, int height = 800);
 
-template <class Page> Page* openPage(std::unique_ptr<QWidget>& window, AppContext& context, int width = 420, int height = 800)
+template <class Page>
+Page* openPage(std::unique_ptr<QWidget>& window, AppContext& context, int width = 420, int height = 800)
 {
     auto* page = new Page(context);
     showInWindow(window, page, width, height);

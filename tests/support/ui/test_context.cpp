@@ -68,4 +68,4 @@ std::unique_ptr<PreferenceStore> TestContext::reopenPrefs()
     return fresh;
 }
 
-}  // namespace qm
+} // namespace qm

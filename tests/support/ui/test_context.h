@@ -64,4 +64,4 @@ private:
     std::unique_ptr<AppContext> m_context;
 };
 
-}  // namespace qm
+} // namespace qm

@@ -34,4 +34,4 @@ ModalDialog* activeDialog()
     return qobject_cast<ModalDialog*>(QApplication::activeModalWidget());
 }
 
-}  // namespace qm
+} // namespace qm

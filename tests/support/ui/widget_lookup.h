@@ -40,4 +40,4 @@ void clickOn(QWidget* widget);
 // The modal dialog open right now, if it is one of ours.
 ModalDialog* activeDialog();
 
-}  // namespace qm
+} // namespace qm
