@@ -3,11 +3,11 @@
 // the user was told failed does not turn up later.
 #include "core/measurement_entry.h"
 #include "core/preference_keys.h"
+#include "future_wait.h"
 #include "injected_faults.h"
 #include "storage/measurement_log.h"
 #include "storage/preference_store.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,16 +21,6 @@ namespace {
 const QString kId = QStringLiteral("a1");
 const QString kFirst = QStringLiteral("01.03.2025-09:00:00|Nitrat=5;kommentar=alt, mit Komma");
 const QString kSecond = QStringLiteral("02.03.2025-09:00:00|Nitrat=10;kommentar=");
-
-// Waits on the UI thread, as a page does, for the change to be done or taken back.
-Status waitFor(const QFuture<Status>& future)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!future.isFinished() && waited.elapsed() < 20000)
-        QTest::qWait(5);
-    return future.resultCount() > 0 ? future.result() : Status::failure(QStringLiteral("abgebrochen"));
-}
 
 } // namespace
 
@@ -56,7 +46,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_prefs = std::make_unique<PreferenceStore>(prefsPath());
-        QVERIFY(waitFor(m_prefs->writeStringList(prefkeys::messungenKey(kId), { kFirst, kSecond })).ok());
+        QVERIFY(test::waitForStatus(m_prefs->writeStringList(prefkeys::messungenKey(kId), { kFirst, kSecond })).ok());
     }
     void cleanup()
     {
@@ -113,7 +103,7 @@ private slots:
             QCOMPARE(removal.removal.elements.size(), 1);
             written = removal.written;
         }
-        const Status status = waitFor(written);
+        const Status status = test::waitForStatus(written);
         QCOMPARE(status.ok(), !diskFails);
         QCOMPARE(stored(), after);
         faults.reset();
@@ -132,14 +122,14 @@ private slots:
         QFETCH(bool, diskFails);
         MeasurementLog log(*m_prefs);
         const MeasurementLog::RemovalChange removal = log.removeSave(kId, QStringLiteral("01.03.2025-09:00:00"));
-        QVERIFY(waitFor(removal.written).ok());
+        QVERIFY(test::waitForStatus(removal.written).ok());
         std::unique_ptr<test::InjectedFaults> faults;
         if (diskFails) {
             faults = std::make_unique<test::InjectedFaults>();
             faults->fail(filecalls::Call::DataSync, QStringLiteral("preferences.json"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nicht gespeichert")));
         }
-        QCOMPARE(waitFor(log.undoRemoval(removal.removal)).ok(), !diskFails);
+        QCOMPARE(test::waitForStatus(log.undoRemoval(removal.removal)).ok(), !diskFails);
         const QStringList expected = diskFails ? QStringList { kSecond } : QStringList { kFirst, kSecond };
         QCOMPARE(stored(), expected);
         faults.reset();

@@ -1,6 +1,7 @@
 // The aquarium form: measures and their filter, the net volume, the picture, saving and leaving.
 #include "core/aquarium_record.h"
 #include "dialog_answerer.h"
+#include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/screens/aquarium_form_page.h"
@@ -79,6 +80,13 @@ class TestAquariumFormPage : public QObject {
     {
         if (existing) {
             existing = AquariumRecord::normalisedForEditing(*existing);
+        }
+        // The form saves into the store: the record it edits stands at its position there.
+        while (index && existing && m_ctx->aquarien().count() <= *index) {
+            if (!m_ctx->aquarien().append(*existing).ok()) {
+                qWarning("record not stored");
+                break;
+            }
         }
         m_page = std::make_unique<AquariumFormPage>(m_ctx->context(), existing, index);
         connect(m_page.get(), &AquariumFormPage::finished, this,

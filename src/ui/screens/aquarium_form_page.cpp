@@ -6,6 +6,8 @@
 #include "core/net_volume.h"
 #include "core/preference_keys.h"
 #include "platform/file_dialogs.h"
+#include "storage/aquarium_book.h"
+#include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
 #include "ui/screens/aquarium_picture_area.h"
@@ -347,29 +349,22 @@ void AquariumFormPage::save()
         return;
     }
     const Value record = buildRecord(name, *breite, *hoehe, *tiefe);
-    if (m_write) {
+    const Result<std::shared_ptr<AquariumStore>> store = m_context.aquariumStore();
+    AquariumBook book(store ? *store : nullptr, store ? QString() : store.error(), m_context.prefs);
+    const AquariumBook::Saved saved
+        = book.save({ record, m_index, m_suesswasser, m_datum->date(), m_datumMayBeRemoved });
+    if (!saved.record) {
         // A full disk must not cost what the user typed: the page stays open until it is stored.
-        if (const Status written = m_write(record); !written) {
-            qWarning().noquote() << "Aquarium nicht gespeichert:" << written.error();
-            Notice::show(this, QStringLiteral("Fehler: ") + written.error());
-            return;
-        }
+        qWarning().noquote() << "Aquarium nicht gespeichert:" << saved.record.error();
+        Notice::show(this, QStringLiteral("Fehler: ") + saved.record.error());
+        return;
     }
 
     m_saving = true;
     m_saveButton->setEnabled(false);
-    PreferenceStore& prefs = m_context.prefs;
-    QFuture<Status> written = prefs.writeBool(prefkeys::suesswasserKey(name), m_suesswasser);
-    const QString datumKey = prefkeys::duengekapselnDatumKey(idText(*record.find(AquariumRecord::kId)));
-    if (const std::optional<QDate> date = m_datum->date()) {
-        written = prefs.writeString(datumKey, capsuleDateText(*date));
-    } else if (m_datumMayBeRemoved) {
-        written = prefs.remove(datumKey);
-    }
-    // Writes complete in call order: the last one done means all are on disk.
-    whenFinished(written, this, [this, record](const Status& status) {
+    whenFinished(saved.details, this, [this, record](const Status& status) {
         if (!status.ok()) {
-            // The record itself is still saved by the list; only the flag or the date is missing.
+            // The record itself is saved; only the flag or the date is missing.
             qWarning().noquote() << "Wasserart oder Düngedatum nicht gespeichert:" << status.error();
             Notice::show(this, QStringLiteral("Fehler: ") + status.error());
         }

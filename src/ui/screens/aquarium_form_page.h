@@ -36,11 +36,6 @@ public:
     AquariumFormPage(AppContext& context, std::optional<Value> existingData = std::nullopt,
         std::optional<int> index = std::nullopt, QWidget* parent = nullptr);
 
-    // Stores the finished record; whoever opened the page hands it over and stays the only
-    // writer. "Speichern" runs it and closes the page only when it succeeded.
-    using RecordWrite = std::function<Status(const Value& record)>;
-    void setRecordWrite(RecordWrite write) { m_write = std::move(write); }
-
     QString title() const;
     double netVolume() const { return m_netVolume; }
     bool isSuesswasser() const { return m_suesswasser; }
@@ -82,7 +77,6 @@ private:
     void finish(std::optional<Value> record);
 
     AppContext& m_context;
-    RecordWrite m_write;
     std::optional<Value> m_existing;
     std::optional<int> m_index;
 

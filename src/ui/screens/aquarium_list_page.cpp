@@ -2,6 +2,7 @@
 
 #include "core/aquarium_record.h"
 #include "platform/known_folders.h"
+#include "storage/aquarium_book.h"
 #include "storage/aquarium_store.h"
 #include "ui/app_context.h"
 #include "ui/screens/aquarium_card.h"
@@ -517,7 +518,7 @@ void AquariumListPage::showOptions(int position)
 
 void AquariumListPage::deleteRow(int position)
 {
-    report(m_store ? m_store->deleteAt(position) : Status::failure(m_storeError));
+    report(book().remove(position));
     redraw();
 }
 
@@ -528,14 +529,6 @@ void AquariumListPage::openAquariumForm(std::optional<Value> existingData, std::
         copy = AquariumRecord::normalisedForEditing(*existingData);
     }
     auto* form = new AquariumFormPage(m_context, std::move(copy), index);
-    // The form runs the write, so that it can stay open when it fails; the store and the
-    // position are taken now, as the form may outlive this page.
-    form->setRecordWrite([store = m_store, error = m_storeError, index](const Value& record) {
-        if (!store) {
-            return Status::failure(error);
-        }
-        return index ? store->replaceAt(*index, record) : store->append(record).status();
-    });
     connect(form, &AquariumFormPage::finished, this, [this](const std::optional<Value>& record) {
         if (record) {
             redraw();
@@ -546,23 +539,20 @@ void AquariumListPage::openAquariumForm(std::optional<Value> existingData, std::
 
 void AquariumListPage::reorder(int oldPosition, int newPosition)
 {
-    if (oldPosition < 0 || oldPosition >= m_rows.size() || newPosition < 0 || newPosition > m_rows.size()) {
+    const int landed = oldPosition < newPosition ? newPosition - 1 : newPosition;
+    if (oldPosition < 0 || oldPosition >= m_rows.size() || newPosition < 0 || newPosition > m_rows.size()
+        || landed == oldPosition) {
         return;
     }
-    if (oldPosition < newPosition) {
-        newPosition -= 1;
-    }
-    if (oldPosition == newPosition) {
-        return;
-    }
-    // The whole values, pictures included: the rows are only their summaries.
-    QList<Value> order = m_store ? m_store->values() : m_rows;
-    order.move(oldPosition, newPosition);
-    // One atomic rewrite under keys 0..n-1: a failure or a crash half-way keeps the old order
-    // whole instead of losing the aquariums not yet written back. It runs to its end before the
-    // next event, so a second drag always starts from the order it left behind.
-    report(m_store ? m_store->rewrite(order) : Status::failure(m_storeError));
+    // It runs to its end before the next event, so a second drag always starts from the order
+    // it left behind.
+    report(book().move(oldPosition, newPosition));
     redraw();
+}
+
+AquariumBook AquariumListPage::book() const
+{
+    return AquariumBook(m_store, m_storeError, m_context.prefs);
 }
 
 void AquariumListPage::report(const Status& status)

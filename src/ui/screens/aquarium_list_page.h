@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace qm {
 
 struct AppContext;
+class AquariumBook;
 class AquariumCard;
 class CardGroup;
 class AquariumStore;
@@ -70,6 +71,7 @@ private:
     static QByteArray pictureId(const QByteArray& bytes);
     QString rowName(int position) const; // the shown name, or "Aquarium " + position from 1
     void deleteRow(int position);
+    AquariumBook book() const;
     void report(const Status& status);
 
     void startDrag(int position, QPoint globalPos);
