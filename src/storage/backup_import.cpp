@@ -5,6 +5,7 @@
 #include "core/backup_reader.h"
 #include "core/table_location.h"
 #include "storage/aquarium_store.h"
+#include "storage/entry_drafts.h"
 #include "storage/import_journal.h"
 #include "storage/preference_store.h"
 #include "storage/user_tables.h"
@@ -86,7 +87,16 @@ Result<BackupDocument> BackupImport::readFile(const QString& path)
     return BackupReader::read(bytes);
 }
 
-Result<ImportOutcome> BackupImport::apply(
+Result<ImportOutcome> BackupImport::apply(const BackupDocument& document, PreferenceStore& prefs,
+    const QString& documentsDir, const QString& tablesDir, EntryDrafts* drafts)
+{
+    Result<ImportOutcome> applied = applyDocument(document, prefs, documentsDir, tablesDir);
+    if (applied && drafts)
+        drafts->clear();
+    return applied;
+}
+
+Result<ImportOutcome> BackupImport::applyDocument(
     const BackupDocument& document, PreferenceStore& prefs, const QString& documentsDir, const QString& tablesDir)
 {
     ImportOutcome outcome;

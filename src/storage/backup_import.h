@@ -12,6 +12,7 @@
 namespace qm {
 
 class PreferenceStore;
+struct EntryDrafts;
 
 // What an import found besides what it added.
 struct ImportOutcome {
@@ -33,7 +34,13 @@ public:
     // preference file: a failure takes every change back, and an import cut off by a crash is
     // taken back at the next open (ImportJournal::recover). Returns once the preferences are on
     // disk; runs on the thread that owns the stores.
-    static Result<ImportOutcome> apply(
+    // An import that took clears the entry pages' drafts, which were typed against what it
+    // replaced.
+    static Result<ImportOutcome> apply(const BackupDocument& document, PreferenceStore& prefs,
+        const QString& documentsDir, const QString& tablesDir, EntryDrafts* drafts = nullptr);
+
+private:
+    static Result<ImportOutcome> applyDocument(
         const BackupDocument& document, PreferenceStore& prefs, const QString& documentsDir, const QString& tablesDir);
 };
 

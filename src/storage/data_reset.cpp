@@ -1,6 +1,7 @@
 #include "storage/data_reset.h"
 
 #include "storage/aquarium_store.h"
+#include "storage/entry_drafts.h"
 #include "storage/preference_store.h"
 
 #include <QDebug>
@@ -9,8 +10,11 @@
 
 namespace qm {
 
-QFuture<Status> DataReset::resetAll(PreferenceStore& prefs, AquariumStore* aquarien, const QString& tablesDir)
+QFuture<Status> DataReset::resetAll(
+    PreferenceStore& prefs, AquariumStore* aquarien, const QString& tablesDir, EntryDrafts* drafts)
 {
+    if (drafts)
+        drafts->clear();
     QFuture<Status> prefsCleared = prefs.clear();
     Status others = Status::success();
     if (aquarien) {

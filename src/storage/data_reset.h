@@ -11,6 +11,7 @@ namespace qm {
 
 class PreferenceStore;
 class AquariumStore;
+struct EntryDrafts;
 
 class DataReset {
 public:
@@ -18,7 +19,9 @@ public:
     // the tables folder is gone, with the first failure's reason. A record store that fails
     // keeps its records (memory too), the preference store writes its emptiness again at its
     // next write. aquarien may be null (a store that could not be opened).
-    static QFuture<Status> resetAll(PreferenceStore& prefs, AquariumStore* aquarien, const QString& tablesDir);
+    // The entry pages' drafts go at once too.
+    static QFuture<Status> resetAll(
+        PreferenceStore& prefs, AquariumStore* aquarien, const QString& tablesDir, EntryDrafts* drafts = nullptr);
 };
 
 } // namespace qm

@@ -3,6 +3,7 @@
 // reference. Tests build their own on a temporary folder with test doubles.
 
 #include "core/result.h"
+#include "storage/entry_drafts.h"
 
 #include <QString>
 
@@ -33,14 +34,8 @@ struct AppContext {
     Clipboard& clipboard;
     Clock& clock;
 
-    // What the user typed on an entry page and has not saved yet, kept for the program's run so
-    // that switching tabs (which discards the page) does not lose it. An import or a reset
-    // replaces the stored data and clears these with it.
-    struct Drafts {
-        QString freshwaterComment;
-        QString seawaterComment;
-    };
-    Drafts drafts {};
+    // What the entry pages hold unsaved for the run; an import and a reset clear it themselves.
+    EntryDrafts drafts {};
 
     // The calibration tables, shared by both entry pages so that a table is read once per run.
     // The store looks at the user's table file on every lookup, so a table the user adds,

@@ -124,13 +124,11 @@ void BackupJob::workerDone()
     Result<ImportOutcome> applied = Result<ImportOutcome>::failure(QString());
     try {
         applied = BackupImport::apply(
-            read->value(), m_context.prefs, m_context.folders.documentsDir(), m_context.tablesDir());
+            read->value(), m_context.prefs, m_context.folders.documentsDir(), m_context.tablesDir(), &m_context.drafts);
     } catch (...) {
         applied = Result<ImportOutcome>::failure(thrownText());
     }
     if (applied) {
-        // Whatever was applied replaced what the drafts were typed against.
-        m_context.drafts = {};
         m_aquariumsAlreadyPresent = applied->aquariumsAlreadyPresent;
     }
     finish(applied.status());

@@ -472,7 +472,7 @@ void MeasurementPage::loadSavedInputs()
 
 QString& MeasurementPage::commentDraft()
 {
-    AppContext::Drafts& drafts = m_context.drafts;
+    EntryDrafts& drafts = m_context.drafts;
     return m_water == WaterType::Freshwater ? drafts.freshwaterComment : drafts.seawaterComment;
 }
 

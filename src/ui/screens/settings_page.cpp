@@ -535,11 +535,11 @@ void SettingsPage::resetAll()
     if (dialog->exec() != QDialog::Accepted)
         return;
     // The outcome is told once both stores are cleared on disk; the page then shows what is left.
-    m_context.drafts = {};
     setBusy(true);
     m_resetting = true;
-    whenFinished(DataReset::resetAll(m_context.prefs, m_context.aquarienBox.get(), m_context.tablesDir()), this,
-        [this](const Status& status) {
+    whenFinished(
+        DataReset::resetAll(m_context.prefs, m_context.aquarienBox.get(), m_context.tablesDir(), &m_context.drafts),
+        this, [this](const Status& status) {
             m_resetting = false;
             setBusy(false);
             Notice::show(this,
