@@ -39,7 +39,7 @@ struct Setup {
             r.set(AquariumRecord::kBreite, Value::fromDouble(60));
             r.set(AquariumRecord::kHoehe, Value::fromDouble(30));
             r.set(AquariumRecord::kTiefe, Value::fromDouble(30));
-            r.set(AquariumRecord::kSuesswasser, Value::fromBool(i % 2 == 0));
+            r.set(AquariumRecord::kFreshwater, Value::fromBool(i % 2 == 0));
             records.append(r);
         }
         if (!pages.aquarien->rewrite(records).ok())

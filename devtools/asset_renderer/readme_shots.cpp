@@ -85,7 +85,7 @@ void prepare(TestContext& context)
         { QStringLiteral("Kalium"), QStringLiteral("600") }, { QStringLiteral("KH"), QStringLiteral("7") },
         { QStringLiteral("GH"), QStringLiteral("11") } };
     for (const auto& [key, reading] : readings) {
-        (void)context.prefs().writeString(prefkeys::messwertKey(key), reading);
+        (void)context.prefs().writeString(prefkeys::readingKey(key), reading);
     }
     (void)context.prefs().flush();
 }

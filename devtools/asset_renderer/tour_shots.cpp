@@ -28,7 +28,7 @@ Value sampleAquarium(
     record.set(AquariumRecord::kHardscape, Value::fromDouble(10));
     record.set(AquariumRecord::kNettovolumen, Value::fromDouble(netto));
     record.set(AquariumRecord::kImageBytes, Value::null());
-    record.set(AquariumRecord::kSuesswasser, Value::fromBool(suesswasser));
+    record.set(AquariumRecord::kFreshwater, Value::fromBool(suesswasser));
     return record;
 }
 
@@ -73,13 +73,13 @@ QList<TourShot> tourShots()
     return {
         { QStringLiteral("aquarium_1.png"), 1, &sampleAquariums },
         { QStringLiteral("einstellungen_S.png"), 5,
-            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kSuesswasser, true); } },
+            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kFreshwaterKey, true); } },
         { QStringLiteral("einstellungen_M.png"), 5,
-            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kSuesswasser, false); } },
+            [](TestContext& c) { (void)c.prefs().writeBool(prefkeys::kFreshwaterKey, false); } },
         { QStringLiteral("messung.png"), 2,
             [](TestContext& c) {
-                (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Nitrat")), QStringLiteral("412"));
-                (void)c.prefs().writeString(prefkeys::messwertKey(QStringLiteral("Phosphat")), QStringLiteral("530"));
+                (void)c.prefs().writeString(prefkeys::readingKey(QStringLiteral("Nitrat")), QStringLiteral("412"));
+                (void)c.prefs().writeString(prefkeys::readingKey(QStringLiteral("Phosphat")), QStringLiteral("530"));
             } },
         { QStringLiteral("timer.png"), 2, [](TestContext&) {},
             [](QWidget* page) {

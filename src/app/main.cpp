@@ -148,7 +148,7 @@ int main(int argc, char** argv)
         return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"),
             qm::storeOpenFailureMessage(opened.error(), depotPath, openReport), kExitStoreUnavailable);
     }
-    std::shared_ptr<qm::AquariumStore> aquarienBox = std::move(opened).value();
+    std::shared_ptr<qm::AquariumStore> openedAquariums = std::move(opened).value();
 
     // The preference file has a lock of its own: the tool may work on these preferences with
     // another documents folder, and two writers would each put their copy back over the other's.
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     }
 
     // Tests wait for this line: both stores are held from here on.
-    qInfo().noquote() << "Aquarienspeicher geöffnet:" << QDir::toNativeSeparators(aquarienBox->filePath());
+    qInfo().noquote() << "Aquarienspeicher geöffnet:" << QDir::toNativeSeparators(openedAquariums->filePath());
     // Read when the gate first asks for it, not here.
     qm::PreferenceStore prefs(prefsPath);
     qm::DesktopUrlOpener urlOpener;
@@ -181,8 +181,8 @@ int main(int argc, char** argv)
     qm::ModuleAlarmPlayer alarmPlayer;
     qm::DesktopClipboard clipboard;
     qm::SystemClock clock;
-    qm::AppContext context { prefs, aquarienBox, folders, urlOpener, screenAwake, fileDialogs, alarmPlayer, clipboard,
-        clock };
+    qm::AppContext context { prefs, openedAquariums, folders, urlOpener, screenAwake, fileDialogs, alarmPlayer,
+        clipboard, clock };
 
     qm::MainWindow window(context);
     if (const QString notice = qm::storeRepairNotice(openReport, repaired ? &*repaired : nullptr); !notice.isEmpty()) {

@@ -8,7 +8,7 @@ namespace qm {
 const QList<QLatin1String>& AquariumRecord::fieldOrder()
 {
     static const QList<QLatin1String> order = { kId, kName, kBreite, kHoehe, kTiefe, kGlasstaerke, kWasserkante,
-        kHardscape, kNettovolumen, kImageBytes, kSuesswasser };
+        kHardscape, kNettovolumen, kImageBytes, kFreshwater };
     return order;
 }
 
@@ -91,8 +91,8 @@ Value AquariumRecord::normalisedForEditing(const Value& stored, const std::funct
     }
     const Value* image = stored.find(kImageBytes);
     copy.set(kImageBytes, image ? *image : Value());
-    const Value* fresh = present(stored, kSuesswasser);
-    copy.set(kSuesswasser, fresh ? *fresh : Value::fromBool(true));
+    const Value* fresh = present(stored, kFreshwater);
+    copy.set(kFreshwater, fresh ? *fresh : Value::fromBool(true));
     return copy;
 }
 

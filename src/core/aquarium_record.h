@@ -23,7 +23,7 @@ public:
     static constexpr QLatin1String kHardscape { "hardscape" };
     static constexpr QLatin1String kNettovolumen { "nettovolumen" };
     static constexpr QLatin1String kImageBytes { "imageBytes" };
-    static constexpr QLatin1String kSuesswasser { "suesswasser" };
+    static constexpr QLatin1String kFreshwater { "suesswasser" };
 
     // The eleven fields in the order a record written by the form holds them.
     static const QList<QLatin1String>& fieldOrder();

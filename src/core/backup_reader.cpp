@@ -379,7 +379,7 @@ private:
         ValueMap map = record.toMap();
         const Value base64Name = Value::fromText(kImageBytesBase64);
         const Value imageName = Value::fromText(AquariumRecord::kImageBytes);
-        const Value waterName = Value::fromText(AquariumRecord::kSuesswasser);
+        const Value waterName = Value::fromText(AquariumRecord::kFreshwater);
         const bool hasImageField
             = std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.first == imageName; });
         for (qsizetype i = 0; i < map.size(); ++i) {

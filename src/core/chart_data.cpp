@@ -57,7 +57,7 @@ std::optional<qint64> wallClockMs(const QString& stamp)
 QString longKey(QStringView key, WaterType water)
 {
     if (water == WaterType::Seawater) {
-        for (const auto& [shortKey, testKey] : TestCatalogue::seawaterShortKeys()) {
+        for (const auto& [shortKey, testKey] : WaterTestCatalogue::seawaterShortKeys()) {
             if (key == shortKey)
                 return testKey;
         }
@@ -117,7 +117,7 @@ void mergeSort(std::vector<Stamp>& items, std::vector<Stamp>& scratch, size_t fr
 
 QList<PageRow> ChartData::chartLabels(WaterType water)
 {
-    return TestCatalogue::pageRows(CataloguePage::Chart, water);
+    return WaterTestCatalogue::pageRows(CataloguePage::Chart, water);
 }
 
 QString ChartData::labelOf(const QString& key, WaterType water)
@@ -158,7 +158,7 @@ QString ChartData::resolveTestKey(const MeasurementHistory& history, WaterType w
         if (entry.values.contains(key))
             return key;
     }
-    for (const auto& [shortKey, testKey] : TestCatalogue::seawaterShortKeys()) {
+    for (const auto& [shortKey, testKey] : WaterTestCatalogue::seawaterShortKeys()) {
         if (testKey == key)
             return shortKey;
     }
@@ -171,7 +171,7 @@ QList<ChartPoint> ChartData::points(
     if (key.isEmpty())
         return {};
     const QString readKey = resolveTestKey(history, water, key);
-    const EntryRange range = TestCatalogue::chartRange(key);
+    const EntryRange range = WaterTestCatalogue::chartRange(key);
 
     std::vector<Stamp> stamps;
     stamps.reserve(size_t(history.size()));

@@ -3,7 +3,7 @@
 // key their values are read, and the points (one per save with a value, equally spaced).
 
 #include "core/measurement_history.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QDate>
 #include <QList>

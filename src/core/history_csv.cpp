@@ -35,7 +35,7 @@ QString HistoryCsv::spreadsheetValue(const QString& value)
 
 QByteArray HistoryCsv::build(const MeasurementHistory& history, const QList<PageRow>& rows)
 {
-    const QString commentKey = TestCatalogue::commentKey();
+    const QString commentKey = WaterTestCatalogue::commentKey();
     QString text;
     QStringList header { QStringLiteral("Datum"), QStringLiteral("Uhrzeit") };
     for (const PageRow& row : rows)

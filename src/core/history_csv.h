@@ -3,7 +3,7 @@
 // byte order mark, ";" between fields, numbers with a decimal comma.
 
 #include "core/measurement_history.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QByteArray>
 #include <QList>

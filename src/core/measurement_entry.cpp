@@ -104,7 +104,7 @@ QStringView keyShownFor(const MeasurementValues& values, QStringView rowKey, Wat
     if (values.contains(rowKey))
         return rowKey;
     if (water == WaterType::Seawater) {
-        for (const auto& [shortKey, testKey] : TestCatalogue::seawaterShortKeys()) {
+        for (const auto& [shortKey, testKey] : WaterTestCatalogue::seawaterShortKeys()) {
             if (testKey == rowKey && values.contains(shortKey))
                 return shortKey;
         }

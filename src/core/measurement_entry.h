@@ -6,7 +6,7 @@
 
 #include "core/measurement_history.h"
 #include "core/measurement_values.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "core/aquarium_record.h"
 #include "core/decimal_text.h"
 #include "core/net_volume.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QLocale>
 
@@ -70,7 +70,7 @@ MeasurementReport::Outcome MeasurementReport::buildReport(const Input& input)
         return outcome;
     }
 
-    const QList<PageRow> rows = TestCatalogue::pageRows(
+    const QList<PageRow> rows = WaterTestCatalogue::pageRows(
         CataloguePage::MeasurementTable, input.freshwater ? WaterType::Freshwater : WaterType::Seawater);
     QString blocks;
     const QStringList stamps = input.history->stampsNewestFirst();

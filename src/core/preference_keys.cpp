@@ -14,7 +14,7 @@ QString faktorKey(const QString& testKey)
     return testKey + QStringLiteral("_faktor");
 }
 
-QString messwertKey(const QString& testKey)
+QString readingKey(const QString& testKey)
 {
     return testKey + QStringLiteral("_messwert");
 }
@@ -53,7 +53,7 @@ std::optional<bool> useFotometer(const PreferenceReader& prefs)
 
 bool suesswasser(const PreferenceReader& prefs)
 {
-    return prefs.readBool(kSuesswasser).value_or(true);
+    return prefs.readBool(kFreshwaterKey).value_or(true);
 }
 
 QString fotometertyp(const PreferenceReader& prefs)
@@ -83,7 +83,7 @@ QString faktor(const PreferenceReader& prefs, const QString& testKey)
 
 QString messwert(const PreferenceReader& prefs, const QString& testKey)
 {
-    return prefs.readString(messwertKey(testKey)).value_or(QString());
+    return prefs.readString(readingKey(testKey)).value_or(QString());
 }
 
 QString letzterKommentar(const PreferenceReader& prefs)

@@ -13,7 +13,7 @@ namespace qm::prefkeys {
 
 inline const QString kSeenOnboarding = QStringLiteral("seenOnboarding");
 inline const QString kUseFotometer = QStringLiteral("useFotometer");
-inline const QString kSuesswasser = QStringLiteral("suesswasser");
+inline const QString kFreshwaterKey = QStringLiteral("suesswasser");
 inline const QString kFotometertyp = QStringLiteral("fotometertyp");
 inline const QString kFotometerserie = QStringLiteral("fotometerserie");
 inline const QString kFotometer = QStringLiteral("fotometer");
@@ -45,7 +45,7 @@ inline const QString kMessrohwertePrefix = QStringLiteral("messrohwerte_");
 // Keys built from a test, an aquarium id or an aquarium name.
 QString serieKey(const QString& testKey); // "serie_" + TestKey
 QString faktorKey(const QString& testKey); // TestKey + "_faktor"
-QString messwertKey(const QString& testKey); // TestKey + "_messwert"
+QString readingKey(const QString& testKey); // TestKey + "_messwert"
 QString messungenKey(const QString& aquariumId); // "messungen_" + id
 QString duengekapselnDatumKey(const QString& aquariumId); // "duengekapseln_datum_" + id
 // The name as the aquarium form stores it (trimmed, blanks as "_") + "_suesswasser".

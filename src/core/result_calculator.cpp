@@ -62,13 +62,13 @@ QString ResultCalculator::resultText(double value)
 
 QList<std::pair<QString, QString>> ResultCalculator::inputsOf(const QString& key, const RowInput& row) const
 {
-    return { { prefkeys::faktorKey(key), row.factor }, { prefkeys::messwertKey(key), row.reading } };
+    return { { prefkeys::faktorKey(key), row.factor }, { prefkeys::readingKey(key), row.reading } };
 }
 
 CalculationOutcome ResultCalculator::calculate(const QString& key, const PageInputs& inputs) const
 {
     const RowInput row = inputs.value(key);
-    const CalculationKind kind = TestCatalogue::calculationOn(key, m_page);
+    const CalculationKind kind = WaterTestCatalogue::calculationOn(key, m_page);
     // The freshwater page stores a row's inputs after every calculation, the seawater page only
     // after one that produced a result (it stores all of them when it closes anyway).
     const bool storeWhateverHappens = m_page == WaterType::Freshwater;
@@ -121,7 +121,7 @@ CalculationOutcome ResultCalculator::calculate(const QString& key, const PageInp
     }
 
     QString result = resultText(f);
-    const auto range = TestCatalogue::entryRange(key);
+    const auto range = WaterTestCatalogue::entryRange(key);
     if (range && std::isfinite(f)) {
         // The lower bound holds for the diluted result, the upper one for the undiluted sample.
         const double undiluted = f / (d == 0 ? 1.0 : d);

@@ -3,7 +3,7 @@
 // pages' recalculation. It reads the settings and a table, and hands back what the page shows
 // and stores; it writes nothing itself.
 
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "core/table_location.h"
 
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 namespace qm {
 
@@ -52,7 +52,7 @@ std::optional<TableLocation> TableLocation::fromRelativePath(QStringView path)
         || !parts[3].endsWith(QLatin1String(".txt")))
         return std::nullopt;
     TableLocation where { parts[0].mid(5).toString(), parts[2].toString(), parts[3].chopped(4).toString() };
-    if (!where.isSafe() || !TestCatalogue::find(where.key))
+    if (!where.isSafe() || !WaterTestCatalogue::find(where.key))
         return std::nullopt;
     return where;
 }

@@ -5,7 +5,7 @@
 #include "core/measurement_entry.h"
 #include "core/net_volume.h"
 #include "core/preference_keys.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "tool/commands.h"
@@ -137,13 +137,13 @@ Value recordFor(const AquariumPlan& plan, const QByteArray& picture)
         plan.breite, plan.hoehe, plan.tiefe, plan.glasstaerke, plan.wasserkante, plan.hardscape });
     record.set(AquariumRecord::kNettovolumen, Value::fromDouble(net));
     record.set(AquariumRecord::kImageBytes, picture.isEmpty() ? Value::null() : Value::fromBytes(picture));
-    record.set(AquariumRecord::kSuesswasser, Value::fromBool(plan.freshwater));
+    record.set(AquariumRecord::kFreshwater, Value::fromBool(plan.freshwater));
     return record;
 }
 
 QStringList historyFor(const AquariumPlan& plan, int saves, QRandomGenerator& rng)
 {
-    const auto& tests = TestCatalogue::entryTests(plan.freshwater ? WaterType::Freshwater : WaterType::Seawater);
+    const auto& tests = WaterTestCatalogue::entryTests(plan.freshwater ? WaterType::Freshwater : WaterType::Seawater);
     // Saves every few days in the evening, the newest on 1 December 2025.
     QDate day(2025, 12, 1);
     QList<QDateTime> stamps;

@@ -30,11 +30,11 @@ QString AppContext::tablesDir() const
 
 Result<std::shared_ptr<AquariumStore>> AppContext::aquariumStore()
 {
-    if (aquarienBox)
-        return aquarienBox;
+    if (openedAquariums)
+        return openedAquariums;
     auto opened = AquariumStore::open(folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
     if (opened)
-        aquarienBox = opened.value();
+        openedAquariums = opened.value();
     return opened;
 }
 

@@ -25,7 +25,7 @@ class MeasurementLog;
 
 struct AppContext {
     PreferenceStore& prefs;
-    std::shared_ptr<AquariumStore> aquarienBox;
+    std::shared_ptr<AquariumStore> openedAquariums;
     KnownFolders& folders;
     UrlOpener& urlOpener;
     ScreenAwake& screenAwake;

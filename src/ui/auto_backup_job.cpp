@@ -36,16 +36,16 @@ AutoBackupJob::AutoBackupJob(QWidget* noticeHost)
 
 AutoBackupJob* AutoBackupJob::startIfDue(AppContext& context, QWidget* noticeHost)
 {
-    if (!prefkeys::autoBackup(context.prefs) || !context.aquarienBox)
+    if (!prefkeys::autoBackup(context.prefs) || !context.openedAquariums)
         return nullptr;
     const QString dir = folder(context);
     const QDate today = context.clock.now().date();
-    const bool storesEmpty = context.prefs.keys().isEmpty() && context.aquarienBox->isEmpty();
+    const bool storesEmpty = context.prefs.keys().isEmpty() && context.openedAquariums->isEmpty();
     if (!AutoBackupRule::isDue(today, QDir(dir).entryList(QDir::Files), storesEmpty))
         return nullptr;
     Result<BackupDocument> snapshot = Result<BackupDocument>::failure(QString());
     try {
-        snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox, context.tablesDir());
+        snapshot = BackupExport::snapshot(context.prefs, *context.openedAquariums, context.tablesDir());
     } catch (...) {
         snapshot = Result<BackupDocument>::failure(BackupJob::thrownText());
     }

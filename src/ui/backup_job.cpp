@@ -59,7 +59,7 @@ BackupJob* BackupJob::startExport(AppContext& context, const QString& path)
 {
     auto* job = new BackupJob(context, Kind::Export, path);
     connect(&job->m_exportWatcher, &QFutureWatcherBase::finished, job, &BackupJob::workerDone);
-    if (!context.aquarienBox) {
+    if (!context.openedAquariums) {
         // Through the watcher, so that the caller has connected to finished() first.
         job->m_exportWatcher.setFuture(
             QtFuture::makeReadyFuture(Status::failure(QStringLiteral("Die Aquariendaten sind nicht geöffnet."))));
@@ -67,7 +67,7 @@ BackupJob* BackupJob::startExport(AppContext& context, const QString& path)
     }
     Result<BackupDocument> snapshot = Result<BackupDocument>::failure(QString());
     try {
-        snapshot = BackupExport::snapshot(context.prefs, *context.aquarienBox, context.tablesDir());
+        snapshot = BackupExport::snapshot(context.prefs, *context.openedAquariums, context.tablesDir());
     } catch (...) {
         snapshot = Result<BackupDocument>::failure(thrownText());
     }

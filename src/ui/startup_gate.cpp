@@ -192,7 +192,8 @@ void StartupGate::tellAboutRepairs()
 void StartupGate::showDuengekapselnReminder()
 {
     whenFinished(m_context.prefs.load(), this, [this](Status) {
-        const QList<Value> aquariums = m_context.aquarienBox ? m_context.aquarienBox->summaries() : QList<Value>();
+        const QList<Value> aquariums
+            = m_context.openedAquariums ? m_context.openedAquariums->summaries() : QList<Value>();
         const ReminderList reminders = duengekapselnReminders(aquariums, m_context.prefs, m_context.clock.now());
         const bool show = !reminders.isEmpty() && isVisible();
         if (show) {

@@ -1,7 +1,7 @@
 // The CSV of "Als CSV exportieren": checked byte for byte, as a spreadsheet would read it.
 #include "core/history_csv.h"
 #include "core/measurement_entry.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QTest>
 
@@ -26,8 +26,8 @@ private slots:
         history.insert(QStringLiteral("30.03.2025-07:00:00"),
             MeasurementValues { { "Nitrat_M", "3.00" }, { "kommentar", "1.5 ml; danach 2" } });
 
-        const QByteArray csv
-            = HistoryCsv::build(history, TestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Seawater));
+        const QByteArray csv = HistoryCsv::build(
+            history, WaterTestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Seawater));
 
         const QByteArray expected = QByteArray("\xEF\xBB\xBF")
             + QStringLiteral(
@@ -43,7 +43,7 @@ private slots:
     void emptyHistoryHasOnlyTheHeader()
     {
         const QByteArray csv = HistoryCsv::build(
-            MeasurementHistory(), TestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Freshwater));
+            MeasurementHistory(), WaterTestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Freshwater));
         QVERIFY(csv.startsWith("\xEF\xBB\xBF"
                                "Datum;Uhrzeit;Nitrit;Nitrat;"));
         QVERIFY(csv.endsWith(";Mangan;KH;GH;Kommentar\r\n"));

@@ -1,5 +1,5 @@
 #include "core/measurement_entry.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -445,7 +445,7 @@ private slots:
         QVERIFY(decoded);
         // As the dialog does it: every row of the water type, filled from the entry.
         QList<MeasurementEntry::EditedField> fields;
-        for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::MeasurementTable, water)) {
+        for (const PageRow& row : WaterTestCatalogue::pageRows(CataloguePage::MeasurementTable, water)) {
             const QString shown = MeasurementEntry::editText(decoded->values, row.key, water);
             QString edited = shown;
             for (const auto& [key, text] : typed) {

@@ -46,7 +46,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("seenOnboarding") << keys::kSeenOnboarding << QStringLiteral("seenOnboarding");
         QTest::newRow("useFotometer") << keys::kUseFotometer << QStringLiteral("useFotometer");
-        QTest::newRow("suesswasser") << keys::kSuesswasser << QStringLiteral("suesswasser");
+        QTest::newRow("suesswasser") << keys::kFreshwaterKey << QStringLiteral("suesswasser");
         QTest::newRow("fotometertyp") << keys::kFotometertyp << QStringLiteral("fotometertyp");
         QTest::newRow("fotometerserie") << keys::kFotometerserie << QStringLiteral("fotometerserie");
         QTest::newRow("fotometer") << keys::kFotometer << QStringLiteral("fotometer");
@@ -56,7 +56,7 @@ private slots:
         QTest::newRow("Version") << keys::kVersion << QStringLiteral("Version");
         QTest::newRow("serie") << keys::serieKey(QStringLiteral("Nitrat")) << QStringLiteral("serie_Nitrat");
         QTest::newRow("faktor") << keys::faktorKey(QStringLiteral("Kalium_M")) << QStringLiteral("Kalium_M_faktor");
-        QTest::newRow("messwert") << keys::messwertKey(QStringLiteral("pH_7_96_M"))
+        QTest::newRow("messwert") << keys::readingKey(QStringLiteral("pH_7_96_M"))
                                   << QStringLiteral("pH_7_96_M_messwert");
         QTest::newRow("messungen") << keys::messungenKey(QStringLiteral("3f2a")) << QStringLiteral("messungen_3f2a");
         QTest::newRow("duengekapseln") << keys::duengekapselnDatumKey(QStringLiteral("3f2a"))

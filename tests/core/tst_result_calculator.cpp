@@ -398,9 +398,9 @@ private slots:
         // Every row of the freshwater page with a reading; no table exists for identifier 999.
         m_prefs.texts = settingsFrom(QStringLiteral("fotometer=999"));
         PageInputs inputs;
-        for (const auto& test : TestCatalogue::entryTests(WaterType::Freshwater))
+        for (const auto& test : WaterTestCatalogue::entryTests(WaterType::Freshwater))
             inputs.insert(test.key, RowInput { QStringLiteral("1"), QStringLiteral("500") });
-        for (const auto& test : TestCatalogue::entryTests(WaterType::Freshwater)) {
+        for (const auto& test : WaterTestCatalogue::entryTests(WaterType::Freshwater)) {
             const bool needsTable
                 = test.calculation != CalculationKind::Drops && test.calculation != CalculationKind::ManganesePair;
             if (needsTable)

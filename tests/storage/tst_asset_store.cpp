@@ -1,7 +1,7 @@
 #include "core/calibration_table.h"
 #include "core/decimal_text.h"
 #include "core/result_calculator.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 #include "map_preferences.h"
 #include "storage/asset_store.h"
 
@@ -162,9 +162,9 @@ private slots:
         AssetStore store;
         QSet<QString> expected;
         for (const WaterType water : { WaterType::Freshwater, WaterType::Seawater }) {
-            for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::Settings, water)) {
-                const EntryRange range = TestCatalogue::entryRange(row.key).value();
-                for (const QString& series : TestCatalogue::seriesOptions(row.key)) {
+            for (const PageRow& row : WaterTestCatalogue::pageRows(CataloguePage::Settings, water)) {
+                const EntryRange range = WaterTestCatalogue::entryRange(row.key).value();
+                for (const QString& series : WaterTestCatalogue::seriesOptions(row.key)) {
                     const TableLocation where { series, QStringLiteral("112"), row.key };
                     const QString name = where.assetPath();
                     expected.insert(QStringLiteral(":/") + name);

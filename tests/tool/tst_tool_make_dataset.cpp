@@ -2,7 +2,7 @@
 #include "core/aquarium_record.h"
 #include "core/measurement_entry.h"
 #include "core/preference_keys.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 
@@ -59,7 +59,7 @@ private slots:
         for (const auto& f : AquariumRecord::fieldOrder())
             expected << f;
         QCOMPARE(fields, expected);
-        QVERIFY(record.find(AquariumRecord::kSuesswasser)->toBool());
+        QVERIFY(record.find(AquariumRecord::kFreshwater)->toBool());
 
         PreferenceStore prefs(QDir(appData()).filePath(QStringLiteral("preferences.json")));
         const QString id = record.find(AquariumRecord::kId)->toText();
@@ -70,7 +70,7 @@ private slots:
         // Every freshwater test of the entry page is in every save, as a save of the page has it.
         const auto first = MeasurementEntry::decode(history.first());
         QVERIFY(first.has_value());
-        for (const auto& test : TestCatalogue::entryTests(WaterType::Freshwater))
+        for (const auto& test : WaterTestCatalogue::entryTests(WaterType::Freshwater))
             QVERIFY2(first->values.find(test.key).has_value(), qPrintable(test.key));
         QCOMPARE(prefs.readBool(QStringLiteral("Wohnzimmer_Becken_suesswasser")), std::optional<bool>(true));
         QCOMPARE(prefs.readBool(QStringLiteral("seenOnboarding")), std::optional<bool>(true));

@@ -133,7 +133,7 @@ private slots:
     void resultCellSpeaksOnOpening()
     {
         QVERIFY(
-            m_ctx->prefs().writeString(prefkeys::messwertKey(QStringLiteral("KH")), QStringLiteral("7")).result().ok());
+            m_ctx->prefs().writeString(prefkeys::readingKey(QStringLiteral("KH")), QStringLiteral("7")).result().ok());
         MeasurementPage* page = openEntryPage(true);
         QTRY_COMPARE(descriptionOf(page->resultCell(QStringLiteral("KH"))), QStringLiteral("7.00 °dKH"));
     }

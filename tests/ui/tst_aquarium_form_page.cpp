@@ -354,7 +354,7 @@ private slots:
         QFETCH(Value, stored);
         QFETCH(bool, suesswasser);
         Value record = storedRecord(QStringLiteral("a"), QStringLiteral("Becken"));
-        record.set(AquariumRecord::kSuesswasser, stored);
+        record.set(AquariumRecord::kFreshwater, stored);
         open(record, 0);
         QCOMPARE(m_page->isSuesswasser(), suesswasser);
         QCOMPARE(m_page->findChild<ToggleSwitch*>()->isChecked(), suesswasser);
@@ -367,7 +367,7 @@ private slots:
         const QByteArray picture = fileBytes(kFixture);
         Value stored = storedRecord(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"), QStringLiteral("Becken"));
         stored.set(AquariumRecord::kImageBytes, Value::fromBytes(picture));
-        stored.set(AquariumRecord::kSuesswasser, Value::fromBool(false));
+        stored.set(AquariumRecord::kFreshwater, Value::fromBool(false));
         open(stored, 2);
         QVERIFY(m_page->findChild<AquariumPictureArea*>()->showsPicture());
         const Value record = saveAndWait();

@@ -57,7 +57,7 @@ Value record(const QString& name, const QString& id = QString())
     r.set(AquariumRecord::kBreite, Value::fromDouble(60));
     r.set(AquariumRecord::kHoehe, Value::fromDouble(30));
     r.set(AquariumRecord::kTiefe, Value::fromDouble(30));
-    r.set(AquariumRecord::kSuesswasser, Value::fromBool(true));
+    r.set(AquariumRecord::kFreshwater, Value::fromBool(true));
     return r;
 }
 
@@ -265,16 +265,16 @@ private slots:
     {
         QVERIFY(store().append(record(QStringLiteral("Becken"))).ok());
         AppContext context = m_ctx->context();
-        context.aquarienBox.reset();
+        context.openedAquariums.reset();
         AquariumListPage page(context);
         QCOMPARE(page.rowCount(), 1);
         QCOMPARE(page.card(0)->shownName(), QStringLiteral("Becken"));
         // Kept for the pages after it: a second store on the same file would miss the first's
         // changes and find the file locked.
-        QVERIFY(context.aquarienBox);
+        QVERIFY(context.openedAquariums);
         auto again = context.aquariumStore();
         QVERIFY(again.ok());
-        QCOMPARE(again.value().get(), context.aquarienBox.get());
+        QCOMPARE(again.value().get(), context.openedAquariums.get());
     }
 
     void storeThatCannotBeOpenedIsReported()
@@ -301,11 +301,11 @@ private slots:
             qPrintable(Notice::current(page)->text()));
 
         // The failure is not remembered: once the folder can be made, the store opens.
-        QVERIFY(!broken.aquarienBox);
+        QVERIFY(!broken.openedAquariums);
         QVERIFY(blocker.remove());
         auto opened = broken.aquariumStore();
         QVERIFY2(opened.ok(), qPrintable(opened.error()));
-        QVERIFY(broken.aquarienBox);
+        QVERIFY(broken.openedAquariums);
     }
 
     void keysWhenAddingDeletingAndAfterAReset()

@@ -3,7 +3,7 @@
 // every action of a page is reached that way.
 #include "core/aquarium_record.h"
 #include "core/preference_keys.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 #include "keyboard_walk.h"
 #include "page_window.h"
 #include "storage/aquarium_store.h"
@@ -56,7 +56,7 @@ Value aquarium(const QString& id, const QString& name, bool suesswasser)
     record.set(AquariumRecord::kBreite, Value::fromDouble(60));
     record.set(AquariumRecord::kHoehe, Value::fromDouble(30));
     record.set(AquariumRecord::kTiefe, Value::fromDouble(30));
-    record.set(AquariumRecord::kSuesswasser, Value::fromBool(suesswasser));
+    record.set(AquariumRecord::kFreshwater, Value::fromBool(suesswasser));
     return record;
 }
 
@@ -103,7 +103,7 @@ bool inOrder(const QStringList& stops, const QStringList& names)
 QStringList seriesSelectors(WaterType water)
 {
     QStringList names;
-    for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::Settings, water)) {
+    for (const PageRow& row : WaterTestCatalogue::pageRows(CataloguePage::Settings, water)) {
         names << row.label + QStringLiteral(" Serie");
     }
     return names;

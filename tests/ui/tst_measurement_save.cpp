@@ -228,7 +228,7 @@ private slots:
             QCOMPARE(page->factorField(test.key)->text(), QStringLiteral("1"));
             QCOMPARE(page->readingField(test.key)->text(), QString());
             QCOMPARE(page->resultCell(test.key)->text(), QString());
-            QCOMPARE(m_ctx->prefs().readString(prefkeys::messwertKey(test.key)).value_or("<none>"), QString());
+            QCOMPARE(m_ctx->prefs().readString(prefkeys::readingKey(test.key)).value_or("<none>"), QString());
         }
         QCOMPARE(page->commentField()->text(), QString());
         // The saved comment is not kept for the next time the page opens.

@@ -36,7 +36,7 @@ Value aquarium(const QString& id, const QString& name)
 struct NextStart {
     explicit NextStart(TestContext& first)
         : prefs(first.prefsPath())
-        , context { prefs, first.context().aquarienBox, first.folders, first.urlOpener, first.screenAwake,
+        , context { prefs, first.context().openedAquariums, first.folders, first.urlOpener, first.screenAwake,
             first.fileDialogs, first.alarmPlayer, first.clipboard, first.clock }
     { }
     PreferenceStore prefs;

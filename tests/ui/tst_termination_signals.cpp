@@ -37,8 +37,8 @@ private slots:
         page->resize(420, 800);
         page->show();
         QTest::keyClicks(page->readingField(QStringLiteral("KH")), "7");
-        QCOMPARE(ctx.prefs().readString(prefkeys::messwertKey(QStringLiteral("KH"))).value_or("<none>"),
-            QStringLiteral("7"));
+        QCOMPARE(
+            ctx.prefs().readString(prefkeys::readingKey(QStringLiteral("KH"))).value_or("<none>"), QStringLiteral("7"));
 
         TerminationSignals handler;
         QVERIFY(handler.isInstalled());
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(quitting.size(), 1);
         // The quit step of the entry page: the reading is emptied, the factor stays.
         std::unique_ptr<PreferenceStore> next = ctx.reopenPrefs();
-        QCOMPARE(next->readString(prefkeys::messwertKey(QStringLiteral("KH"))).value_or("<none>"), QString());
+        QCOMPARE(next->readString(prefkeys::readingKey(QStringLiteral("KH"))).value_or("<none>"), QString());
         QCOMPARE(next->readString(prefkeys::faktorKey(QStringLiteral("KH"))).value_or("<none>"), QStringLiteral("2"));
     }
 

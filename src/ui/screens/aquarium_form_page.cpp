@@ -207,7 +207,7 @@ AquariumFormPage::AquariumFormPage(
             m_measures[i]->setText(measureText(number->toDouble()));
         }
     }
-    setSuesswasser(m_existing ? readSuesswasser(m_existing->find(AquariumRecord::kSuesswasser)) : true);
+    setSuesswasser(m_existing ? readSuesswasser(m_existing->find(AquariumRecord::kFreshwater)) : true);
     if (const Value* image = fieldOf(m_existing, AquariumRecord::kImageBytes); image && image->isBytes()) {
         m_pictureBytes = image->toBytes();
         m_picture->setPictureBytes(m_pictureBytes);
@@ -330,7 +330,7 @@ Value AquariumFormPage::buildRecord(const QString& name, double breite, double h
     record.set(AquariumRecord::kNettovolumen, Value::fromDouble(m_netVolume));
     record.set(
         AquariumRecord::kImageBytes, m_pictureBytes.isEmpty() ? Value::null() : Value::fromBytes(m_pictureBytes));
-    record.set(AquariumRecord::kSuesswasser, Value::fromBool(m_suesswasser));
+    record.set(AquariumRecord::kFreshwater, Value::fromBool(m_suesswasser));
     return record;
 }
 

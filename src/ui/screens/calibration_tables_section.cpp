@@ -113,7 +113,7 @@ TableLocation CalibrationTablesSection::locationOf(const QString& key) const
 std::optional<PageRow> CalibrationTablesSection::selectedRow() const
 {
     const QString key = m_selector->currentData().toString();
-    for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::Settings, m_water)) {
+    for (const PageRow& row : WaterTestCatalogue::pageRows(CataloguePage::Settings, m_water)) {
         if (row.key == key)
             return row;
     }
@@ -131,7 +131,7 @@ void CalibrationTablesSection::refresh()
     const QString selected = m_selector->currentData().toString();
     m_rowViews.clear();
     const QString dir = tablesDir();
-    for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::Settings, m_water)) {
+    for (const PageRow& row : WaterTestCatalogue::pageRows(CataloguePage::Settings, m_water)) {
         const TableLocation where = locationOf(row.key);
         RowView view { row.key, row.label, {}, QStringLiteral("–") };
         switch (UserTables::origin(dir, where)) {

@@ -5,7 +5,7 @@
 
 #include "core/pasted_table.h"
 #include "core/table_location.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QList>
 #include <QString>

@@ -140,7 +140,7 @@ QString ChartPage::pictureHeading() const
 {
     if (m_selected.isEmpty())
         return {};
-    const QString unit = TestCatalogue::unitOf(m_selected, UnitKind::Result);
+    const QString unit = WaterTestCatalogue::unitOf(m_selected, UnitKind::Result);
     return pictureTitle() + QStringLiteral(" – ") + m_name
         + (unit.isEmpty() ? QString() : QStringLiteral(" (") + unit + u')');
 }
@@ -172,7 +172,7 @@ void ChartPage::selectTest(const QString& key)
     m_chart->setTimeAxis(timeAxis);
     m_chart->setEmptyText(key.isEmpty() ? QString() : QStringLiteral("Keine Werte für ") + pictureTitle());
     m_chart->setData(ChartData::points(m_history, water(), key, timeAxis ? ChartAxis::Time : ChartAxis::Saves),
-        key.isEmpty() ? EntryRange { 0, 100 } : TestCatalogue::chartRange(key));
+        key.isEmpty() ? EntryRange { 0, 100 } : WaterTestCatalogue::chartRange(key));
 }
 
 void ChartPage::setTimeAxis(bool on)

@@ -3,7 +3,7 @@
 // with a button that saves the chart as a PNG picture.
 
 #include "core/measurement_history.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QImage>
 #include <QString>

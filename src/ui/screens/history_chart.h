@@ -5,7 +5,7 @@
 // because a chart library hides what lies outside its plot area.
 
 #include "core/chart_data.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QColor>
 #include <QList>

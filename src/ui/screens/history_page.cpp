@@ -7,7 +7,7 @@
 #include "core/measurement_report.h"
 #include "core/net_volume.h"
 #include "core/preference_keys.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
@@ -80,7 +80,7 @@ QString idText(const Value* id)
 
 QList<PageRow> rowsFor(bool freshwater)
 {
-    return TestCatalogue::pageRows(
+    return WaterTestCatalogue::pageRows(
         CataloguePage::MeasurementTable, freshwater ? WaterType::Freshwater : WaterType::Seawater);
 }
 
@@ -193,7 +193,7 @@ void HistoryPage::loadAquariums()
         const QString shown = AquariumRecord::shownName(name->toText());
         if (shown.isEmpty())
             continue;
-        const Value* suesswasser = value.find(AquariumRecord::kSuesswasser);
+        const Value* suesswasser = value.find(AquariumRecord::kFreshwater);
         Choice choice { idText(id), shown, !suesswasser || !suesswasser->isBool() || suesswasser->toBool() };
         auto same = std::find_if(
             m_choices.begin(), m_choices.end(), [&choice](const Choice& c) { return c.id == choice.id; });

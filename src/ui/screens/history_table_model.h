@@ -3,7 +3,7 @@
 // last, one column per save, newest on the left. Reads the page's decoded history in place.
 
 #include "core/measurement_history.h"
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -102,7 +102,7 @@ MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* 
     , m_context(context)
     , m_prefs(context.prefs)
     , m_water(water)
-    , m_tests(TestCatalogue::entryTests(water))
+    , m_tests(WaterTestCatalogue::entryTests(water))
     , m_calculator(std::make_unique<ResultCalculator>(water, context.prefs, context.assets()))
 {
     // The user reads the photometer with wet hands: the screen must not go dark meanwhile.
@@ -445,8 +445,8 @@ void MeasurementPage::loadSavedInputs()
     m_prefs.ensureLoaded();
 
     m_aquariums.clear();
-    if (m_context.aquarienBox) {
-        const QList<Value> values = m_context.aquarienBox->summaries();
+    if (m_context.openedAquariums) {
+        const QList<Value> values = m_context.openedAquariums->summaries();
         for (const Value& value : values) {
             if (AquariumRecord::isRecord(value)) {
                 m_aquariums.append(value);
@@ -535,7 +535,7 @@ void MeasurementPage::showResult(const QString& key)
         return;
     }
     const QString result = m_results.value(key);
-    const TestDescriptor* test = TestCatalogue::entryRow(key, m_water);
+    const TestDescriptor* test = WaterTestCatalogue::entryRow(key, m_water);
     static_cast<ResultCell*>(cell)->setResultText(cellText(result, test ? test->resultUnit : QString()));
     QPalette palette = cell->palette();
     palette.setColor(QPalette::WindowText, isWarning(result) ? quellmolchTheme.warningText : QColor(Qt::black));
@@ -550,7 +550,7 @@ void MeasurementPage::saveCurrentInputs()
         // After a shutdown cleared the readings they stay cleared.
         if (!m_detached) {
             const DigitField* reading = m_readingFields.value(test.key);
-            storeIfChanged(prefkeys::messwertKey(test.key), reading ? reading->text() : QString());
+            storeIfChanged(prefkeys::readingKey(test.key), reading ? reading->text() : QString());
         }
     }
 }
@@ -559,7 +559,7 @@ void MeasurementPage::clearReadings()
 {
     m_detached = true;
     for (const TestDescriptor& test : std::as_const(m_tests)) {
-        storeIfChanged(prefkeys::messwertKey(test.key), QString());
+        storeIfChanged(prefkeys::readingKey(test.key), QString());
     }
 }
 
@@ -644,7 +644,7 @@ QList<MeasurementPage::Candidate> MeasurementPage::candidates() const
     const bool wanted = m_water == WaterType::Freshwater;
     QList<Candidate> list;
     for (const Value& record : m_aquariums) {
-        const Value* suesswasser = record.find(AquariumRecord::kSuesswasser);
+        const Value* suesswasser = record.find(AquariumRecord::kFreshwater);
         // A record that does not say its water type belongs on neither page.
         if (!suesswasser || !suesswasser->isBool() || suesswasser->toBool() != wanted) {
             continue;
@@ -755,7 +755,7 @@ void MeasurementPage::resetAfterSave(const QString& aquariumId)
     m_listening = false;
     for (const TestDescriptor& test : std::as_const(m_tests)) {
         m_readingFields.value(test.key)->setFilteredText(QString());
-        storeIfChanged(prefkeys::messwertKey(test.key), QString());
+        storeIfChanged(prefkeys::readingKey(test.key), QString());
     }
     m_results.clear();
     for (const TestDescriptor& test : std::as_const(m_tests)) {

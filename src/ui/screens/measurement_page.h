@@ -6,8 +6,8 @@
 #include "core/result.h"
 #include "core/result_calculator.h"
 #include "core/step_timer.h"
-#include "core/test_catalogue.h"
 #include "core/value.h"
+#include "core/water_test_catalogue.h"
 
 #include <QFuture>
 #include <QHash>

@@ -277,7 +277,7 @@ void SettingsPage::loadValues()
     const PreferenceStore& prefs = m_context.prefs;
     m_freshwater = prefkeys::suesswasser(prefs);
     for (WaterType water : { WaterType::Freshwater, WaterType::Seawater }) {
-        for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::Settings, water))
+        for (const PageRow& row : WaterTestCatalogue::pageRows(CataloguePage::Settings, water))
             m_series[row.key] = prefkeys::serie(prefs, row.key);
     }
     const QHash<QString, QString> texts {
@@ -307,12 +307,12 @@ void SettingsPage::setFreshwaterMode(bool freshwater)
 {
     // The switch shows the stored mode; it moves when the write has landed.
     m_modeSwitch->setChecked(m_freshwater);
-    whenFinished(
-        m_context.prefs.writeBool(prefkeys::kSuesswasser, freshwater), this, [this, freshwater](const Status& status) {
+    whenFinished(m_context.prefs.writeBool(prefkeys::kFreshwaterKey, freshwater), this,
+        [this, freshwater](const Status& status) {
             if (!status) {
                 // The store would write the value later; the user was told it did not change.
                 if (prefkeys::suesswasser(m_context.prefs) == freshwater)
-                    (void)m_context.prefs.writeBool(prefkeys::kSuesswasser, m_freshwater); // memory is what counts
+                    (void)m_context.prefs.writeBool(prefkeys::kFreshwaterKey, m_freshwater); // memory is what counts
                 Notice::show(this, QStringLiteral("Fehler: ") + status.error());
                 showMode();
                 return;
@@ -359,14 +359,14 @@ void SettingsPage::rebuildSeriesTable()
     headerCell(QStringLiteral("Serie"), 1);
     int r = 1;
     const WaterType water = m_freshwater ? WaterType::Freshwater : WaterType::Seawater;
-    for (const PageRow& row : TestCatalogue::pageRows(CataloguePage::Settings, water)) {
+    for (const PageRow& row : WaterTestCatalogue::pageRows(CataloguePage::Settings, water)) {
         auto* label = new QLabel(row.label, m_seriesTable);
         label->setAccessibleName(row.label);
         label->setContentsMargins(6, 4, 6, 4);
         setPixelSize(label, m_textSize);
         auto* selector = new QComboBox(m_seriesTable);
         selector->setAccessibleName(row.label + QStringLiteral(" Serie"));
-        QStringList options = TestCatalogue::seriesOptions(row.key);
+        QStringList options = WaterTestCatalogue::seriesOptions(row.key);
         const QString current = m_series.value(row.key);
         // A series that an import brought in and that the row does not offer is shown as what
         // is in force until the user picks another.
@@ -538,7 +538,7 @@ void SettingsPage::resetAll()
     setBusy(true);
     m_resetting = true;
     whenFinished(
-        DataReset::resetAll(m_context.prefs, m_context.aquarienBox.get(), m_context.tablesDir(), &m_context.drafts),
+        DataReset::resetAll(m_context.prefs, m_context.openedAquariums.get(), m_context.tablesDir(), &m_context.drafts),
         this, [this](const Status& status) {
             m_resetting = false;
             setBusy(false);

@@ -2,7 +2,7 @@
 // The "Einstellungen" page: photometer settings, the series of every test, the water-type mode,
 // the backup export, import, automatic backup and reset.
 
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QHash>
 #include <QList>

@@ -104,7 +104,7 @@ StartPage::StartPage(AppContext& context, QWidget* parent)
     column->addWidget(help);
     column->addSpacing(32);
 
-    buildKontaktSection(column);
+    buildContactSection(column);
     column->addSpacing(32);
 
     QPushButton* imprint = wideButton(QStringLiteral("Impressum und Datenschutz"), content);
@@ -121,7 +121,7 @@ void StartPage::setVersion()
     (void)m_context.prefs.writeString(prefkeys::kVersion, QString::fromLatin1(kAppVersion));
 }
 
-void StartPage::buildKontaktSection(QVBoxLayout* column)
+void StartPage::buildContactSection(QVBoxLayout* column)
 {
     const Theme& theme = quellmolchTheme;
     QWidget* content = column->parentWidget();

@@ -22,7 +22,7 @@ public:
     void openImprint();
 
 private:
-    void buildKontaktSection(QVBoxLayout* column);
+    void buildContactSection(QVBoxLayout* column);
     void openLink(const QString& address);
 
     AppContext& m_context;

@@ -1,4 +1,4 @@
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 namespace qm {
 
@@ -95,17 +95,17 @@ bool listedOn(CataloguePage page, const TestDescriptor& test)
 
 } // namespace
 
-QString TestCatalogue::commentKey()
+QString WaterTestCatalogue::commentKey()
 {
     return QStringLiteral("kommentar");
 }
 
-const QList<TestDescriptor>& TestCatalogue::entryTests(WaterType water)
+const QList<TestDescriptor>& WaterTestCatalogue::entryTests(WaterType water)
 {
     return water == WaterType::Freshwater ? freshwater() : seawater();
 }
 
-const TestDescriptor* TestCatalogue::entryRow(const QString& key, WaterType water)
+const TestDescriptor* WaterTestCatalogue::entryRow(const QString& key, WaterType water)
 {
     for (const auto& test : entryTests(water)) {
         if (test.key == key)
@@ -114,20 +114,20 @@ const TestDescriptor* TestCatalogue::entryRow(const QString& key, WaterType wate
     return nullptr;
 }
 
-const TestDescriptor* TestCatalogue::find(const QString& key)
+const TestDescriptor* WaterTestCatalogue::find(const QString& key)
 {
     if (const auto* fresh = entryRow(key, WaterType::Freshwater))
         return fresh;
     return entryRow(key, WaterType::Seawater);
 }
 
-CalculationKind TestCatalogue::calculationOn(const QString& key, WaterType water)
+CalculationKind WaterTestCatalogue::calculationOn(const QString& key, WaterType water)
 {
     const auto* row = entryRow(key, water);
     return row ? row->calculation : CalculationKind::Table;
 }
 
-QString TestCatalogue::unitOf(const QString& key, UnitKind kind)
+QString WaterTestCatalogue::unitOf(const QString& key, UnitKind kind)
 {
     const auto* test = find(key);
     if (kind == UnitKind::Reading)
@@ -135,13 +135,13 @@ QString TestCatalogue::unitOf(const QString& key, UnitKind kind)
     return test ? test->resultUnit : kMgL;
 }
 
-std::optional<EntryRange> TestCatalogue::entryRange(const QString& key)
+std::optional<EntryRange> WaterTestCatalogue::entryRange(const QString& key)
 {
     const auto* test = find(key);
     return test ? test->entryRange : std::nullopt;
 }
 
-QString TestCatalogue::label(const QString& key, CataloguePage page)
+QString WaterTestCatalogue::label(const QString& key, CataloguePage page)
 {
     if (key == commentKey())
         return QStringLiteral("Kommentar");
@@ -153,7 +153,7 @@ QString TestCatalogue::label(const QString& key, CataloguePage page)
     return test ? test->label : key;
 }
 
-QList<PageRow> TestCatalogue::pageRows(CataloguePage page, WaterType water)
+QList<PageRow> WaterTestCatalogue::pageRows(CataloguePage page, WaterType water)
 {
     QList<PageRow> rows;
     for (const auto& test : entryTests(water)) {
@@ -165,7 +165,7 @@ QList<PageRow> TestCatalogue::pageRows(CataloguePage page, WaterType water)
     return rows;
 }
 
-QStringList TestCatalogue::seriesOptions(const QString& key)
+QStringList WaterTestCatalogue::seriesOptions(const QString& key)
 {
     const auto* test = find(key);
     if (test && !usesTable(test->calculation))
@@ -176,7 +176,7 @@ QStringList TestCatalogue::seriesOptions(const QString& key)
     return { QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19") };
 }
 
-EntryRange TestCatalogue::chartRange(const QString& key)
+EntryRange WaterTestCatalogue::chartRange(const QString& key)
 {
     if (key == QLatin1String("Mangan_B"))
         return { 0.0, 0.1 };
@@ -187,7 +187,7 @@ EntryRange TestCatalogue::chartRange(const QString& key)
     return entryRange(key).value_or(EntryRange { 0.0, 100.0 });
 }
 
-const QList<std::pair<QString, QString>>& TestCatalogue::seawaterShortKeys()
+const QList<std::pair<QString, QString>>& WaterTestCatalogue::seawaterShortKeys()
 {
     static const QList<std::pair<QString, QString>> keys = {
         { QStringLiteral("Nitrit"), QStringLiteral("Nitrit_M") },

@@ -1,4 +1,4 @@
-#include "core/test_catalogue.h"
+#include "core/water_test_catalogue.h"
 
 #include <QTest>
 
@@ -24,7 +24,7 @@ QStringList keysOf(const QList<PageRow>& rows)
 
 } // namespace
 
-class TestTestCatalogue : public QObject {
+class TestWaterTestCatalogue : public QObject {
     Q_OBJECT
 private slots:
     void entryRows_data()
@@ -119,7 +119,7 @@ private slots:
         QFETCH(double, high);
         QFETCH(CalculationKind, kind);
 
-        const auto& tests = TestCatalogue::entryTests(water);
+        const auto& tests = WaterTestCatalogue::entryTests(water);
         QVERIFY(index < tests.size());
         const TestDescriptor& row = tests[index];
         QCOMPARE(row.key, key);
@@ -127,48 +127,50 @@ private slots:
         QCOMPARE(row.readingUnit, readingUnit);
         QCOMPARE(row.resultUnit, resultUnit);
         QCOMPARE(row.calculation, kind);
-        QCOMPARE(TestCatalogue::unitOf(key, UnitKind::Reading), readingUnit);
-        QCOMPARE(TestCatalogue::unitOf(key, UnitKind::Result), resultUnit);
-        QCOMPARE(TestCatalogue::calculationOn(key, water), kind);
+        QCOMPARE(WaterTestCatalogue::unitOf(key, UnitKind::Reading), readingUnit);
+        QCOMPARE(WaterTestCatalogue::unitOf(key, UnitKind::Result), resultUnit);
+        QCOMPARE(WaterTestCatalogue::calculationOn(key, water), kind);
         if (std::isnan(low)) {
             QVERIFY(!row.entryRange);
-            QVERIFY(!TestCatalogue::entryRange(key));
+            QVERIFY(!WaterTestCatalogue::entryRange(key));
         } else {
             QCOMPARE(row.entryRange, (EntryRange { low, high }));
-            QCOMPARE(TestCatalogue::entryRange(key), (EntryRange { low, high }));
+            QCOMPARE(WaterTestCatalogue::entryRange(key), (EntryRange { low, high }));
         }
-        QCOMPARE(TestCatalogue::label(key, CataloguePage::Entry), label);
+        QCOMPARE(WaterTestCatalogue::label(key, CataloguePage::Entry), label);
     }
 
     void listSizes()
     {
-        QCOMPARE(TestCatalogue::entryTests(WaterType::Freshwater).size(), 20);
-        QCOMPARE(TestCatalogue::entryTests(WaterType::Seawater).size(), 11);
-        QCOMPARE(TestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Freshwater).size(), 20);
-        QCOMPARE(TestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Seawater).size(), 12);
+        QCOMPARE(WaterTestCatalogue::entryTests(WaterType::Freshwater).size(), 20);
+        QCOMPARE(WaterTestCatalogue::entryTests(WaterType::Seawater).size(), 11);
+        QCOMPARE(WaterTestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Freshwater).size(), 20);
+        QCOMPARE(WaterTestCatalogue::pageRows(CataloguePage::MeasurementTable, WaterType::Seawater).size(), 12);
     }
 
     void unknownKey()
     {
         const QString key = QStringLiteral("Unbekannt");
-        QVERIFY(!TestCatalogue::find(key));
-        QCOMPARE(TestCatalogue::unitOf(key, UnitKind::Reading), QStringLiteral("mV"));
-        QCOMPARE(TestCatalogue::unitOf(key, UnitKind::Result), QStringLiteral("mg/l"));
-        QVERIFY(!TestCatalogue::entryRange(key));
-        QCOMPARE(TestCatalogue::calculationOn(key, WaterType::Freshwater), CalculationKind::Table);
-        QCOMPARE(TestCatalogue::label(key, CataloguePage::Chart), key);
-        QCOMPARE(TestCatalogue::chartRange(key), (EntryRange { 0.0, 100.0 }));
+        QVERIFY(!WaterTestCatalogue::find(key));
+        QCOMPARE(WaterTestCatalogue::unitOf(key, UnitKind::Reading), QStringLiteral("mV"));
+        QCOMPARE(WaterTestCatalogue::unitOf(key, UnitKind::Result), QStringLiteral("mg/l"));
+        QVERIFY(!WaterTestCatalogue::entryRange(key));
+        QCOMPARE(WaterTestCatalogue::calculationOn(key, WaterType::Freshwater), CalculationKind::Table);
+        QCOMPARE(WaterTestCatalogue::label(key, CataloguePage::Chart), key);
+        QCOMPARE(WaterTestCatalogue::chartRange(key), (EntryRange { 0.0, 100.0 }));
     }
 
     void specialRulesBelongToTheirPage()
     {
         // A freshwater-only rule does not follow its key onto the seawater page, and back.
-        QCOMPARE(TestCatalogue::calculationOn(QStringLiteral("GH"), WaterType::Seawater), CalculationKind::Table);
-        QCOMPARE(TestCatalogue::calculationOn(QStringLiteral("Mangan_A"), WaterType::Seawater), CalculationKind::Table);
-        QCOMPARE(TestCatalogue::calculationOn(QStringLiteral("Kalium"), WaterType::Seawater), CalculationKind::Table);
+        QCOMPARE(WaterTestCatalogue::calculationOn(QStringLiteral("GH"), WaterType::Seawater), CalculationKind::Table);
         QCOMPARE(
-            TestCatalogue::calculationOn(QStringLiteral("Kalium_M"), WaterType::Freshwater), CalculationKind::Table);
-        QCOMPARE(TestCatalogue::calculationOn(QStringLiteral("KH"), WaterType::Seawater), CalculationKind::Drops);
+            WaterTestCatalogue::calculationOn(QStringLiteral("Mangan_A"), WaterType::Seawater), CalculationKind::Table);
+        QCOMPARE(
+            WaterTestCatalogue::calculationOn(QStringLiteral("Kalium"), WaterType::Seawater), CalculationKind::Table);
+        QCOMPARE(WaterTestCatalogue::calculationOn(QStringLiteral("Kalium_M"), WaterType::Freshwater),
+            CalculationKind::Table);
+        QCOMPARE(WaterTestCatalogue::calculationOn(QStringLiteral("KH"), WaterType::Seawater), CalculationKind::Drops);
     }
 
     void pageRows_data()
@@ -219,12 +221,12 @@ private slots:
         QFETCH(WaterType, water);
         QFETCH(QStringList, keys);
         QFETCH(QStringList, labels);
-        const QList<PageRow> rows = TestCatalogue::pageRows(page, water);
+        const QList<PageRow> rows = WaterTestCatalogue::pageRows(page, water);
         QCOMPARE(keysOf(rows), keys);
         QStringList shown;
         for (const auto& row : rows) {
             shown.append(row.label);
-            QCOMPARE(TestCatalogue::label(row.key, page), row.label);
+            QCOMPARE(WaterTestCatalogue::label(row.key, page), row.label);
         }
         QCOMPARE(shown, labels);
     }
@@ -232,11 +234,11 @@ private slots:
     void seriesOptions()
     {
         const QStringList all = { "16", "17", "18", "19" };
-        QCOMPARE(TestCatalogue::seriesOptions(QStringLiteral("Calcium")), (QStringList { "18", "19" }));
-        QCOMPARE(TestCatalogue::seriesOptions(QStringLiteral("Calcium_25_M")), all);
-        QCOMPARE(TestCatalogue::seriesOptions(QStringLiteral("Nitrat")), all);
-        QVERIFY(TestCatalogue::seriesOptions(QStringLiteral("KH")).isEmpty());
-        QVERIFY(TestCatalogue::seriesOptions(QStringLiteral("Mangan_B")).isEmpty());
+        QCOMPARE(WaterTestCatalogue::seriesOptions(QStringLiteral("Calcium")), (QStringList { "18", "19" }));
+        QCOMPARE(WaterTestCatalogue::seriesOptions(QStringLiteral("Calcium_25_M")), all);
+        QCOMPARE(WaterTestCatalogue::seriesOptions(QStringLiteral("Nitrat")), all);
+        QVERIFY(WaterTestCatalogue::seriesOptions(QStringLiteral("KH")).isEmpty());
+        QVERIFY(WaterTestCatalogue::seriesOptions(QStringLiteral("Mangan_B")).isEmpty());
     }
 
     void chartRanges_data()
@@ -256,18 +258,18 @@ private slots:
         QFETCH(QString, key);
         QFETCH(double, low);
         QFETCH(double, high);
-        QCOMPARE(TestCatalogue::chartRange(key), (EntryRange { low, high }));
+        QCOMPARE(WaterTestCatalogue::chartRange(key), (EntryRange { low, high }));
     }
 
     void seawaterShortKeysPointAtSeawaterRows()
     {
-        const auto& shortKeys = TestCatalogue::seawaterShortKeys();
+        const auto& shortKeys = WaterTestCatalogue::seawaterShortKeys();
         QCOMPARE(shortKeys.size(), 11);
         QCOMPARE(shortKeys[7], (std::pair { QStringLiteral("pH"), QStringLiteral("pH_7_96_M") }));
         for (const auto& [shortKey, key] : shortKeys)
-            QVERIFY2(TestCatalogue::entryRow(key, WaterType::Seawater), qPrintable(key));
+            QVERIFY2(WaterTestCatalogue::entryRow(key, WaterType::Seawater), qPrintable(key));
     }
 };
 
-QTEST_GUILESS_MAIN(TestTestCatalogue)
-#include "tst_test_catalogue.moc"
+QTEST_GUILESS_MAIN(TestWaterTestCatalogue)
+#include "tst_water_test_catalogue.moc"

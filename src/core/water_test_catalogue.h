@@ -48,7 +48,7 @@ struct PageRow {
     friend bool operator==(const PageRow&, const PageRow&) = default;
 };
 
-class TestCatalogue {
+class WaterTestCatalogue {
 public:
     // The key and label of the comment row of the measurement table.
     static QString commentKey();
