@@ -36,9 +36,9 @@ struct Setup {
             Value r = Value::fromMap({});
             r.set(AquariumRecord::kId, Value::fromText(AquariumRecord::newAquariumId()));
             r.set(AquariumRecord::kName, Value::fromText(QStringLiteral("Becken ") + QString::number(i + 1)));
-            r.set(AquariumRecord::kBreite, Value::fromDouble(60));
-            r.set(AquariumRecord::kHoehe, Value::fromDouble(30));
-            r.set(AquariumRecord::kTiefe, Value::fromDouble(30));
+            r.set(AquariumRecord::kWidth, Value::fromDouble(60));
+            r.set(AquariumRecord::kHeight, Value::fromDouble(30));
+            r.set(AquariumRecord::kDepth, Value::fromDouble(30));
             r.set(AquariumRecord::kFreshwater, Value::fromBool(i % 2 == 0));
             records.append(r);
         }

@@ -20,13 +20,13 @@ Value sampleAquarium(
     Value record;
     record.set(AquariumRecord::kId, Value::fromText(id));
     record.set(AquariumRecord::kName, Value::fromText(name));
-    record.set(AquariumRecord::kBreite, Value::fromDouble(breite));
-    record.set(AquariumRecord::kHoehe, Value::fromDouble(hoehe));
-    record.set(AquariumRecord::kTiefe, Value::fromDouble(tiefe));
-    record.set(AquariumRecord::kGlasstaerke, Value::fromDouble(8));
-    record.set(AquariumRecord::kWasserkante, Value::fromDouble(3));
+    record.set(AquariumRecord::kWidth, Value::fromDouble(breite));
+    record.set(AquariumRecord::kHeight, Value::fromDouble(hoehe));
+    record.set(AquariumRecord::kDepth, Value::fromDouble(tiefe));
+    record.set(AquariumRecord::kGlassThickness, Value::fromDouble(8));
+    record.set(AquariumRecord::kWaterlineGap, Value::fromDouble(3));
     record.set(AquariumRecord::kHardscape, Value::fromDouble(10));
-    record.set(AquariumRecord::kNettovolumen, Value::fromDouble(netto));
+    record.set(AquariumRecord::kNetVolume, Value::fromDouble(netto));
     record.set(AquariumRecord::kImageBytes, Value::null());
     record.set(AquariumRecord::kFreshwater, Value::fromBool(suesswasser));
     return record;
@@ -63,7 +63,7 @@ void addSampleHistory(TestContext& context, const QString& id)
         const QString comment = week == 3 ? QStringLiteral("nach Wasserwechsel, 30 %") : QString();
         history << MeasurementEntry::encode(MeasurementEntry::formatStamp(newest.addDays(-7 * week)), results, comment);
     }
-    (void)context.prefs().writeStringList(prefkeys::messungenKey(id), history);
+    (void)context.prefs().writeStringList(prefkeys::historyListKey(id), history);
 }
 
 QList<TourShot> tourShots()

@@ -7,15 +7,15 @@ namespace qm {
 
 const QList<QLatin1String>& AquariumRecord::fieldOrder()
 {
-    static const QList<QLatin1String> order = { kId, kName, kBreite, kHoehe, kTiefe, kGlasstaerke, kWasserkante,
-        kHardscape, kNettovolumen, kImageBytes, kFreshwater };
+    static const QList<QLatin1String> order = { kId, kName, kWidth, kHeight, kDepth, kGlassThickness, kWaterlineGap,
+        kHardscape, kNetVolume, kImageBytes, kFreshwater };
     return order;
 }
 
 const QList<QLatin1String>& AquariumRecord::numberFields()
 {
     static const QList<QLatin1String> fields
-        = { kBreite, kHoehe, kTiefe, kGlasstaerke, kWasserkante, kHardscape, kNettovolumen };
+        = { kWidth, kHeight, kDepth, kGlassThickness, kWaterlineGap, kHardscape, kNetVolume };
     return fields;
 }
 

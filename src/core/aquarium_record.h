@@ -15,13 +15,13 @@ class AquariumRecord {
 public:
     static constexpr QLatin1String kId { "id" };
     static constexpr QLatin1String kName { "name" };
-    static constexpr QLatin1String kBreite { "breite" };
-    static constexpr QLatin1String kHoehe { "hoehe" };
-    static constexpr QLatin1String kTiefe { "tiefe" };
-    static constexpr QLatin1String kGlasstaerke { "glasstaerke" };
-    static constexpr QLatin1String kWasserkante { "wasserkante" };
+    static constexpr QLatin1String kWidth { "breite" };
+    static constexpr QLatin1String kHeight { "hoehe" };
+    static constexpr QLatin1String kDepth { "tiefe" };
+    static constexpr QLatin1String kGlassThickness { "glasstaerke" };
+    static constexpr QLatin1String kWaterlineGap { "wasserkante" };
     static constexpr QLatin1String kHardscape { "hardscape" };
-    static constexpr QLatin1String kNettovolumen { "nettovolumen" };
+    static constexpr QLatin1String kNetVolume { "nettovolumen" };
     static constexpr QLatin1String kImageBytes { "imageBytes" };
     static constexpr QLatin1String kFreshwater { "suesswasser" };
 

@@ -8,13 +8,13 @@ namespace qm {
 
 bool BackupMerge::isMergedList(QStringView key)
 {
-    return isSaveList(key) || key.startsWith(prefkeys::kZielbereichePrefix);
+    return isSaveList(key) || key.startsWith(prefkeys::kTargetRangesPrefix);
 }
 
 bool BackupMerge::isSaveList(QStringView key)
 {
-    return key.startsWith(prefkeys::kMessungenPrefix) || key.startsWith(prefkeys::kPflegePrefix)
-        || key.startsWith(prefkeys::kMessrohwertePrefix);
+    return key.startsWith(prefkeys::kHistoryPrefix) || key.startsWith(prefkeys::kCareLogPrefix)
+        || key.startsWith(prefkeys::kReadingsPrefix);
 }
 
 QStringView BackupMerge::identityOf(QStringView element)

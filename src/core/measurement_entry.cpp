@@ -196,7 +196,7 @@ std::optional<MeasurementHistory::Entry> MeasurementEntry::decodeElement(const Q
 
 QString MeasurementEntry::historyKey(const QString& aquariumId)
 {
-    return prefkeys::messungenKey(aquariumId);
+    return prefkeys::historyListKey(aquariumId);
 }
 
 QString MeasurementEntry::formatStamp(const QDateTime& localTime)

@@ -87,11 +87,11 @@ MeasurementReport::Outcome MeasurementReport::buildReport(const Input& input)
     const QString shownName
         = name && name->isText() ? AquariumRecord::shownName(name->toText()) : QStringLiteral("Unbekannt");
     NetVolume::Measures measures;
-    measures.breite = numberField(*record, AquariumRecord::kBreite);
-    measures.hoehe = numberField(*record, AquariumRecord::kHoehe);
-    measures.tiefe = numberField(*record, AquariumRecord::kTiefe);
-    measures.glasstaerke = numberField(*record, AquariumRecord::kGlasstaerke);
-    measures.wasserkante = numberField(*record, AquariumRecord::kWasserkante);
+    measures.breite = numberField(*record, AquariumRecord::kWidth);
+    measures.hoehe = numberField(*record, AquariumRecord::kHeight);
+    measures.tiefe = numberField(*record, AquariumRecord::kDepth);
+    measures.glasstaerke = numberField(*record, AquariumRecord::kGlassThickness);
+    measures.wasserkante = numberField(*record, AquariumRecord::kWaterlineGap);
     measures.hardscape = numberField(*record, AquariumRecord::kHardscape);
 
     QString text;

@@ -4,7 +4,7 @@
 
 namespace qm::prefkeys {
 
-QString serieKey(const QString& testKey)
+QString seriesKey(const QString& testKey)
 {
     return QStringLiteral("serie_") + testKey;
 }
@@ -19,9 +19,9 @@ QString readingKey(const QString& testKey)
     return testKey + QStringLiteral("_messwert");
 }
 
-QString messungenKey(const QString& aquariumId)
+QString historyListKey(const QString& aquariumId)
 {
-    return kMessungenPrefix + aquariumId;
+    return kHistoryPrefix + aquariumId;
 }
 
 QString duengekapselnDatumKey(const QString& aquariumId)
@@ -29,7 +29,7 @@ QString duengekapselnDatumKey(const QString& aquariumId)
     return QStringLiteral("duengekapseln_datum_") + aquariumId;
 }
 
-QString suesswasserKey(const QString& aquariumName)
+QString aquariumFreshwaterKey(const QString& aquariumName)
 {
     QString stored = aquariumName.trimmed();
     stored.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -46,34 +46,34 @@ bool seenOnboarding(const PreferenceReader& prefs)
     return prefs.readBool(kSeenOnboarding).value_or(false);
 }
 
-std::optional<bool> useFotometer(const PreferenceReader& prefs)
+std::optional<bool> usePhotometer(const PreferenceReader& prefs)
 {
-    return prefs.readBool(kUseFotometer);
+    return prefs.readBool(kUsePhotometer);
 }
 
-bool suesswasser(const PreferenceReader& prefs)
+bool freshwaterMode(const PreferenceReader& prefs)
 {
     return prefs.readBool(kFreshwaterKey).value_or(true);
 }
 
-QString fotometertyp(const PreferenceReader& prefs)
+QString photometerType(const PreferenceReader& prefs)
 {
-    return prefs.readString(kFotometertyp).value_or(kDefaultFotometertyp);
+    return prefs.readString(kPhotometerType).value_or(kDefaultPhotometerType);
 }
 
-QString fotometerserie(const PreferenceReader& prefs)
+QString photometerSerial(const PreferenceReader& prefs)
 {
-    return prefs.readString(kFotometerserie).value_or(kDefaultFotometerserie);
+    return prefs.readString(kPhotometerSerial).value_or(kDefaultPhotometerSerial);
 }
 
-QString fotometer(const PreferenceReader& prefs)
+QString photometerId(const PreferenceReader& prefs)
 {
-    return prefs.readString(kFotometer).value_or(kDefaultFotometer);
+    return prefs.readString(kPhotometerId).value_or(kDefaultPhotometerId);
 }
 
-QString serie(const PreferenceReader& prefs, const QString& testKey)
+QString series(const PreferenceReader& prefs, const QString& testKey)
 {
-    return prefs.readString(serieKey(testKey)).value_or(kDefaultSerie);
+    return prefs.readString(seriesKey(testKey)).value_or(kDefaultSeries);
 }
 
 QString faktor(const PreferenceReader& prefs, const QString& testKey)
@@ -86,9 +86,9 @@ QString messwert(const PreferenceReader& prefs, const QString& testKey)
     return prefs.readString(readingKey(testKey)).value_or(QString());
 }
 
-QString letzterKommentar(const PreferenceReader& prefs)
+QString lastComment(const PreferenceReader& prefs)
 {
-    return prefs.readString(kLetzterKommentar).value_or(QString());
+    return prefs.readString(kLastComment).value_or(QString());
 }
 
 std::optional<QString> version(const PreferenceReader& prefs)
@@ -96,9 +96,9 @@ std::optional<QString> version(const PreferenceReader& prefs)
     return prefs.readString(kVersion);
 }
 
-QStringList messungen(const PreferenceReader& prefs, const QString& aquariumId)
+QStringList historyList(const PreferenceReader& prefs, const QString& aquariumId)
 {
-    return prefs.readStringList(messungenKey(aquariumId)).value_or(QStringList());
+    return prefs.readStringList(historyListKey(aquariumId)).value_or(QStringList());
 }
 
 QString duengekapselnDatum(const PreferenceReader& prefs, const QString& aquariumId)
@@ -123,7 +123,7 @@ double calculationFactor(const PreferenceReader& prefs, const QString& factorKey
     return ok && std::isfinite(factor) ? factor : kDefaultCalculationFactor;
 }
 
-QString normalizedFotometer(const QString& typed)
+QString normalizedPhotometerId(const QString& typed)
 {
     // Only ASCII digits: the field lets no other digits through, and an import must not turn
     // other scripts' digits into a folder name.

@@ -95,7 +95,7 @@ CalculationOutcome ResultCalculator::calculate(const QString& key, const PageInp
     if (kind == CalculationKind::Drops) {
         f = *r * d;
     } else {
-        const TableLocation where { prefkeys::serie(m_prefs, key), prefkeys::fotometer(m_prefs), key };
+        const TableLocation where { prefkeys::series(m_prefs, key), prefkeys::photometerId(m_prefs), key };
         const Result<QString> text = where.isSafe()
             ? m_tables.loadTable(where)
             : Result<QString>::failure(QStringLiteral("Fotometerkennung, Serie oder Test enthält unzulässige Zeichen"));

@@ -44,7 +44,7 @@ AquariumBook::Saved AquariumBook::save(const Entry& entry)
     if (!saved.record)
         return saved;
     const QString name = textOf(entry.record.find(AquariumRecord::kName));
-    saved.details = m_prefs.writeBool(prefkeys::suesswasserKey(name), entry.freshwater);
+    saved.details = m_prefs.writeBool(prefkeys::aquariumFreshwaterKey(name), entry.freshwater);
     const QString dateKey = prefkeys::duengekapselnDatumKey(textOf(entry.record.find(AquariumRecord::kId)));
     // Writes complete in call order: the last one done means all are on disk.
     if (entry.capsuleDate)

@@ -16,7 +16,7 @@ bool AutoBackup::holdsData(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString historyPrefix = prefkeys::messungenKey(QString());
+    const QString historyPrefix = prefkeys::historyListKey(QString());
     QXmlStreamReader xml(&file);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)

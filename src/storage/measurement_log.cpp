@@ -21,7 +21,7 @@ MeasurementLog::Change MeasurementLog::appendSave(const QString& aquariumId, con
     const QList<std::pair<QString, QString>>& results, const QString& comment)
 {
     const QString key = MeasurementEntry::historyKey(aquariumId);
-    const QStringList previous = prefkeys::messungen(m_prefs, aquariumId);
+    const QStringList previous = prefkeys::historyList(m_prefs, aquariumId);
     Change change;
     change.stamp = MeasurementEntry::uniqueStamp(previous, at);
     change.element = MeasurementEntry::encode(change.stamp, results, comment);
@@ -35,7 +35,7 @@ MeasurementLog::Change MeasurementLog::editSave(const QString& aquariumId, const
     const QList<MeasurementEntry::EditedField>& fields)
 {
     const QString key = MeasurementEntry::historyKey(aquariumId);
-    const QStringList previous = prefkeys::messungen(m_prefs, aquariumId);
+    const QStringList previous = prefkeys::historyList(m_prefs, aquariumId);
     QStringList list = previous;
     Change change;
     change.stamp = stamp;
@@ -47,7 +47,7 @@ MeasurementLog::Change MeasurementLog::editSave(const QString& aquariumId, const
 MeasurementLog::RemovalChange MeasurementLog::removeSave(const QString& aquariumId, const QString& stamp)
 {
     const QString key = MeasurementEntry::historyKey(aquariumId);
-    const QStringList previous = prefkeys::messungen(m_prefs, aquariumId);
+    const QStringList previous = prefkeys::historyList(m_prefs, aquariumId);
     RemovalChange change;
     change.removal.aquariumId = aquariumId;
     for (qsizetype index : MeasurementEntry::indicesForDelete(previous, stamp))
@@ -61,7 +61,7 @@ MeasurementLog::RemovalChange MeasurementLog::removeSave(const QString& aquarium
 QFuture<Status> MeasurementLog::undoRemoval(const Removal& removal)
 {
     const QString key = MeasurementEntry::historyKey(removal.aquariumId);
-    const QStringList current = prefkeys::messungen(m_prefs, removal.aquariumId);
+    const QStringList current = prefkeys::historyList(m_prefs, removal.aquariumId);
     QStringList list = current;
     for (const auto& [index, element] : removal.elements)
         list.insert(std::min(index, list.size()), element);

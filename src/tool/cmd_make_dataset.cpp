@@ -127,15 +127,15 @@ Value recordFor(const AquariumPlan& plan, const QByteArray& picture)
     Value record;
     record.set(AquariumRecord::kId, Value::fromText(AquariumRecord::newAquariumId()));
     record.set(AquariumRecord::kName, Value::fromText(AquariumRecord::storedName(plan.name)));
-    record.set(AquariumRecord::kBreite, Value::fromDouble(plan.breite));
-    record.set(AquariumRecord::kHoehe, Value::fromDouble(plan.hoehe));
-    record.set(AquariumRecord::kTiefe, Value::fromDouble(plan.tiefe));
-    record.set(AquariumRecord::kGlasstaerke, Value::fromDouble(plan.glasstaerke));
-    record.set(AquariumRecord::kWasserkante, Value::fromDouble(plan.wasserkante));
+    record.set(AquariumRecord::kWidth, Value::fromDouble(plan.breite));
+    record.set(AquariumRecord::kHeight, Value::fromDouble(plan.hoehe));
+    record.set(AquariumRecord::kDepth, Value::fromDouble(plan.tiefe));
+    record.set(AquariumRecord::kGlassThickness, Value::fromDouble(plan.glasstaerke));
+    record.set(AquariumRecord::kWaterlineGap, Value::fromDouble(plan.wasserkante));
     record.set(AquariumRecord::kHardscape, Value::fromDouble(plan.hardscape));
     const double net = NetVolume::netVolume(NetVolume::Measures {
         plan.breite, plan.hoehe, plan.tiefe, plan.glasstaerke, plan.wasserkante, plan.hardscape });
-    record.set(AquariumRecord::kNettovolumen, Value::fromDouble(net));
+    record.set(AquariumRecord::kNetVolume, Value::fromDouble(net));
     record.set(AquariumRecord::kImageBytes, picture.isEmpty() ? Value::null() : Value::fromBytes(picture));
     record.set(AquariumRecord::kFreshwater, Value::fromBool(plan.freshwater));
     return record;
@@ -221,7 +221,7 @@ int runMakeDataset(const QStringList& args)
         const QString id = record.find(AquariumRecord::kId)->toText();
         const QString storedName = record.find(AquariumRecord::kName)->toText();
         // Every preference write here is waited for by the flush at the end.
-        (void)prefs.writeBool(prefkeys::suesswasserKey(storedName), aquarium.freshwater);
+        (void)prefs.writeBool(prefkeys::aquariumFreshwaterKey(storedName), aquarium.freshwater);
         (void)prefs.writeStringList(MeasurementEntry::historyKey(id), historyFor(aquarium, plan.savesPerAquarium, rng));
         // The first aquarium's fertiliser capsules were given ten weeks ago: the reminder shows.
         if (index == 0)
@@ -232,12 +232,12 @@ int runMakeDataset(const QStringList& args)
     // Waited for by the flush below.
     (void)prefs.writeBool(prefkeys::kSeenOnboarding, true);
     (void)prefs.writeString(prefkeys::kVersion, QStringLiteral("1.0.1"));
-    (void)prefs.writeString(prefkeys::kFotometertyp, QStringLiteral("R513"));
-    (void)prefs.writeString(prefkeys::kFotometerserie, QStringLiteral("4711"));
-    (void)prefs.writeString(prefkeys::kFotometer, QStringLiteral("112"));
+    (void)prefs.writeString(prefkeys::kPhotometerType, QStringLiteral("R513"));
+    (void)prefs.writeString(prefkeys::kPhotometerSerial, QStringLiteral("4711"));
+    (void)prefs.writeString(prefkeys::kPhotometerId, QStringLiteral("112"));
     (void)prefs.writeString(prefkeys::kFaktorF, QStringLiteral("0.80"));
     (void)prefs.writeString(prefkeys::kFaktorK, QStringLiteral("0.81"));
-    (void)prefs.writeString(prefkeys::serieKey(QStringLiteral("Nitrat")), QStringLiteral("18"));
+    (void)prefs.writeString(prefkeys::seriesKey(QStringLiteral("Nitrat")), QStringLiteral("18"));
 
     const Status written = prefs.flush();
     if (!written) {

@@ -71,7 +71,7 @@ void HomeScreen::loadPreferences()
 {
     m_prefs = &m_context.prefs;
     whenFinished(m_prefs->load(), this, [this](Status) {
-        const std::optional<bool> useFotometer = prefkeys::useFotometer(*m_prefs);
+        const std::optional<bool> useFotometer = prefkeys::usePhotometer(*m_prefs);
         const QString text = useFotometer ? (*useFotometer ? QStringLiteral("true") : QStringLiteral("false"))
                                           : QStringLiteral("null");
         qDebug().noquote() << QStringLiteral("⚡ gespeicherter Wert useFotometer = ") + text;

@@ -57,7 +57,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
 
 void MainWindow::restoreStoredGeometry()
 {
-    const std::optional<QString> stored = m_context.prefs.readString(prefkeys::kFensterGeometrie);
+    const std::optional<QString> stored = m_context.prefs.readString(prefkeys::kWindowGeometry);
     if (!stored || stored->isEmpty()) {
         return;
     }
@@ -77,7 +77,7 @@ void MainWindow::restoreStoredGeometry()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Not waited for here: the store waits for every write before the program ends, and logs a failure.
-    (void)m_context.prefs.writeString(prefkeys::kFensterGeometrie, QString::fromLatin1(saveGeometry().toBase64()));
+    (void)m_context.prefs.writeString(prefkeys::kWindowGeometry, QString::fromLatin1(saveGeometry().toBase64()));
     QWidget::closeEvent(event);
 }
 

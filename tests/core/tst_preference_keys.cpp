@@ -45,28 +45,28 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         QTest::newRow("seenOnboarding") << keys::kSeenOnboarding << QStringLiteral("seenOnboarding");
-        QTest::newRow("useFotometer") << keys::kUseFotometer << QStringLiteral("useFotometer");
+        QTest::newRow("useFotometer") << keys::kUsePhotometer << QStringLiteral("useFotometer");
         QTest::newRow("suesswasser") << keys::kFreshwaterKey << QStringLiteral("suesswasser");
-        QTest::newRow("fotometertyp") << keys::kFotometertyp << QStringLiteral("fotometertyp");
-        QTest::newRow("fotometerserie") << keys::kFotometerserie << QStringLiteral("fotometerserie");
-        QTest::newRow("fotometer") << keys::kFotometer << QStringLiteral("fotometer");
+        QTest::newRow("fotometertyp") << keys::kPhotometerType << QStringLiteral("fotometertyp");
+        QTest::newRow("fotometerserie") << keys::kPhotometerSerial << QStringLiteral("fotometerserie");
+        QTest::newRow("fotometer") << keys::kPhotometerId << QStringLiteral("fotometer");
         QTest::newRow("faktor_F") << keys::kFaktorF << QStringLiteral("faktor_F");
         QTest::newRow("faktor_K") << keys::kFaktorK << QStringLiteral("faktor_K");
-        QTest::newRow("letzterKommentar") << keys::kLetzterKommentar << QStringLiteral("letzterKommentar");
+        QTest::newRow("letzterKommentar") << keys::kLastComment << QStringLiteral("letzterKommentar");
         QTest::newRow("Version") << keys::kVersion << QStringLiteral("Version");
-        QTest::newRow("serie") << keys::serieKey(QStringLiteral("Nitrat")) << QStringLiteral("serie_Nitrat");
+        QTest::newRow("serie") << keys::seriesKey(QStringLiteral("Nitrat")) << QStringLiteral("serie_Nitrat");
         QTest::newRow("faktor") << keys::faktorKey(QStringLiteral("Kalium_M")) << QStringLiteral("Kalium_M_faktor");
         QTest::newRow("messwert") << keys::readingKey(QStringLiteral("pH_7_96_M"))
                                   << QStringLiteral("pH_7_96_M_messwert");
-        QTest::newRow("messungen") << keys::messungenKey(QStringLiteral("3f2a")) << QStringLiteral("messungen_3f2a");
+        QTest::newRow("messungen") << keys::historyListKey(QStringLiteral("3f2a")) << QStringLiteral("messungen_3f2a");
         QTest::newRow("duengekapseln") << keys::duengekapselnDatumKey(QStringLiteral("3f2a"))
                                        << QStringLiteral("duengekapseln_datum_3f2a");
-        QTest::newRow("suesswasser of a name")
-            << keys::suesswasserKey(QStringLiteral("  Mein Becken ")) << QStringLiteral("Mein_Becken_suesswasser");
-        QTest::newRow("suesswasser keeps inner blanks apart")
-            << keys::suesswasserKey(QStringLiteral("Mein  Becken")) << QStringLiteral("Mein__Becken_suesswasser");
+        QTest::newRow("suesswasser of a name") << keys::aquariumFreshwaterKey(QStringLiteral("  Mein Becken "))
+                                               << QStringLiteral("Mein_Becken_suesswasser");
+        QTest::newRow("suesswasser keeps inner blanks apart") << keys::aquariumFreshwaterKey(
+            QStringLiteral("Mein  Becken")) << QStringLiteral("Mein__Becken_suesswasser");
         QTest::newRow("suesswasser of a stored name")
-            << keys::suesswasserKey(QStringLiteral("Mein_Becken")) << QStringLiteral("Mein_Becken_suesswasser");
+            << keys::aquariumFreshwaterKey(QStringLiteral("Mein_Becken")) << QStringLiteral("Mein_Becken_suesswasser");
     }
 
     void keysAreSpelledAsStored()
@@ -84,13 +84,13 @@ private slots:
 
         const QString nitrat = QStringLiteral("Nitrat");
         const QString id = QStringLiteral("3f2a");
-        QTest::newRow("fotometertyp") << TextReader(keys::fotometertyp) << QStringLiteral("fotometertyp")
+        QTest::newRow("fotometertyp") << TextReader(keys::photometerType) << QStringLiteral("fotometertyp")
                                       << QStringLiteral("R513");
-        QTest::newRow("fotometerserie") << TextReader(keys::fotometerserie) << QStringLiteral("fotometerserie")
+        QTest::newRow("fotometerserie") << TextReader(keys::photometerSerial) << QStringLiteral("fotometerserie")
                                         << QStringLiteral("0000");
-        QTest::newRow("fotometer") << TextReader(keys::fotometer) << QStringLiteral("fotometer")
+        QTest::newRow("fotometer") << TextReader(keys::photometerId) << QStringLiteral("fotometer")
                                    << QStringLiteral("112");
-        QTest::newRow("serie") << TextReader([nitrat](const PreferenceReader& p) { return keys::serie(p, nitrat); })
+        QTest::newRow("serie") << TextReader([nitrat](const PreferenceReader& p) { return keys::series(p, nitrat); })
                                << QStringLiteral("serie_Nitrat") << QStringLiteral("19");
         QTest::newRow("faktor") << TextReader([nitrat](const PreferenceReader& p) { return keys::faktor(p, nitrat); })
                                 << QStringLiteral("Nitrat_faktor") << QStringLiteral("1");
@@ -98,7 +98,7 @@ private slots:
             [nitrat](const PreferenceReader& p) { return keys::messwert(p, nitrat); })
                                   << QStringLiteral("Nitrat_messwert") << QString();
         QTest::newRow("letzterKommentar")
-            << TextReader(keys::letzterKommentar) << QStringLiteral("letzterKommentar") << QString();
+            << TextReader(keys::lastComment) << QStringLiteral("letzterKommentar") << QString();
         QTest::newRow("faktor_F shown") << TextReader([](const PreferenceReader& p) {
             return keys::shownFactor(p, keys::kFaktorF);
         }) << QStringLiteral("faktor_F") << QStringLiteral("0.80");
@@ -133,10 +133,10 @@ private slots:
     {
         MapReader prefs;
         QCOMPARE(keys::seenOnboarding(prefs), false);
-        QCOMPARE(keys::suesswasser(prefs), true);
-        QCOMPARE(keys::useFotometer(prefs), std::nullopt);
+        QCOMPARE(keys::freshwaterMode(prefs), true);
+        QCOMPARE(keys::usePhotometer(prefs), std::nullopt);
         QCOMPARE(keys::version(prefs), std::nullopt);
-        QCOMPARE(keys::messungen(prefs, QStringLiteral("3f2a")), QStringList());
+        QCOMPARE(keys::historyList(prefs, QStringLiteral("3f2a")), QStringList());
 
         prefs.values.insert(QStringLiteral("seenOnboarding"), QStringLiteral("true")); // wrong kind
         prefs.values.insert(QStringLiteral("suesswasser"), false);
@@ -146,11 +146,11 @@ private slots:
         prefs.values.insert(QStringLiteral("messungen_3f2a"), history);
         prefs.values.insert(QStringLiteral("messungen_other"), QStringLiteral("not a list"));
         QCOMPARE(keys::seenOnboarding(prefs), false);
-        QCOMPARE(keys::suesswasser(prefs), false);
-        QCOMPARE(keys::useFotometer(prefs), std::optional<bool>(false));
+        QCOMPARE(keys::freshwaterMode(prefs), false);
+        QCOMPARE(keys::usePhotometer(prefs), std::optional<bool>(false));
         QCOMPARE(keys::version(prefs), std::optional<QString>(QStringLiteral("1.0.1")));
-        QCOMPARE(keys::messungen(prefs, QStringLiteral("3f2a")), history);
-        QCOMPARE(keys::messungen(prefs, QStringLiteral("other")), QStringList());
+        QCOMPARE(keys::historyList(prefs, QStringLiteral("3f2a")), history);
+        QCOMPARE(keys::historyList(prefs, QStringLiteral("other")), QStringList());
         prefs.values.insert(QStringLiteral("seenOnboarding"), true);
         QCOMPARE(keys::seenOnboarding(prefs), true);
     }
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(keys::calculationFactor(prefs, keys::kFaktorF), 0.80);
     }
 
-    void normalizedFotometer_data()
+    void normalizedPhotometerId_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
@@ -209,11 +209,11 @@ private slots:
         QTest::newRow("other script's digits") << QStringLiteral("١٢") << QStringLiteral("١٢");
     }
 
-    void normalizedFotometer()
+    void normalizedPhotometerId()
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QCOMPARE(keys::normalizedFotometer(typed), stored);
+        QCOMPARE(keys::normalizedPhotometerId(typed), stored);
     }
 
     void normalizedFactor_data()

@@ -96,7 +96,7 @@ private slots:
         QVERIFY(saved.record.ok());
         QVERIFY(test::waitForStatus(saved.details).ok());
         QCOMPARE(this->names(), names);
-        QCOMPARE(m_prefs->readBool(prefkeys::suesswasserKey("Neu")), std::optional<bool>(false));
+        QCOMPARE(m_prefs->readBool(prefkeys::aquariumFreshwaterKey("Neu")), std::optional<bool>(false));
         QCOMPARE(prefkeys::duengekapselnDatum(*m_prefs, id), dateAfter);
     }
 

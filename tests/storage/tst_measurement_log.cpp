@@ -31,14 +31,14 @@ class TestMeasurementLog : public QObject {
     std::unique_ptr<PreferenceStore> m_prefs;
 
     QString prefsPath() const { return m_dir->filePath(QStringLiteral("preferences.json")); }
-    QStringList stored() const { return prefkeys::messungen(*m_prefs, kId); }
+    QStringList stored() const { return prefkeys::historyList(*m_prefs, kId); }
     // What a restart would find.
     QStringList onDisk()
     {
         // Faults gone, whatever the store still holds for the file gets there.
         (void)m_prefs->flush();
         PreferenceStore reread(prefsPath());
-        return prefkeys::messungen(reread, kId);
+        return prefkeys::historyList(reread, kId);
     }
 
 private slots:
@@ -46,7 +46,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_prefs = std::make_unique<PreferenceStore>(prefsPath());
-        QVERIFY(test::waitForStatus(m_prefs->writeStringList(prefkeys::messungenKey(kId), { kFirst, kSecond })).ok());
+        QVERIFY(test::waitForStatus(m_prefs->writeStringList(prefkeys::historyListKey(kId), { kFirst, kSecond })).ok());
     }
     void cleanup()
     {

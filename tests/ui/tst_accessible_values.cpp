@@ -119,7 +119,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, name);
         QFETCH(QString, shown);
-        QVERIFY(m_ctx->prefs().writeString(prefkeys::kFotometer, QStringLiteral("999")).result().ok());
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kPhotometerId, QStringLiteral("999")).result().ok());
         MeasurementPage* page = openEntryPage(freshwater);
         QLabel* cell = page->resultCell(key);
         QVERIFY(cell);

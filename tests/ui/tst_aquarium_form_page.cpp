@@ -49,9 +49,9 @@ Value storedRecord(const QString& id, const QString& name)
     Value record = Value::fromMap({});
     record.set(AquariumRecord::kId, Value::fromText(id));
     record.set(AquariumRecord::kName, Value::fromText(name));
-    record.set(AquariumRecord::kBreite, Value::fromInt(120));
-    record.set(AquariumRecord::kHoehe, Value::fromDouble(50.5));
-    record.set(AquariumRecord::kTiefe, Value::fromDouble(40));
+    record.set(AquariumRecord::kWidth, Value::fromInt(120));
+    record.set(AquariumRecord::kHeight, Value::fromDouble(50.5));
+    record.set(AquariumRecord::kDepth, Value::fromDouble(40));
     return record;
 }
 

@@ -54,9 +54,9 @@ Value record(const QString& name, const QString& id = QString())
     Value r = Value::fromMap({});
     r.set(AquariumRecord::kId, Value::fromText(id.isEmpty() ? AquariumRecord::newAquariumId() : id));
     r.set(AquariumRecord::kName, Value::fromText(name));
-    r.set(AquariumRecord::kBreite, Value::fromDouble(60));
-    r.set(AquariumRecord::kHoehe, Value::fromDouble(30));
-    r.set(AquariumRecord::kTiefe, Value::fromDouble(30));
+    r.set(AquariumRecord::kWidth, Value::fromDouble(60));
+    r.set(AquariumRecord::kHeight, Value::fromDouble(30));
+    r.set(AquariumRecord::kDepth, Value::fromDouble(30));
     r.set(AquariumRecord::kFreshwater, Value::fromBool(true));
     return r;
 }
@@ -537,9 +537,9 @@ private slots:
         Value stored = Value::fromMap({});
         stored.set(AquariumRecord::kId, Value::fromText(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")));
         stored.set(AquariumRecord::kName, Value::fromText(QStringLiteral("Becken")));
-        stored.set(AquariumRecord::kBreite, Value::fromInt(80));
-        stored.set(AquariumRecord::kHoehe, Value::fromInt(40));
-        stored.set(AquariumRecord::kTiefe, Value::fromInt(35));
+        stored.set(AquariumRecord::kWidth, Value::fromInt(80));
+        stored.set(AquariumRecord::kHeight, Value::fromInt(40));
+        stored.set(AquariumRecord::kDepth, Value::fromInt(35));
         stored.set(AquariumRecord::kImageBytes, Value::fromBytes(fixtureBytes()));
         QVERIFY(store().append(record(QStringLiteral("Erstes"))).ok());
         QVERIFY(store().append(stored).ok());

@@ -45,7 +45,7 @@ private:
 
     void store(const QStringList& list)
     {
-        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::messungenKey(kId), list).result().ok());
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::historyListKey(kId), list).result().ok());
     }
 
     ChartPage* open(const QString& name = "Mein Becken", bool freshwater = true)

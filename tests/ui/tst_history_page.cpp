@@ -84,9 +84,9 @@ private:
     void addAquarium(const Value& record) { QVERIFY(m_ctx->aquarien().append(record).ok()); }
     void store(const QString& id, const QStringList& list)
     {
-        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::messungenKey(id), list).result().ok());
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::historyListKey(id), list).result().ok());
     }
-    QStringList stored(const QString& id) { return prefkeys::messungen(m_ctx->prefs(), id); }
+    QStringList stored(const QString& id) { return prefkeys::historyList(m_ctx->prefs(), id); }
 
     HistoryPage* open()
     {
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(waitWritten(written));
         QCOMPARE(written.takeFirst().constFirst().toBool(), true);
         QCOMPARE(stored(kFresh), QStringList({ list[0], list[2], list[4] }));
-        QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::messungenKey(kFresh)),
+        QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::historyListKey(kFresh)),
             std::optional<QStringList>({ list[0], list[2], list[4] }));
         QVERIFY(!headers(page).contains("02.03.2025\n09:00:00"));
         QCOMPARE(page->model()->columnCount(), 3);
@@ -406,7 +406,7 @@ private slots:
         QVERIFY(waitWritten(written));
         QCOMPARE(written.takeFirst().constFirst().toBool(), true);
         QCOMPARE(stored(kFresh), list);
-        QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::messungenKey(kFresh)), std::optional(list));
+        QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::historyListKey(kFresh)), std::optional(list));
         QCOMPARE(headers(page).at(1), QString("02.03.2025\n09:00:00"));
         QCOMPARE(cell(page, 1, 1), QString("2.50"));
     }

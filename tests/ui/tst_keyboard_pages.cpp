@@ -53,9 +53,9 @@ Value aquarium(const QString& id, const QString& name, bool suesswasser)
     Value record = Value::fromMap({});
     record.set(AquariumRecord::kId, Value::fromText(id));
     record.set(AquariumRecord::kName, Value::fromText(name));
-    record.set(AquariumRecord::kBreite, Value::fromDouble(60));
-    record.set(AquariumRecord::kHoehe, Value::fromDouble(30));
-    record.set(AquariumRecord::kTiefe, Value::fromDouble(30));
+    record.set(AquariumRecord::kWidth, Value::fromDouble(60));
+    record.set(AquariumRecord::kHeight, Value::fromDouble(30));
+    record.set(AquariumRecord::kDepth, Value::fromDouble(30));
     record.set(AquariumRecord::kFreshwater, Value::fromBool(suesswasser));
     return record;
 }

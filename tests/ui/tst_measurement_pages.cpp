@@ -116,12 +116,12 @@ private slots:
 
     void commentStartsWithTheRestoredText()
     {
-        QVERIFY(m_ctx->prefs().writeString(prefkeys::kLetzterKommentar, "aus der Sicherung").result().ok());
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kLastComment, "aus der Sicherung").result().ok());
         MeasurementPage* page = open(true);
         QCOMPARE(page->commentField()->text(), QStringLiteral("aus der Sicherung"));
         close();
         // The page reads that key but never writes it.
-        QCOMPARE(stored(prefkeys::kLetzterKommentar), QStringLiteral("aus der Sicherung"));
+        QCOMPARE(stored(prefkeys::kLastComment), QStringLiteral("aus der Sicherung"));
     }
 
     void inputFilter_data()
@@ -405,7 +405,7 @@ private slots:
         writeTable(*m_ctx, "Nitrat_M", "900 0.01\n");
         writeTable(*m_ctx, "pH_7_96_M", "600 8.2\n");
         if (!fotometer.isEmpty()) {
-            QVERIFY(m_ctx->prefs().writeString(prefkeys::kFotometer, fotometer).result().ok());
+            QVERIFY(m_ctx->prefs().writeString(prefkeys::kPhotometerId, fotometer).result().ok());
         }
         MeasurementPage* page = open(freshwater);
         if (key.startsWith("Mangan")) {
@@ -495,7 +495,7 @@ private slots:
     // water type its own, and wins over the restored start text. Nothing of it is stored.
     void commentSurvivesATabSwitch()
     {
-        QVERIFY(m_ctx->prefs().writeString(prefkeys::kLetzterKommentar, "aus der Sicherung").result().ok());
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kLastComment, "aus der Sicherung").result().ok());
         HomeScreen home(m_ctx->context());
         home.resize(700, 800);
         home.show();
@@ -522,7 +522,7 @@ private slots:
         sea = qobject_cast<SeawaterPage*>(home.currentPage());
         QVERIFY(sea);
         QCOMPARE(sea->commentField()->text(), QStringLiteral("Riff"));
-        QCOMPARE(stored(prefkeys::kLetzterKommentar), QStringLiteral("aus der Sicherung"));
+        QCOMPARE(stored(prefkeys::kLastComment), QStringLiteral("aus der Sicherung"));
 
         // What an import or a reset does: the kept comments go, the restored text shows again.
         m_ctx->context().drafts = {};
@@ -550,11 +550,11 @@ private slots:
     {
         writeTable(*m_ctx, "Nitrat_M", "500 1.5\n");
         MeasurementPage* page = open(false);
-        QVERIFY(m_ctx->prefs().writeString(prefkeys::kFotometer, "77").result().ok()); // no such tables
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kPhotometerId, "77").result().ok()); // no such tables
         QTest::keyClicks(page->readingField("Phosphat_M"), "12");
         QCOMPARE(page->resultCell("Phosphat_M")->text(), QStringLiteral("Fotometer-\nkennung falsch!"));
         QCOMPARE(stored("Phosphat_M_messwert"), QStringLiteral("<none>"));
-        QVERIFY(m_ctx->prefs().writeString(prefkeys::kFotometer, "112").result().ok());
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kPhotometerId, "112").result().ok());
         QTest::keyClicks(page->readingField("Nitrat_M"), "500");
         QCOMPARE(stored("Nitrat_M_messwert"), QStringLiteral("500"));
         close();

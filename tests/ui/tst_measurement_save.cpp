@@ -113,7 +113,7 @@ private:
         return notice ? notice->text() : QString();
     }
 
-    QStringList history(const QString& id) { return prefkeys::messungen(m_ctx->prefs(), id); }
+    QStringList history(const QString& id) { return prefkeys::historyList(m_ctx->prefs(), id); }
 
 private slots:
     void init()
@@ -176,7 +176,7 @@ private slots:
         QTest::keyClicks(page->readingField("KH"), "7");
         QVERIFY(!save(page, choose, confirm));
         QCOMPARE(noticeText(page), notice);
-        QVERIFY(!m_ctx->prefs().contains(prefkeys::messungenKey(kFreshA)));
+        QVERIFY(!m_ctx->prefs().contains(prefkeys::historyListKey(kFreshA)));
         QCOMPARE(page->readingField("KH")->text(), QStringLiteral("7"));
     }
 
@@ -214,7 +214,7 @@ private slots:
         QTest::keyClicks(page->readingField("KH"), "8");
         page->factorField("KH")->selectAll();
         QTest::keyClicks(page->factorField("KH"), "2");
-        QVERIFY(m_ctx->prefs().writeString(prefkeys::kFotometer, "999").result().ok());
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kPhotometerId, "999").result().ok());
         QTest::keyClicks(page->readingField("Nitrit_M"), "40");
         QTest::keyClicks(page->commentField(), "nach Wasserwechsel, 20%");
         QVERIFY(save(page, 0, "Ja"));

@@ -120,7 +120,7 @@ private slots:
         QVERIFY(m_ctx->aquarien().append(aquarium(kId, "Erstes")).ok());
         QVERIFY(m_ctx->aquarien().append(aquarium("0b7f6a3c-0000-4000-8000-00000000000b", "Zweites")).ok());
         QVERIFY(m_ctx->prefs()
-                    .writeStringList(prefkeys::messungenKey(kId),
+                    .writeStringList(prefkeys::historyListKey(kId),
                         { MeasurementEntry::encode(
                             "01.03.2025-10:00:00", { { "Nitrit", "0.10" }, { "Nitrat", "12.00" } }, {}) })
                     .result()

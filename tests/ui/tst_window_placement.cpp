@@ -81,7 +81,7 @@ private slots:
         TestContext ctx;
         const QRect tooLarge(available.topLeft(), available.size() + QSize(400, 300));
         QVERIFY(ctx.prefs()
-                    .writeString(prefkeys::kFensterGeometrie, QString::fromLatin1(savedGeometryOf(tooLarge).toBase64()))
+                    .writeString(prefkeys::kWindowGeometry, QString::fromLatin1(savedGeometryOf(tooLarge).toBase64()))
                     .result()
                     .ok());
         {
@@ -95,7 +95,7 @@ private slots:
 
         const QRect fitting(available.topLeft() + QPoint(10, 10), QSize(660, 570));
         QVERIFY(ctx.prefs()
-                    .writeString(prefkeys::kFensterGeometrie, QString::fromLatin1(savedGeometryOf(fitting).toBase64()))
+                    .writeString(prefkeys::kWindowGeometry, QString::fromLatin1(savedGeometryOf(fitting).toBase64()))
                     .result()
                     .ok());
         MainWindow window(ctx.context());
@@ -109,7 +109,7 @@ private slots:
 
         window.resize(700, 580);
         window.close();
-        const std::optional<QString> stored = ctx.reopenPrefs()->readString(prefkeys::kFensterGeometrie);
+        const std::optional<QString> stored = ctx.reopenPrefs()->readString(prefkeys::kWindowGeometry);
         QVERIFY(stored);
         QWidget probe;
         QVERIFY(probe.restoreGeometry(QByteArray::fromBase64(stored->toLatin1())));

@@ -200,8 +200,8 @@ AquariumFormPage::AquariumFormPage(
     if (const Value* name = fieldOf(m_existing, AquariumRecord::kName)) {
         m_nameController->setText(AquariumRecord::shownName(name->toText()));
     }
-    const QList<QLatin1String> fields = { AquariumRecord::kBreite, AquariumRecord::kHoehe, AquariumRecord::kTiefe,
-        AquariumRecord::kGlasstaerke, AquariumRecord::kWasserkante, AquariumRecord::kHardscape };
+    const QList<QLatin1String> fields = { AquariumRecord::kWidth, AquariumRecord::kHeight, AquariumRecord::kDepth,
+        AquariumRecord::kGlassThickness, AquariumRecord::kWaterlineGap, AquariumRecord::kHardscape };
     for (int i = 0; i < fields.size(); ++i) {
         if (const Value* number = fieldOf(m_existing, fields[i]); number && number->isNumber()) {
             m_measures[i]->setText(measureText(number->toDouble()));
@@ -321,13 +321,13 @@ Value AquariumFormPage::buildRecord(const QString& name, double breite, double h
     Value record = Value::fromMap({});
     record.set(AquariumRecord::kId, existingId ? *existingId : Value::fromText(AquariumRecord::newAquariumId()));
     record.set(AquariumRecord::kName, Value::fromText(name));
-    record.set(AquariumRecord::kBreite, Value::fromDouble(breite));
-    record.set(AquariumRecord::kHoehe, Value::fromDouble(hoehe));
-    record.set(AquariumRecord::kTiefe, Value::fromDouble(tiefe));
-    record.set(AquariumRecord::kGlasstaerke, Value::fromDouble(optional(3)));
-    record.set(AquariumRecord::kWasserkante, Value::fromDouble(optional(4)));
+    record.set(AquariumRecord::kWidth, Value::fromDouble(breite));
+    record.set(AquariumRecord::kHeight, Value::fromDouble(hoehe));
+    record.set(AquariumRecord::kDepth, Value::fromDouble(tiefe));
+    record.set(AquariumRecord::kGlassThickness, Value::fromDouble(optional(3)));
+    record.set(AquariumRecord::kWaterlineGap, Value::fromDouble(optional(4)));
     record.set(AquariumRecord::kHardscape, Value::fromDouble(optional(5)));
-    record.set(AquariumRecord::kNettovolumen, Value::fromDouble(m_netVolume));
+    record.set(AquariumRecord::kNetVolume, Value::fromDouble(m_netVolume));
     record.set(
         AquariumRecord::kImageBytes, m_pictureBytes.isEmpty() ? Value::null() : Value::fromBytes(m_pictureBytes));
     record.set(AquariumRecord::kFreshwater, Value::fromBool(m_suesswasser));

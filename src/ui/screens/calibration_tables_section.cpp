@@ -107,7 +107,7 @@ QString CalibrationTablesSection::tablesDir() const
 
 TableLocation CalibrationTablesSection::locationOf(const QString& key) const
 {
-    return { prefkeys::serie(m_context.prefs, key), prefkeys::fotometer(m_context.prefs), key };
+    return { prefkeys::series(m_context.prefs, key), prefkeys::photometerId(m_context.prefs), key };
 }
 
 std::optional<PageRow> CalibrationTablesSection::selectedRow() const
@@ -161,7 +161,7 @@ void CalibrationTablesSection::refresh()
     }
 
     m_identifier->setText(QStringLiteral("Für die Fotometerkennung %1 und die Serie jedes Tests:")
-                              .arg(prefkeys::fotometer(m_context.prefs)));
+                              .arg(prefkeys::photometerId(m_context.prefs)));
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         delete item->widget();
         delete item;

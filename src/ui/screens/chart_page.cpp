@@ -111,7 +111,7 @@ void ChartPage::loadHistory()
         whenFinished(m_context.prefs.load(), this, [this](const Status&) { loadHistory(); });
         return;
     }
-    m_history = MeasurementEntry::decodeList(prefkeys::messungen(m_context.prefs, m_aquariumId));
+    m_history = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, m_aquariumId));
     const ChartData::Available available = ChartData::testsWithValues(m_history, water());
     if (available.anyValue)
         qDebug().noquote() << ChartData::historyDump(m_history);

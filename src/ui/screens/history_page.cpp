@@ -224,7 +224,7 @@ void HistoryPage::loadHistory()
         whenFinished(m_context.prefs.load(), this, [this](const Status&) { loadHistory(); });
         return;
     }
-    m_history = MeasurementEntry::decodeList(prefkeys::messungen(m_context.prefs, *m_selectedId));
+    m_history = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, *m_selectedId));
     showHistory();
 }
 

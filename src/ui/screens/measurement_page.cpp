@@ -463,7 +463,7 @@ void MeasurementPage::loadSavedInputs()
     m_listening = true;
     // A comment typed earlier in this run outlives the page, which switching tabs discards.
     const QString& draft = commentDraft();
-    m_comment->setText(draft.isEmpty() ? prefkeys::letzterKommentar(m_prefs) : draft);
+    m_comment->setText(draft.isEmpty() ? prefkeys::lastComment(m_prefs) : draft);
 
     for (const TestDescriptor& test : std::as_const(m_tests)) {
         recalculate(test.key);

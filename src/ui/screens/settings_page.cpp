@@ -66,7 +66,7 @@ QPushButton* colouredButton(const QString& text, const QString& icon, const QCol
 
 QString seriesLabelKey(const QString& key)
 {
-    return prefkeys::serieKey(key);
+    return prefkeys::seriesKey(key);
 }
 
 } // namespace
@@ -98,16 +98,16 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     column->addLayout(modeRow);
     column->addSpacing(12);
 
-    column->addWidget(makeInputRow(QStringLiteral("Fotometer Typ:"), prefkeys::kFotometertyp,
+    column->addWidget(makeInputRow(QStringLiteral("Fotometer Typ:"), prefkeys::kPhotometerType,
         QStringLiteral("^R\\d{0,3}$"), QStringLiteral("Fotometer Typ"),
         QStringLiteral("Bitte gib den Typ R512 oder R513 ein. Dieser steht auf deinem Fotometer."),
         QStringLiteral("z.B. R513")));
-    column->addWidget(makeInputRow(QStringLiteral("Fotometer Seriennummer:"), prefkeys::kFotometerserie,
+    column->addWidget(makeInputRow(QStringLiteral("Fotometer Seriennummer:"), prefkeys::kPhotometerSerial,
         QStringLiteral("^\\d{0,4}$"), QStringLiteral("Seriennummer"),
         QStringLiteral("Gib die Seriennummer deines Fotometers ein (z.B. 3821). Diese findest du "
                        "auf der Unterseite deines Geräts."),
         {}));
-    column->addWidget(makeInputRow(QStringLiteral("Fotometerkennung:"), prefkeys::kFotometer,
+    column->addWidget(makeInputRow(QStringLiteral("Fotometerkennung:"), prefkeys::kPhotometerId,
         QStringLiteral("^\\d{0,3}$"), QStringLiteral("Fotometerkennung"),
         QStringLiteral("Deine dreistellige Fotometerkennung findest du auf den Tabellen, die mit "
                        "dem Fotometer geliefert wurden."),
@@ -241,7 +241,7 @@ QWidget* SettingsPage::makeInputRow(const QString& label, const QString& key, co
         edited.field->clear();
         storeField(edited, QString());
     });
-    if (key == prefkeys::kFotometertyp)
+    if (key == prefkeys::kPhotometerType)
         connect(input.field, &QLineEdit::returnPressed, this, &SettingsPage::checkFotometertyp);
     m_rows.append(input);
     return row;
@@ -250,13 +250,13 @@ QWidget* SettingsPage::makeInputRow(const QString& label, const QString& key, co
 void SettingsPage::storeField(const InputRow& row, const QString& text)
 {
     QString stored = text;
-    if (row.key == prefkeys::kFotometer)
-        stored = prefkeys::normalizedFotometer(text);
+    if (row.key == prefkeys::kPhotometerId)
+        stored = prefkeys::normalizedPhotometerId(text);
     else if (row.key == prefkeys::kFaktorF || row.key == prefkeys::kFaktorK)
         stored = prefkeys::normalizedFactor(text);
     (void)m_context.prefs.writeString(row.key, stored); // not waited for: see the switch above
     // The identifier names the tables in force; memory holds the new value already.
-    if (row.key == prefkeys::kFotometer && m_tables)
+    if (row.key == prefkeys::kPhotometerId && m_tables)
         m_tables->refresh();
 }
 
@@ -275,15 +275,15 @@ void SettingsPage::checkFotometertyp()
 void SettingsPage::loadValues()
 {
     const PreferenceStore& prefs = m_context.prefs;
-    m_freshwater = prefkeys::suesswasser(prefs);
+    m_freshwater = prefkeys::freshwaterMode(prefs);
     for (WaterType water : { WaterType::Freshwater, WaterType::Seawater }) {
         for (const PageRow& row : WaterTestCatalogue::pageRows(CataloguePage::Settings, water))
-            m_series[row.key] = prefkeys::serie(prefs, row.key);
+            m_series[row.key] = prefkeys::series(prefs, row.key);
     }
     const QHash<QString, QString> texts {
-        { prefkeys::kFotometerserie, prefkeys::fotometerserie(prefs) },
-        { prefkeys::kFotometer, prefkeys::fotometer(prefs) },
-        { prefkeys::kFotometertyp, prefkeys::fotometertyp(prefs) },
+        { prefkeys::kPhotometerSerial, prefkeys::photometerSerial(prefs) },
+        { prefkeys::kPhotometerId, prefkeys::photometerId(prefs) },
+        { prefkeys::kPhotometerType, prefkeys::photometerType(prefs) },
         { prefkeys::kFaktorF, prefkeys::shownFactor(prefs, prefkeys::kFaktorF) },
         { prefkeys::kFaktorK, prefkeys::shownFactor(prefs, prefkeys::kFaktorK) },
     };
@@ -311,7 +311,7 @@ void SettingsPage::setFreshwaterMode(bool freshwater)
         [this, freshwater](const Status& status) {
             if (!status) {
                 // The store would write the value later; the user was told it did not change.
-                if (prefkeys::suesswasser(m_context.prefs) == freshwater)
+                if (prefkeys::freshwaterMode(m_context.prefs) == freshwater)
                     (void)m_context.prefs.writeBool(prefkeys::kFreshwaterKey, m_freshwater); // memory is what counts
                 Notice::show(this, QStringLiteral("Fehler: ") + status.error());
                 showMode();
