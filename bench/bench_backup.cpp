@@ -46,7 +46,7 @@ struct Setup {
         aquarien = AquariumStore::open(data.documentsDir(), QStringLiteral("aquarien")).value();
         // The first snapshot reads the pictures from the file; the program's would too, once.
         const BackupDocument document = BackupExport::snapshot(*prefs, *aquarien, {}).value();
-        for (const BackupBox& box : document.boxes) {
+        for (const BackupStore& box : document.boxes) {
             for (const BackupEntry& entry : box.entries) {
                 if (const Value* picture = entry.value.find(AquariumRecord::kImageBytes); picture && picture->isBytes())
                     pictures.append(picture->toBytes());

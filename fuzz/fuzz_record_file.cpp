@@ -8,8 +8,8 @@
 
 #include "storage/aquarium_store.h"
 #include "storage/depot_codec.h"
-#include "storage/depot_file.h"
-#include "storage/depot_scanner.h"
+#include "storage/record_file.h"
+#include "storage/record_scanner.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,8 +88,8 @@ QByteArray encode(const Entries& entries)
 Entries decode(const QString& path)
 {
     Entries entries;
-    qm::DepotFile file;
-    QM_FUZZ_CHECK(file.open(path, qm::DepotFile::Mode::Read));
+    qm::RecordFile file;
+    QM_FUZZ_CHECK(file.open(path, qm::RecordFile::Mode::Read));
     const auto scan = qm::scanFrames(file, std::numeric_limits<qint64>::max(), [&entries](qm::ScannedFrame&& frame) {
         QM_FUZZ_CHECK(!frame.isDelete && frame.value);
         entries.append({ frame.key, *frame.value });
@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         // Every frame decoded while scanning, however large, as the store reads a value later.
-        qm::DepotFile file;
-        QM_FUZZ_CHECK(file.open(w.depotPath, qm::DepotFile::Mode::Read));
+        qm::RecordFile file;
+        QM_FUZZ_CHECK(file.open(w.depotPath, qm::RecordFile::Mode::Read));
         const auto scan = qm::scanFrames(file, std::numeric_limits<qint64>::max(),
             [](qm::ScannedFrame&& frame) { QM_FUZZ_CHECK(frame.isDelete || frame.value); });
         QM_FUZZ_CHECK(scan);

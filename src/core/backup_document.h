@@ -25,10 +25,10 @@ struct BackupEntry {
     friend bool operator==(const BackupEntry&, const BackupEntry&) = default;
 };
 
-struct BackupBox {
+struct BackupStore {
     QString name;
     QList<BackupEntry> entries;
-    friend bool operator==(const BackupBox&, const BackupBox&) = default;
+    friend bool operator==(const BackupStore&, const BackupStore&) = default;
 };
 
 // One of the user's own calibration tables: where it lies below the tables folder
@@ -41,7 +41,7 @@ struct BackupTable {
 
 struct BackupDocument {
     QList<BackupPreference> preferences;
-    QList<BackupBox> boxes;
+    QList<BackupStore> boxes;
     // After the boxes, in path order; a file without them is the plain two-section backup.
     QList<BackupTable> tables;
     friend bool operator==(const BackupDocument&, const BackupDocument&) = default;

@@ -123,7 +123,7 @@ public:
                 document.preferences.append(std::move(*pref));
         }
         for (auto& box : m_boxes) {
-            BackupBox out { box.name, {} };
+            BackupStore out { box.name, {} };
             for (auto& entry : box.entries) {
                 if (entry)
                     out.entries.append(std::move(*entry));

@@ -339,7 +339,7 @@ qsizetype estimatedSize(const BackupDocument& document)
             size += text->size();
         }
     }
-    for (const BackupBox& box : document.boxes) {
+    for (const BackupStore& box : document.boxes) {
         for (const BackupEntry& entry : box.entries) {
             size += 512;
             if (const Value* picture = entry.value.find(AquariumRecord::kImageBytes); picture && picture->isBytes())
@@ -398,7 +398,7 @@ Status BackupWriter::write(const BackupDocument& document, const Sink& sink)
         out.append("  <DepotBoxes/>\n");
     } else {
         out.append("  <DepotBoxes>\n");
-        for (const BackupBox& box : document.boxes) {
+        for (const BackupStore& box : document.boxes) {
             appendIndent(out, 2);
             out.append("<Box");
             appendAttribute(out, kName, box.name);

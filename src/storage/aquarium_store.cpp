@@ -1,12 +1,12 @@
 #include "storage/aquarium_store.h"
 
 #include "storage/depot_codec.h"
-#include "storage/depot_file.h"
-#include "storage/depot_index.h"
-#include "storage/depot_scanner.h"
 #include "storage/file_calls.h"
 #include "storage/file_lock.h"
 #include "storage/frame_cursor.h"
+#include "storage/record_file.h"
+#include "storage/record_index.h"
+#include "storage/record_scanner.h"
 
 #include <QDebug>
 #include <QDir>
@@ -83,7 +83,7 @@ Status checkStoreName(const QString& name)
 // Collects the frames of one write call in one buffer while applying them to the index.
 class WriteBatch {
 public:
-    WriteBatch(DepotIndex& index, qint64 fileEnd)
+    WriteBatch(RecordIndex& index, qint64 fileEnd)
         : m_index(index)
         , m_fileEnd(fileEnd)
     {
@@ -96,7 +96,7 @@ public:
         if (Status s = depot::appendFrame(m_frames, key, &value); !s)
             return s;
         const qint64 length = m_frames.size() - at;
-        m_index.set(DepotEntry { key, m_fileEnd + at, length, keptInMemory(value, length), std::nullopt });
+        m_index.set(RecordEntry { key, m_fileEnd + at, length, keptInMemory(value, length), std::nullopt });
         return Status::success();
     }
 
@@ -113,7 +113,7 @@ public:
     const QByteArray& frames() const { return m_frames; }
 
 private:
-    DepotIndex& m_index;
+    RecordIndex& m_index;
     qint64 m_fileEnd;
     QByteArray m_frames;
 };
@@ -134,23 +134,23 @@ public:
     QString lockPath;
     QString compactPath;
     FileLock lock;
-    DepotFile file;
+    RecordFile file;
     qint64 fileEnd = 0;
     bool folderSyncPending = false; // the file was created and its name is not yet on disk
     // Set when a failed write could not be taken back out of the file: after a restart the file
     // may show it although memory does not, so this run writes nothing more.
     QString writesRefused;
-    DepotIndex index;
+    RecordIndex index;
     OpenReport report;
 
     Status open();
-    Value valueOf(const DepotEntry& entry) const;
-    Value summaryOf(const DepotEntry& entry) const;
+    Value valueOf(const RecordEntry& entry) const;
+    Value summaryOf(const RecordEntry& entry) const;
     Status write(const std::function<Status(WriteBatch&)>& change);
     Status compact();
     Status rewrite(const QList<Value>& values);
     Status clear();
-    std::optional<Value> decode(const DepotEntry& entry, bool leaveOutLargeBytes = false) const;
+    std::optional<Value> decode(const RecordEntry& entry, bool leaveOutLargeBytes = false) const;
 
 private:
     Status prepareFiles();
@@ -159,7 +159,7 @@ private:
     Status appendToFile(const QByteArray& frames);
     bool compactionDue() const;
     // Moves the finished .depotc (open in `out`) over .depot and keeps its handle.
-    Status installCompactFile(DepotFile& out, bool* committed);
+    Status installCompactFile(RecordFile& out, bool* committed);
     Status closedError() const
     {
         return Status::failure(QStringLiteral("Der Speicher „%1“ ist nicht mehr geöffnet.").arg(name));
@@ -205,7 +205,7 @@ Status AquariumStore::Impl::open()
     if (Status s = prepareFiles(); !s)
         return s;
     const bool created = !QFileInfo::exists(depotPath);
-    if (Status s = file.open(depotPath, DepotFile::Mode::ReadWrite); !s)
+    if (Status s = file.open(depotPath, RecordFile::Mode::ReadWrite); !s)
         return s;
     // Before anything is written into it, the new file must keep its name through a power cut:
     // its folder is synced before the first write. Not here, where the first start would wait
@@ -216,7 +216,7 @@ Status AquariumStore::Impl::open()
         if (frame.isDelete)
             index.erase(frame.key);
         else
-            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::move(frame.value), std::nullopt });
+            index.set(RecordEntry { frame.key, frame.offset, frame.length, std::move(frame.value), std::nullopt });
     });
     if (!scan)
         return scan.status();
@@ -249,10 +249,10 @@ Status AquariumStore::Impl::keepDamagedTail(const ScanResult& scan)
 {
     // The cut-off bytes are kept beside the store first, so a repair never destroys anything.
     const QString tailPath = freeDamagedPath(depotPath);
-    DepotFile tail;
+    RecordFile tail;
     QByteArray buffer;
     const qint64 tailSize = scan.fileSize - scan.intactEnd;
-    Status s = tail.open(tailPath, DepotFile::Mode::CreateNew);
+    Status s = tail.open(tailPath, RecordFile::Mode::CreateNew);
     if (s)
         s = copyRange(file, scan.intactEnd, tailSize, tail, 0, buffer);
     if (s)
@@ -285,7 +285,7 @@ Status AquariumStore::Impl::refusal() const
             .arg(QDir::toNativeSeparators(depotPath), writesRefused));
 }
 
-std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry, bool leaveOutLargeBytes) const
+std::optional<Value> AquariumStore::Impl::decode(const RecordEntry& entry, bool leaveOutLargeBytes) const
 {
     if (!file.isOpen())
         return std::nullopt;
@@ -313,7 +313,7 @@ std::optional<Value> AquariumStore::Impl::decode(const DepotEntry& entry, bool l
     return value;
 }
 
-Value AquariumStore::Impl::valueOf(const DepotEntry& entry) const
+Value AquariumStore::Impl::valueOf(const RecordEntry& entry) const
 {
     if (entry.value)
         return *entry.value;
@@ -327,7 +327,7 @@ Value AquariumStore::Impl::valueOf(const DepotEntry& entry) const
     return *value;
 }
 
-Value AquariumStore::Impl::summaryOf(const DepotEntry& entry) const
+Value AquariumStore::Impl::summaryOf(const RecordEntry& entry) const
 {
     if (entry.value)
         return *entry.value; // a frame this small holds no byte string that summaries leave out
@@ -382,7 +382,7 @@ Status AquariumStore::Impl::write(const std::function<Status(WriteBatch&)>& chan
         return closedError();
     if (!writesRefused.isEmpty())
         return refusal();
-    DepotIndex before = index;
+    RecordIndex before = index;
     WriteBatch batch(index, fileEnd);
     Status s = change(batch);
     if (s && !batch.frames().isEmpty())
@@ -400,7 +400,7 @@ Status AquariumStore::Impl::write(const std::function<Status(WriteBatch&)>& chan
     return Status::success();
 }
 
-Status AquariumStore::Impl::installCompactFile(DepotFile& out, bool* committed)
+Status AquariumStore::Impl::installCompactFile(RecordFile& out, bool* committed)
 {
 #ifdef Q_OS_WIN
     // Windows cannot rename over a file that is open, so the old handle goes first.
@@ -418,7 +418,7 @@ Status AquariumStore::Impl::installCompactFile(DepotFile& out, bool* committed)
     out.close();
     QFile::remove(compactPath);
 #ifdef Q_OS_WIN
-    if (Status reopened = file.open(depotPath, DepotFile::Mode::ReadWrite); !reopened)
+    if (Status reopened = file.open(depotPath, RecordFile::Mode::ReadWrite); !reopened)
         qWarning().noquote() << "Record store" << depotPath << "could not be reopened:" << reopened.error();
 #endif
     return moved;
@@ -444,8 +444,8 @@ Status AquariumStore::Impl::compact()
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [this](int a, int b) { return index.at(a).offset < index.at(b).offset; });
 
-    DepotFile out;
-    Status s = out.open(compactPath, DepotFile::Mode::CreateTruncate);
+    RecordFile out;
+    Status s = out.open(compactPath, RecordFile::Mode::CreateTruncate);
     std::vector<qint64> newOffsets(order.size());
     qint64 written = 0;
     QByteArray buffer;
@@ -486,9 +486,9 @@ Status AquariumStore::Impl::rewrite(const QList<Value>& values)
         return refusal();
     if (values.size() > kMaxWholeKey + 1)
         return Status::failure(QStringLiteral("Zu viele Werte für einen Speicher."));
-    DepotIndex fresh;
-    DepotFile out;
-    Status s = out.open(compactPath, DepotFile::Mode::CreateTruncate);
+    RecordIndex fresh;
+    RecordFile out;
+    Status s = out.open(compactPath, RecordFile::Mode::CreateTruncate);
     QByteArray frames;
     frames.reserve(4096);
     qint64 written = 0;
@@ -499,7 +499,7 @@ Status AquariumStore::Impl::rewrite(const QList<Value>& values)
         if (!s)
             break;
         const qint64 length = frames.size() - at;
-        fresh.set(DepotEntry { key, written + at, length, keptInMemory(values[i], length), std::nullopt });
+        fresh.set(RecordEntry { key, written + at, length, keptInMemory(values[i], length), std::nullopt });
         if (frames.size() >= kCopyChunk || i + 1 == values.size()) {
             s = out.writeAt(written, frames.constData(), frames.size());
             written += frames.size();
@@ -532,7 +532,7 @@ Status AquariumStore::Impl::clear()
     if (Status s = file.truncate(0); !s)
         return s;
     // The file is empty now, so memory follows even when the sync below reports a failure.
-    index = DepotIndex();
+    index = RecordIndex();
     fileEnd = 0;
     return file.sync();
 }
@@ -674,7 +674,7 @@ QList<Value> AquariumStore::values() const
 {
     QList<Value> all;
     all.reserve(count());
-    for (const DepotEntry& e : d->index.entries())
+    for (const RecordEntry& e : d->index.entries())
         all.append(d->valueOf(e));
     return all;
 }
@@ -683,7 +683,7 @@ QList<Value> AquariumStore::summaries() const
 {
     QList<Value> all;
     all.reserve(count());
-    for (const DepotEntry& e : d->index.entries())
+    for (const RecordEntry& e : d->index.entries())
         all.append(d->summaryOf(e));
     return all;
 }
@@ -692,7 +692,7 @@ QList<StoreKey> AquariumStore::keys() const
 {
     QList<StoreKey> all;
     all.reserve(count());
-    for (const DepotEntry& e : d->index.entries())
+    for (const RecordEntry& e : d->index.entries())
         all.append(e.key);
     return all;
 }
@@ -711,7 +711,7 @@ Result<Value> AquariumStore::read(const StoreKey& key) const
     if (i < 0)
         return Result<Value>::failure(
             QStringLiteral("Der Eintrag „%1“ fehlt im Speicher „%2“.").arg(key.toDisplayString(), d->name));
-    const DepotEntry& entry = d->index.at(i);
+    const RecordEntry& entry = d->index.at(i);
     if (entry.value)
         return *entry.value;
     if (std::optional<Value> value = d->decode(entry))

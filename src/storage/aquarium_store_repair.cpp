@@ -2,11 +2,11 @@
 // it from opening: what `quellmolch-tool check` and "Reparieren" at start-up do.
 #include "storage/aquarium_store.h"
 
-#include "storage/depot_file.h"
-#include "storage/depot_index.h"
-#include "storage/depot_scanner.h"
 #include "storage/file_calls.h"
 #include "storage/file_lock.h"
+#include "storage/record_file.h"
+#include "storage/record_index.h"
+#include "storage/record_scanner.h"
 
 #include <QDebug>
 #include <QDir>
@@ -20,15 +20,15 @@ namespace qm {
 
 Result<StoreFileReport> AquariumStore::inspectFile(const QString& depotPath)
 {
-    DepotFile file;
-    if (Status s = file.open(depotPath, DepotFile::Mode::Read); !s)
+    RecordFile file;
+    if (Status s = file.open(depotPath, RecordFile::Mode::Read); !s)
         return Result<StoreFileReport>::fromStatus(s);
-    DepotIndex index;
+    RecordIndex index;
     const Result<ScanResult> scan = scanFrames(file, 0, [&index](ScannedFrame&& frame) {
         if (frame.isDelete)
             index.erase(frame.key);
         else
-            index.set(DepotEntry { frame.key, frame.offset, frame.length, std::nullopt, std::nullopt });
+            index.set(RecordEntry { frame.key, frame.offset, frame.length, std::nullopt, std::nullopt });
     });
     if (!scan)
         return Result<StoreFileReport>::fromStatus(scan.status());
@@ -80,8 +80,8 @@ Result<RepairReport> AquariumStore::repair(const QString& folder, const QString&
         return R::failure(
             QStringLiteral("Die Sperrdatei von „%1“ kann nicht gesperrt werden (%2).").arg(name, lockError));
     }
-    DepotFile file;
-    if (Status s = file.open(depotPath, DepotFile::Mode::Read); !s)
+    RecordFile file;
+    if (Status s = file.open(depotPath, RecordFile::Mode::Read); !s)
         return R::fromStatus(s);
     const Result<qint64> size = file.size();
     if (!size)
@@ -120,8 +120,8 @@ Result<RepairReport> AquariumStore::repair(const QString& folder, const QString&
     report.keptCopy = !keepAs.isEmpty() && !QFileInfo::exists(keepAs) ? keepAs : freeDamagedPath(depotPath);
     QByteArray buffer;
     {
-        DepotFile copy;
-        Status s = copy.open(report.keptCopy, DepotFile::Mode::CreateNew);
+        RecordFile copy;
+        Status s = copy.open(report.keptCopy, RecordFile::Mode::CreateNew);
         if (s)
             s = copyRange(file, 0, *size, copy, 0, buffer);
         if (s)
@@ -136,8 +136,8 @@ Result<RepairReport> AquariumStore::repair(const QString& folder, const QString&
         }
     }
     const QString compactPath = base + QStringLiteral(".depotc");
-    DepotFile out;
-    Status s = out.open(compactPath, DepotFile::Mode::CreateTruncate);
+    RecordFile out;
+    Status s = out.open(compactPath, RecordFile::Mode::CreateTruncate);
     qint64 written = 0;
     for (size_t i = 0; s && i < runs.size(); ++i) {
         s = copyRange(file, runs[i].first, runs[i].second - runs[i].first, out, written, buffer);

@@ -20,7 +20,7 @@ Result<BackupDocument> BackupExport::snapshot(
         if (std::optional<PrefValue> value = prefs.value(key))
             document.preferences.append({ key, std::move(*value) });
     }
-    BackupBox box { aquarien.name(), {} };
+    BackupStore box { aquarien.name(), {} };
     const QList<StoreKey> storeKeys = aquarien.keys();
     box.entries.reserve(storeKeys.size());
     for (const StoreKey& key : storeKeys) {

@@ -103,7 +103,7 @@ Result<ImportOutcome> BackupImport::applyDocument(
 
     // Everything that can be checked without writing is checked before anything is written.
     QList<PlannedStore> plans;
-    for (const BackupBox& box : document.boxes) {
+    for (const BackupStore& box : document.boxes) {
         const Result<QString> depotPath = AquariumStore::depotFilePath(documentsDir, box.name);
         if (!depotPath)
             return failed(depotPath.error());
@@ -148,7 +148,7 @@ Result<ImportOutcome> BackupImport::applyDocument(
             }
         }
         QSet<QString> importedIds;
-        for (const BackupBox& box : document.boxes) {
+        for (const BackupStore& box : document.boxes) {
             if (box.name.compare(plan.name, Qt::CaseInsensitive) != 0)
                 continue;
             for (const BackupEntry& entry : box.entries) {

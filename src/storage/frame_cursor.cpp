@@ -1,6 +1,6 @@
 #include "storage/frame_cursor.h"
 
-#include "storage/depot_file.h"
+#include "storage/record_file.h"
 
 #include <zlib.h>
 
@@ -18,7 +18,7 @@ quint32 crcUpdate(quint32 crc, const char* data, qint64 n)
 
 } // namespace
 
-FrameCursor::FrameCursor(const DepotFile& file, qint64 fileSize, qsizetype windowSize)
+FrameCursor::FrameCursor(const RecordFile& file, qint64 fileSize, qsizetype windowSize)
     : m_file(file)
     , m_fileSize(fileSize)
     , m_window(windowSize, Qt::Uninitialized)

@@ -7,11 +7,11 @@
 
 namespace qm {
 
-class DepotFile;
+class RecordFile;
 
 class FrameCursor {
 public:
-    FrameCursor(const DepotFile& file, qint64 fileSize, qsizetype windowSize);
+    FrameCursor(const RecordFile& file, qint64 fileSize, qsizetype windowSize);
 
     // Starts a frame at `offset`: the checksum starts afresh and reads may go to the end of the file.
     void begin(qint64 offset);
@@ -40,7 +40,7 @@ private:
     bool refill();
     qint64 windowEnd() const { return m_windowStart + m_windowFill; }
 
-    const DepotFile& m_file;
+    const RecordFile& m_file;
     qint64 m_fileSize;
     QByteArray m_window;
     qint64 m_windowStart = 0;

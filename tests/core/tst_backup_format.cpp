@@ -71,7 +71,7 @@ BackupDocument everyKind(bool asRead)
         { "glasstaerke", Value::fromDouble(8) }, { "wasserkante", Value::fromDouble(0) },
         { "hardscape", Value::fromDouble(0) }, { "nettovolumen", Value::fromDouble(-1.25) },
         { "imageBytes", Value::null() }, { "suesswasser", Value::fromBool(false) } });
-    BackupBox box { QStringLiteral("aquarien"), {} };
+    BackupStore box { QStringLiteral("aquarien"), {} };
     box.entries = { { "0", withPicture }, { "1", withoutPicture } };
     if (!asRead)
         box.entries.append({ "2", Value::fromBytes("nur Bytes") });
@@ -105,7 +105,7 @@ BackupDocument escapes()
         { QStringLiteral("steuer"), controls },
         { QString(QChar(0x7F)) + QChar(0x85), QStringLiteral("über ") + QChar(0x10) + QLatin1Char(' ') },
     };
-    BackupBox box { QStringLiteral("aquarien"), {} };
+    BackupStore box { QStringLiteral("aquarien"), {} };
     box.entries = { { QStringLiteral("<&>\""),
         map({ { "name",
                   Value::fromText(QStringLiteral("<b>&\"\\\b\f\n\r\t") + QChar(0x01) + QChar(0x1F) + QChar(0x7F)
@@ -299,7 +299,7 @@ private slots:
         const Result<BackupDocument> read = BackupReader::read(xml);
         QVERIFY2(read.ok(), qPrintable(read.error()));
         QVERIFY(read->preferences.isEmpty());
-        for (const BackupBox& box : read->boxes)
+        for (const BackupStore& box : read->boxes)
             QVERIFY(box.entries.isEmpty());
     }
 
@@ -357,7 +357,7 @@ private slots:
         QVERIFY2(read.ok(), qPrintable(read.error()));
         QCOMPARE(read->preferences.size(), preferences);
         qsizetype found = 0;
-        for (const BackupBox& box : read->boxes)
+        for (const BackupStore& box : read->boxes)
             found += box.entries.size();
         QCOMPARE(found, entries);
     }

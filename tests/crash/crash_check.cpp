@@ -280,7 +280,7 @@ Status perform(const Op& op, AquariumStore& store, PreferenceStore& prefs, const
         // Through a file, as the settings page and the tool import one.
         BackupDocument document;
         document.preferences.append({ op.prefKey, op.prefValue });
-        BackupBox box { kStoreName, {} };
+        BackupStore box { kStoreName, {} };
         for (qsizetype i = 0; i < op.newRecords.size(); ++i)
             box.entries.append({ QString::number(i), op.newRecords[i] });
         document.boxes.append(box);

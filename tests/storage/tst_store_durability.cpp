@@ -3,8 +3,8 @@
 #include "depot_bytes.h"
 #include "injected_faults.h"
 #include "storage/aquarium_store.h"
-#include "storage/depot_file.h"
 #include "storage/preference_store.h"
+#include "storage/record_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 
 namespace qm {
 
-class DepotFile {
+class RecordFile {
 public:
     enum class Mode {
         Read, // existing file, reading only
@@ -18,12 +18,12 @@ public:
         CreateNew, // fails when the file exists
     };
 
-    DepotFile() = default;
-    ~DepotFile();
-    DepotFile(const DepotFile&) = delete;
-    DepotFile& operator=(const DepotFile&) = delete;
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
     // Takes over the other's handle (closing its own); the other is left closed.
-    void takeOver(DepotFile& other, const QString& newPath);
+    void takeOver(RecordFile& other, const QString& newPath);
 
     Status open(const QString& path, Mode mode);
     bool isOpen() const;
@@ -58,7 +58,7 @@ Status replaceFile(const QString& from, const QString& to, bool* renamed = nullp
 constexpr qint64 kCopyChunk = 1024 * 1024;
 
 // Copies n bytes from offset of one file to toOffset of another, through buffer.
-Status copyRange(const DepotFile& from, qint64 offset, qint64 n, DepotFile& to, qint64 toOffset, QByteArray& buffer);
+Status copyRange(const RecordFile& from, qint64 offset, qint64 n, RecordFile& to, qint64 toOffset, QByteArray& buffer);
 
 // A free name beside the store file for bytes kept aside: "<file>.damaged-<time>".
 QString freeDamagedPath(const QString& depotPath);

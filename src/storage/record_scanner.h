@@ -12,7 +12,7 @@
 
 namespace qm {
 
-class DepotFile;
+class RecordFile;
 
 struct ScannedFrame {
     qint64 offset = 0;
@@ -45,12 +45,12 @@ struct ScanResult {
 // Fails only when the file cannot be read. Frames up to `materialiseLimit` bytes have their value
 // decoded; larger ones are checked without copying anything. Reading starts at `from`, which
 // must be the start of a frame.
-Result<ScanResult> scanFrames(const DepotFile& file, qint64 materialiseLimit,
+Result<ScanResult> scanFrames(const RecordFile& file, qint64 materialiseLimit,
     const std::function<void(ScannedFrame&&)>& onFrame, qint64 from = 0);
 
 // The offset of the first intact frame that starts at or after `from`, or nothing. The checksum
 // is only computed where the length, key type and value type bytes could begin a frame, so that
 // a long damaged stretch costs one pass, not one pass per byte.
-Result<std::optional<qint64>> findIntactFrame(const DepotFile& file, qint64 from);
+Result<std::optional<qint64>> findIntactFrame(const RecordFile& file, qint64 from);
 
 } // namespace qm

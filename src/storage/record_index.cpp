@@ -1,16 +1,16 @@
-#include "storage/depot_index.h"
+#include "storage/record_index.h"
 
 #include <algorithm>
 
 namespace qm {
 
-std::vector<DepotEntry>::const_iterator DepotIndex::lowerBound(const StoreKey& key) const
+std::vector<RecordEntry>::const_iterator RecordIndex::lowerBound(const StoreKey& key) const
 {
     return std::lower_bound(
-        m_entries.begin(), m_entries.end(), key, [](const DepotEntry& e, const StoreKey& k) { return e.key < k; });
+        m_entries.begin(), m_entries.end(), key, [](const RecordEntry& e, const StoreKey& k) { return e.key < k; });
 }
 
-int DepotIndex::indexOf(const StoreKey& key) const
+int RecordIndex::indexOf(const StoreKey& key) const
 {
     const auto it = lowerBound(key);
     if (it == m_entries.end() || it->key != key)
@@ -18,7 +18,7 @@ int DepotIndex::indexOf(const StoreKey& key) const
     return int(it - m_entries.begin());
 }
 
-void DepotIndex::set(DepotEntry entry)
+void RecordIndex::set(RecordEntry entry)
 {
     if (entry.key.isInt())
         m_nextKey = std::max(m_nextKey, qint64(entry.key.toInt()) + 1);
@@ -36,7 +36,7 @@ void DepotIndex::set(DepotEntry entry)
     m_entries.insert(pos, std::move(entry));
 }
 
-void DepotIndex::erase(const StoreKey& key)
+void RecordIndex::erase(const StoreKey& key)
 {
     const auto it = lowerBound(key);
     if (it == m_entries.end() || it->key != key)

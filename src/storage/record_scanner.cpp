@@ -1,7 +1,7 @@
-#include "storage/depot_scanner.h"
+#include "storage/record_scanner.h"
 
-#include "storage/depot_file.h"
 #include "storage/frame_cursor.h"
+#include "storage/record_file.h"
 
 #include <QDir>
 
@@ -14,7 +14,7 @@ namespace {
 // Large enough that reading costs few calls, small enough to stay in the CPU cache.
 constexpr qsizetype kScanWindow = 256 * 1024;
 
-Result<ScanResult> unreadable(const DepotFile& file)
+Result<ScanResult> unreadable(const RecordFile& file)
 {
     return Result<ScanResult>::failure(
         QStringLiteral("„%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(file.path())));
@@ -134,7 +134,7 @@ bool plausibleFrameStart(const uchar* p, qint64 available, qint64 room)
 } // namespace
 
 Result<ScanResult> scanFrames(
-    const DepotFile& file, qint64 materialiseLimit, const std::function<void(ScannedFrame&&)>& onFrame, qint64 from)
+    const RecordFile& file, qint64 materialiseLimit, const std::function<void(ScannedFrame&&)>& onFrame, qint64 from)
 {
     const Result<qint64> size = file.size();
     if (!size)
@@ -182,7 +182,7 @@ Result<ScanResult> scanFrames(
     return result;
 }
 
-Result<std::optional<qint64>> findIntactFrame(const DepotFile& file, qint64 from)
+Result<std::optional<qint64>> findIntactFrame(const RecordFile& file, qint64 from)
 {
     using R = Result<std::optional<qint64>>;
     const Result<qint64> size = file.size();

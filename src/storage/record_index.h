@@ -10,7 +10,7 @@
 
 namespace qm {
 
-struct DepotEntry {
+struct RecordEntry {
     StoreKey key;
     qint64 offset = 0; // of the frame in the file
     qint64 length = 0; // of the whole frame
@@ -20,17 +20,17 @@ struct DepotEntry {
     mutable std::optional<Value> summary;
 };
 
-class DepotIndex {
+class RecordIndex {
 public:
     int size() const { return int(m_entries.size()); }
-    const DepotEntry& at(int position) const { return m_entries[size_t(position)]; }
-    DepotEntry& at(int position) { return m_entries[size_t(position)]; }
-    const std::vector<DepotEntry>& entries() const { return m_entries; }
+    const RecordEntry& at(int position) const { return m_entries[size_t(position)]; }
+    RecordEntry& at(int position) { return m_entries[size_t(position)]; }
+    const std::vector<RecordEntry>& entries() const { return m_entries; }
     int indexOf(const StoreKey& key) const; // -1 when absent
 
     // Applies one frame as the file holds it. Replacing or deleting an entry leaves a dead frame
     // behind; setting a whole-number key moves the key counter past it.
-    void set(DepotEntry entry);
+    void set(RecordEntry entry);
     void erase(const StoreKey& key);
 
     // The whole-number key the next append gets (may be 2^32, which no key can take).
@@ -39,9 +39,9 @@ public:
     void forgetDead() { m_dead = 0; }
 
 private:
-    std::vector<DepotEntry>::const_iterator lowerBound(const StoreKey& key) const;
+    std::vector<RecordEntry>::const_iterator lowerBound(const StoreKey& key) const;
 
-    std::vector<DepotEntry> m_entries;
+    std::vector<RecordEntry> m_entries;
     qint64 m_nextKey = 0;
     int m_dead = 0;
 };

@@ -1,4 +1,4 @@
-#include "storage/depot_file.h"
+#include "storage/record_file.h"
 
 #include "storage/file_calls.h"
 
@@ -35,12 +35,12 @@ QString lastOsError()
 
 } // namespace
 
-DepotFile::~DepotFile()
+RecordFile::~RecordFile()
 {
     close();
 }
 
-void DepotFile::takeOver(DepotFile& other, const QString& newPath)
+void RecordFile::takeOver(RecordFile& other, const QString& newPath)
 {
     close();
 #ifdef Q_OS_WIN
@@ -53,7 +53,7 @@ void DepotFile::takeOver(DepotFile& other, const QString& newPath)
 }
 
 // `what` is a literal, so the OS error is still the one of the failed call when it is read.
-Status DepotFile::failure(const QString& what) const
+Status RecordFile::failure(const QString& what) const
 {
     const QString error = lastOsError();
     return Status::failure(QStringLiteral("„%1“ %2 (%3).").arg(QDir::toNativeSeparators(m_path), what, error));
@@ -75,7 +75,7 @@ const wchar_t* nativePath(const QString& path)
 
 } // namespace
 
-Status DepotFile::open(const QString& path, Mode mode)
+Status RecordFile::open(const QString& path, Mode mode)
 {
     close();
     m_path = path;
@@ -105,19 +105,19 @@ Status DepotFile::open(const QString& path, Mode mode)
     return Status::success();
 }
 
-bool DepotFile::isOpen() const
+bool RecordFile::isOpen() const
 {
     return m_handle != nullptr;
 }
 
-void DepotFile::close()
+void RecordFile::close()
 {
     if (m_handle)
         CloseHandle(toHandle(m_handle));
     m_handle = nullptr;
 }
 
-Result<qint64> DepotFile::size() const
+Result<qint64> RecordFile::size() const
 {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(toHandle(m_handle), &size))
@@ -125,7 +125,7 @@ Result<qint64> DepotFile::size() const
     return qint64(size.QuadPart);
 }
 
-qint64 DepotFile::readAt(qint64 offset, char* data, qint64 n) const
+qint64 RecordFile::readAt(qint64 offset, char* data, qint64 n) const
 {
     qint64 done = 0;
     while (done < n) {
@@ -147,7 +147,7 @@ qint64 DepotFile::readAt(qint64 offset, char* data, qint64 n) const
     return done;
 }
 
-Status DepotFile::writeAt(qint64 offset, const char* data, qint64 n)
+Status RecordFile::writeAt(qint64 offset, const char* data, qint64 n)
 {
     qint64 done = 0;
     while (done < n) {
@@ -164,7 +164,7 @@ Status DepotFile::writeAt(qint64 offset, const char* data, qint64 n)
     return Status::success();
 }
 
-Status DepotFile::truncate(qint64 size)
+Status RecordFile::truncate(qint64 size)
 {
     FILE_END_OF_FILE_INFO info;
     info.EndOfFile.QuadPart = size;
@@ -173,7 +173,7 @@ Status DepotFile::truncate(qint64 size)
     return Status::success();
 }
 
-Status DepotFile::sync()
+Status RecordFile::sync()
 {
     if (!FlushFileBuffers(toHandle(m_handle)))
         return failure(QStringLiteral("kann nicht auf die Festplatte geschrieben werden"));
@@ -196,7 +196,7 @@ Status replaceFile(const QString& from, const QString& to, bool* renamed)
 
 #else // POSIX
 
-Status DepotFile::open(const QString& path, Mode mode)
+Status RecordFile::open(const QString& path, Mode mode)
 {
     close();
     m_path = path;
@@ -222,19 +222,19 @@ Status DepotFile::open(const QString& path, Mode mode)
     return Status::success();
 }
 
-bool DepotFile::isOpen() const
+bool RecordFile::isOpen() const
 {
     return m_fd >= 0;
 }
 
-void DepotFile::close()
+void RecordFile::close()
 {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
-Result<qint64> DepotFile::size() const
+Result<qint64> RecordFile::size() const
 {
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
@@ -242,7 +242,7 @@ Result<qint64> DepotFile::size() const
     return qint64(st.st_size);
 }
 
-qint64 DepotFile::readAt(qint64 offset, char* data, qint64 n) const
+qint64 RecordFile::readAt(qint64 offset, char* data, qint64 n) const
 {
     qint64 done = 0;
     while (done < n) {
@@ -259,7 +259,7 @@ qint64 DepotFile::readAt(qint64 offset, char* data, qint64 n) const
     return done;
 }
 
-Status DepotFile::writeAt(qint64 offset, const char* data, qint64 n)
+Status RecordFile::writeAt(qint64 offset, const char* data, qint64 n)
 {
     qint64 done = 0;
     while (done < n) {
@@ -274,14 +274,14 @@ Status DepotFile::writeAt(qint64 offset, const char* data, qint64 n)
     return Status::success();
 }
 
-Status DepotFile::truncate(qint64 size)
+Status RecordFile::truncate(qint64 size)
 {
     if (filecalls::truncate(m_fd, size, m_path) != 0)
         return failure(QStringLiteral("kann nicht gekürzt werden"));
     return Status::success();
 }
 
-Status DepotFile::sync()
+Status RecordFile::sync()
 {
     if (filecalls::dataSync(m_fd, m_path) != 0)
         return failure(QStringLiteral("kann nicht auf die Festplatte geschrieben werden"));
@@ -313,7 +313,7 @@ QString freeDamagedPath(const QString& depotPath)
     return path;
 }
 
-Status copyRange(const DepotFile& from, qint64 offset, qint64 n, DepotFile& to, qint64 toOffset, QByteArray& buffer)
+Status copyRange(const RecordFile& from, qint64 offset, qint64 n, RecordFile& to, qint64 toOffset, QByteArray& buffer)
 {
     buffer.resize(qsizetype(std::min(n, kCopyChunk)));
     for (qint64 done = 0; done < n;) {
