@@ -40,6 +40,10 @@ struct Theme {
     QColor exportAction { 0x45, 0x5A, 0x64 }; // dark blue-grey
     QColor importAction { 0x2E, 0x7D, 0x32 }; // dark green
     QColor resetAction { 0xC6, 0x28, 0x28 };
+    QColor missingText { 0xC6, 0x28, 0x28 }; // "fehlt": a table the calculation cannot find
+    QColor hintBackground { 0x61, 0x61, 0x61 }; // the short hint beside a field
+    QColor hintText { Qt::white };
+    QColor noticeText { Qt::white };
     QColor switchTrackOff { 0x9E, 0x9E, 0x9E };
     QColor switchThumbOff { 0xFA, 0xFA, 0xFA };
 

@@ -188,9 +188,9 @@ AquariumFormPage::AquariumFormPage(
     connect(m_saveButton, &QPushButton::clicked, this, &AquariumFormPage::save);
     QPushButton* cancelButton = bottomButton(QStringLiteral("Abbrechen"), bottom);
     cancelButton->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { background-color: %1; color: #000000; } QPushButton:hover { background-color: %2; }")
-            .arg(cssColor(quellmolchTheme.divider), cssColor(quellmolchTheme.divider.darker(108))));
+        QStringLiteral("QPushButton { background-color: %1; color: %3; } QPushButton:hover { background-color: %2; }")
+            .arg(cssColor(quellmolchTheme.divider), cssColor(quellmolchTheme.divider.darker(108)),
+                cssColor(quellmolchTheme.onSurface)));
     connect(cancelButton, &QPushButton::clicked, this, &AquariumFormPage::cancel);
     buttons->addWidget(m_saveButton, 1);
     buttons->addWidget(cancelButton, 1);

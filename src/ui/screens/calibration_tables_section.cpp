@@ -186,7 +186,7 @@ void CalibrationTablesSection::refresh()
         range->setAccessibleName(view.label + QStringLiteral(" Messbereich"));
         range->setAccessibleDescription(view.range);
         if (view.origin == QLatin1String("fehlt"))
-            origin->setStyleSheet(QStringLiteral("color: #C62828;"));
+            origin->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(quellmolchTheme.missingText)));
         m_grid->addWidget(label, r, 0);
         m_grid->addWidget(origin, r, 1);
         m_grid->addWidget(range, r, 2);

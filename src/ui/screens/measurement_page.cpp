@@ -128,7 +128,8 @@ MeasurementPage::MeasurementPage(AppContext& context, WaterType water, QWidget* 
     m_comment->setAccessibleName(QStringLiteral("Kommentar"));
     m_comment->setPlaceholderText(QStringLiteral("z.B. nach WW"));
     m_comment->setMinimumHeight(44);
-    m_comment->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 8px; background-color: #ffffff; }"));
+    m_comment->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 8px; background-color: %1; }")
+                                 .arg(cssColor(quellmolchTheme.background)));
     commentLabel->setBuddy(m_comment);
     // Only what the user typed is kept: the start text from the store is no draft of theirs.
     connect(m_comment, &QLineEdit::textEdited, this, [this](const QString& text) { commentDraft() = text; });
@@ -185,15 +186,16 @@ QWidget* MeasurementPage::buildTable()
     table->setStyleSheet(QStringLiteral(
         "#entryTable { background-color: %1; }"
         "#headerCell { background-color: %2; }"
-        "#labelCell, #factorCell { background-color: #ffffff; }"
+        "#labelCell, #factorCell { background-color: %6; }"
         "#readingCell { background-color: %3; }"
         "#resultCell { background-color: %4; }"
-        "QLineEdit#factorField, QLineEdit#readingField { color: #000000; border: none; border-radius: 0px;"
+        "QLineEdit#factorField, QLineEdit#readingField { color: %7; border: none; border-radius: 0px;"
         " padding: 0px 2px; background-color: transparent; }"
         "QLineEdit#factorField:focus, QLineEdit#readingField:focus { border: 2px solid %5; padding: 0px; }")
                              .arg(cssColor(quellmolchTheme.tableGrid), cssColor(quellmolchTheme.tableHeader),
                                  cssColor(quellmolchTheme.readingCell), cssColor(quellmolchTheme.resultCell),
-                                 cssColor(quellmolchTheme.primary)));
+                                 cssColor(quellmolchTheme.primary), cssColor(quellmolchTheme.background),
+                                 cssColor(quellmolchTheme.onSurface)));
     m_grid = new QGridLayout(table);
     m_grid->setContentsMargins(1, 1, 1, 1);
     m_grid->setSpacing(1);
@@ -212,7 +214,7 @@ QWidget* MeasurementPage::buildTable()
         auto* label = new QLabel(test.label, table);
         label->setObjectName(QStringLiteral("labelCell"));
         label->setAttribute(Qt::WA_StyledBackground);
-        label->setStyleSheet(QStringLiteral("color: #000000; padding: 0px 6px;"));
+        label->setStyleSheet(QStringLiteral("color: %1; padding: 0px 6px;").arg(cssColor(quellmolchTheme.onSurface)));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_rowLabels.append(label);
@@ -252,7 +254,8 @@ QWidget* MeasurementPage::buildTable()
         reading->setMinimumWidth(0);
         reading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         auto* unit = new QLabel(test.readingUnit, readingCell);
-        unit->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
+        unit->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(quellmolchTheme.onSurface)));
         readingLayout->addWidget(reading, 1);
         readingLayout->addWidget(unit);
         m_unitLabels.append(unit);
@@ -285,7 +288,7 @@ QWidget* MeasurementPage::buildHeader(const QString& header, QWidget* parent)
     layout->setSpacing(2);
     auto* text = new QLabel(header, cell);
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(quellmolchTheme.onSurface)));
     m_headerLabels.append(text);
     auto* info = new QToolButton(cell);
     info->setProperty("variant", QStringLiteral("icon"));

@@ -1,5 +1,6 @@
 #include "ui/widgets/digit_field.h"
 
+#include "ui/theme.h"
 #include "ui/widgets/accessible_value.h"
 
 #include <QAbstractSpinBox>
@@ -118,8 +119,9 @@ void DigitField::showHint()
         m_hint = new QLabel(QString::fromLatin1(kRefusedHint), host);
         m_hint->setObjectName(QStringLiteral("digitHint"));
         m_hint->setAccessibleName(QStringLiteral("Hinweis"));
-        m_hint->setStyleSheet(QStringLiteral(
-            "QLabel { background-color: #616161; color: #ffffff; border-radius: 4px; padding: 4px 8px; }"));
+        m_hint->setStyleSheet(
+            QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px; padding: 4px 8px; }")
+                .arg(cssColor(quellmolchTheme.hintBackground), cssColor(quellmolchTheme.hintText)));
         m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_hint->setFocusPolicy(Qt::NoFocus);
         showValue(m_hint, m_hint->text());

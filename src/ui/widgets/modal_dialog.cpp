@@ -44,8 +44,8 @@ ModalDialog::ModalDialog(QWidget* parent, const QString& title)
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("dialogPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(
-        QStringLiteral("#dialogPanel { background-color: #ffffff; border-radius: %1px; }").arg(kRadius));
+    m_panel->setStyleSheet(QStringLiteral("#dialogPanel { background-color: %1; border-radius: %2px; }")
+                               .arg(cssColor(quellmolchTheme.background), QString::number(kRadius)));
     m_panel->setMinimumWidth(kPanelMinWidth);
     m_panel->setMaximumWidth(kPanelMaxWidth);
 

@@ -77,12 +77,13 @@ Notice::Notice(QWidget* host, const QString& text, int durationMs, std::optional
     setAccessibleName(QStringLiteral("Hinweis"));
     setAccessibleDescription(text);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("qm--Notice { background-color: %1; border-radius: 4px; }"
-                                 "QLabel { color: #ffffff; background: transparent; }"
-                                 "QPushButton { background: transparent; color: %2; font-weight: bold;"
-                                 " padding: 6px 8px; border: none; border-radius: 4px; min-height: 0px; }"
-                                 "QPushButton:hover, QPushButton:focus { background: rgba(255, 255, 255, 25); }")
-                      .arg(cssColor(theme.noticeBackground), cssColor(theme.primary.lighter(135))));
+    setStyleSheet(
+        QStringLiteral("qm--Notice { background-color: %1; border-radius: 4px; }"
+                       "QLabel { color: %3; background: transparent; }"
+                       "QPushButton { background: transparent; color: %2; font-weight: bold;"
+                       " padding: 6px 8px; border: none; border-radius: 4px; min-height: 0px; }"
+                       "QPushButton:hover, QPushButton:focus { background: rgba(255, 255, 255, 25); }")
+            .arg(cssColor(theme.noticeBackground), cssColor(theme.primary.lighter(135)), cssColor(theme.noticeText)));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 6, 8, 6);

@@ -1,5 +1,7 @@
 #include "ui/widgets/rich_text.h"
 
+#include "ui/theme.h"
+
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -30,7 +32,8 @@ QLabel* makeRichTextLabel(
     const QString& marked, int normalPixelSize, int boldPixelSize, QWidget* parent, const QString& link)
 {
     const QString escapedLink = link.toHtmlEscaped();
-    QString html = QStringLiteral("<div style=\"color:#000000; font-size:%1px\">").arg(normalPixelSize);
+    QString html = QStringLiteral("<div style=\"color:%1; font-size:%2px\">")
+                       .arg(cssColor(quellmolchTheme.onSurface), QString::number(normalPixelSize));
     for (const RichTextRun& run : richTextRuns(marked)) {
         QString escaped = run.text.toHtmlEscaped();
         escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
