@@ -116,7 +116,7 @@ int main(int argc, char** argv)
             kExitStoreUnavailable);
     }
 
-    const QString storeName = QString::fromLatin1(qm::AquariumStore::kAquarienName);
+    const QString storeName = QString::fromLatin1(qm::AquariumStore::kAquariumsName);
     const QString depotPath = QDir(documents).filePath(QStringLiteral("aquarien.depot"));
     qm::OpenReport openReport;
     std::optional<qm::RepairReport> repaired;

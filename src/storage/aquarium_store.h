@@ -48,7 +48,7 @@ struct RepairReport {
 
 class AquariumStore {
 public:
-    static constexpr const char* kAquarienName = "aquarien";
+    static constexpr const char* kAquariumsName = "aquarien";
 
     // Opens <folder>/<lower-case name>.depot (creating the folder and file when missing),
     // locks <name>.lock for as long as the store is open, and reads the file in one pass.

@@ -46,7 +46,7 @@ Result<ImportOutcome> failed(const QString& why)
 
 bool isAquarien(const QString& boxName)
 {
-    return boxName.compare(QLatin1String(AquariumStore::kAquarienName), Qt::CaseInsensitive) == 0;
+    return boxName.compare(QLatin1String(AquariumStore::kAquariumsName), Qt::CaseInsensitive) == 0;
 }
 
 QString aquariumIdOf(const Value& value)

@@ -35,7 +35,7 @@ const std::vector<Command>& commands()
 std::optional<QString> parseStoreArgs(const QStringList& args, StoreArgs& out)
 {
     out.documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    out.name = QString::fromLatin1(AquariumStore::kAquarienName);
+    out.name = QString::fromLatin1(AquariumStore::kAquariumsName);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -97,7 +97,7 @@ std::unique_ptr<HeldStores> holdStores(const char* command, const QString& docum
     if (QDir().mkpath(appData))
         (void)held->appDataMarker.acquire(storelocks::toolMarkerPath(appData), &error);
 
-    const QString storeName = QString::fromLatin1(AquariumStore::kAquarienName);
+    const QString storeName = QString::fromLatin1(AquariumStore::kAquariumsName);
     auto opened = AquariumStore::open(documents, storeName);
     if (!opened) {
         err << command << ": " << opened.error() << "\n";

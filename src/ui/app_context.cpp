@@ -32,7 +32,7 @@ Result<std::shared_ptr<AquariumStore>> AppContext::aquariumStore()
 {
     if (openedAquariums)
         return openedAquariums;
-    auto opened = AquariumStore::open(folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
+    auto opened = AquariumStore::open(folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquariumsName));
     if (opened)
         openedAquariums = opened.value();
     return opened;

@@ -28,7 +28,7 @@ TestContext::TestContext(const QDateTime& now)
 void TestContext::openStores()
 {
     m_prefs = std::make_unique<PreferenceStore>(prefsPath());
-    auto opened = AquariumStore::open(folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquarienName));
+    auto opened = AquariumStore::open(folders.documentsDir(), QString::fromLatin1(AquariumStore::kAquariumsName));
     if (!opened) {
         qFatal("TestContext: record store does not open: %s", qPrintable(opened.error()));
     }
