@@ -96,4 +96,11 @@ Value AquariumRecord::normalisedForEditing(const Value& stored, const std::funct
     return copy;
 }
 
+QString AquariumRecord::fieldText(const Value* field)
+{
+    if (!field)
+        return {};
+    return field->isInt() ? QString::number(field->toInt()) : field->toText();
+}
+
 } // namespace qm

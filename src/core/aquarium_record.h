@@ -41,6 +41,9 @@ public:
 
     // A new random (version 4) UUID in its lowercase 36-character form without braces.
     static QString newAquariumId();
+    // The text of an id or name field: a text as it stands, a whole number written out (a
+    // hand-edited backup may bring one, still a usable key), anything else or nothing empty.
+    static QString fieldText(const Value* field);
 
     // The copy of a stored record that the form edits: all eleven fields in order, missing ones
     // filled in (a new id, an empty name, 0 for numbers, true for freshwater).

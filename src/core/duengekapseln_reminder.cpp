@@ -20,16 +20,6 @@ constexpr qint64 kRenewalDays = 70;
 constexpr qint64 kAnnounceFromDay = 63;
 constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
 
-// Ids and names are texts in every record the program writes; a hand-edited backup may bring a
-// number instead, which is still a usable key.
-QString textOf(const Value& value)
-{
-    if (value.isInt()) {
-        return QString::number(value.toInt());
-    }
-    return value.toText();
-}
-
 std::optional<int> decimalInteger(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
@@ -70,8 +60,8 @@ ReminderList duengekapselnReminders(const QList<Value>& aquariums, const Prefere
         if (!AquariumRecord::isRecord(aquarium) || !id || !storedName) {
             continue;
         }
-        const QString name = AquariumRecord::shownName(textOf(*storedName));
-        const QString dateText = prefkeys::duengekapselnDatum(prefs, textOf(*id));
+        const QString name = AquariumRecord::shownName(AquariumRecord::fieldText(storedName));
+        const QString dateText = prefkeys::duengekapselnDatum(prefs, AquariumRecord::fieldText(id));
         if (dateText.isEmpty()) {
             continue;
         }

@@ -17,17 +17,6 @@ double numberField(const Value& record, QLatin1String field)
     return v ? v->toDouble(0.0) : 0.0;
 }
 
-QString idText(const Value* id)
-{
-    if (!id)
-        return {};
-    if (id->isText())
-        return id->toText();
-    if (id->isInt())
-        return QString::number(id->toInt());
-    return {};
-}
-
 const Value* findRecord(const QList<Value>& values, const QString& id)
 {
     const std::optional<qsizetype> at = MeasurementReport::recordPosition(values, id);
@@ -119,7 +108,7 @@ std::optional<qsizetype> MeasurementReport::recordPosition(const QList<Value>& v
         const Value& value = values.at(i);
         if (AquariumRecord::isRecord(value)) {
             const Value* stored = value.find(AquariumRecord::kId);
-            if (stored && idText(stored) == id)
+            if (stored && AquariumRecord::fieldText(stored) == id)
                 return i;
         }
     }

@@ -10,17 +10,6 @@
 
 namespace qm {
 
-namespace {
-
-QString textOf(const Value* value)
-{
-    if (!value)
-        return {};
-    return value->isInt() ? QString::number(value->toInt()) : value->toText();
-}
-
-} // namespace
-
 AquariumBook::AquariumBook(std::shared_ptr<AquariumStore> store, QString unopenedReason, PreferenceStore& prefs)
     : m_store(std::move(store))
     , m_unopenedReason(std::move(unopenedReason))
@@ -43,9 +32,10 @@ AquariumBook::Saved AquariumBook::save(const Entry& entry)
         = entry.position ? m_store->replaceAt(*entry.position, entry.record) : m_store->append(entry.record).status();
     if (!saved.record)
         return saved;
-    const QString name = textOf(entry.record.find(AquariumRecord::kName));
+    const QString name = AquariumRecord::fieldText(entry.record.find(AquariumRecord::kName));
     saved.details = m_prefs.writeBool(prefkeys::aquariumFreshwaterKey(name), entry.freshwater);
-    const QString dateKey = prefkeys::duengekapselnDatumKey(textOf(entry.record.find(AquariumRecord::kId)));
+    const QString dateKey
+        = prefkeys::duengekapselnDatumKey(AquariumRecord::fieldText(entry.record.find(AquariumRecord::kId)));
     // Writes complete in call order: the last one done means all are on disk.
     if (entry.capsuleDate)
         saved.details = m_prefs.writeString(dateKey, capsuleDateText(*entry.capsuleDate));

@@ -80,12 +80,6 @@ bool readSuesswasser(const Value* stored)
     return true;
 }
 
-// Ids are texts in every record the program writes; a hand-made backup may bring a number.
-QString idText(const Value& id)
-{
-    return id.isInt() ? QString::number(id.toInt()) : id.toText();
-}
-
 QPushButton* bottomButton(const QString& text, QWidget* parent)
 {
     QPushButton* button = makeElevatedButton(text, parent);
@@ -213,7 +207,7 @@ AquariumFormPage::AquariumFormPage(
         m_picture->setPictureBytes(m_pictureBytes);
     }
     if (const Value* id = fieldOf(m_existing, AquariumRecord::kId)) {
-        const QString stored = prefkeys::duengekapselnDatum(m_context.prefs, idText(*id));
+        const QString stored = prefkeys::duengekapselnDatum(m_context.prefs, AquariumRecord::fieldText(id));
         const std::optional<QDate> date = readCapsuleDate(stored);
         m_datum->setDate(date);
         m_datumMayBeRemoved = date.has_value();

@@ -69,15 +69,6 @@ QString typeName(const Value& value)
     return QStringLiteral("unknown");
 }
 
-QString idText(const Value* id)
-{
-    if (!id)
-        return {};
-    if (id->isInt())
-        return QString::number(id->toInt());
-    return id->toText();
-}
-
 QList<PageRow> rowsFor(bool freshwater)
 {
     return WaterTestCatalogue::pageRows(
@@ -194,7 +185,8 @@ void HistoryPage::loadAquariums()
         if (shown.isEmpty())
             continue;
         const Value* suesswasser = value.find(AquariumRecord::kFreshwater);
-        Choice choice { idText(id), shown, !suesswasser || !suesswasser->isBool() || suesswasser->toBool() };
+        Choice choice { AquariumRecord::fieldText(id), shown,
+            !suesswasser || !suesswasser->isBool() || suesswasser->toBool() };
         auto same = std::find_if(
             m_choices.begin(), m_choices.end(), [&choice](const Choice& c) { return c.id == choice.id; });
         if (same != m_choices.end())

@@ -75,20 +75,6 @@ void setPixelSize(QWidget* widget, double size, bool bold = false)
     widget->setFont(font);
 }
 
-QString textOf(const Value* value)
-{
-    if (!value) {
-        return {};
-    }
-    if (value->isText()) {
-        return value->toText();
-    }
-    if (value->isInt()) {
-        return QString::number(value->toInt());
-    }
-    return {};
-}
-
 } // namespace
 
 const QStringList& MeasurementPage::headers()
@@ -655,7 +641,7 @@ QList<MeasurementPage::Candidate> MeasurementPage::candidates() const
         const Value* name = record.find(AquariumRecord::kName);
         const QString shown
             = name && name->isText() ? AquariumRecord::shownName(name->toText()) : QStringLiteral("Unbekannt");
-        list.append({ textOf(record.find(AquariumRecord::kId)), shown });
+        list.append({ AquariumRecord::fieldText(record.find(AquariumRecord::kId)), shown });
     }
     return list;
 }
@@ -663,7 +649,7 @@ QList<MeasurementPage::Candidate> MeasurementPage::candidates() const
 QString MeasurementPage::nameOfAquarium(const QString& id) const
 {
     for (const Value& record : m_aquariums) {
-        if (textOf(record.find(AquariumRecord::kId)) == id) {
+        if (AquariumRecord::fieldText(record.find(AquariumRecord::kId)) == id) {
             const Value* name = record.find(AquariumRecord::kName);
             return name && name->isText() ? AquariumRecord::shownName(name->toText()) : QStringLiteral("Unbekannt");
         }
