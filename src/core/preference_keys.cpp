@@ -24,6 +24,11 @@ QString historyListKey(const QString& aquariumId)
     return kHistoryPrefix + aquariumId;
 }
 
+QString targetRangesListKey(const QString& aquariumId)
+{
+    return kTargetRangesPrefix + aquariumId;
+}
+
 QString duengekapselnDatumKey(const QString& aquariumId)
 {
     return QStringLiteral("duengekapseln_datum_") + aquariumId;
@@ -99,6 +104,11 @@ std::optional<QString> version(const PreferenceReader& prefs)
 QStringList historyList(const PreferenceReader& prefs, const QString& aquariumId)
 {
     return prefs.readStringList(historyListKey(aquariumId)).value_or(QStringList());
+}
+
+QStringList targetRangesList(const PreferenceReader& prefs, const QString& aquariumId)
+{
+    return prefs.readStringList(targetRangesListKey(aquariumId)).value_or(QStringList());
 }
 
 QString duengekapselnDatum(const PreferenceReader& prefs, const QString& aquariumId)

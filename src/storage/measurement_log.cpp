@@ -1,14 +1,10 @@
 #include "storage/measurement_log.h"
 
 #include "core/preference_keys.h"
+#include "storage/list_write.h"
 #include "storage/preference_store.h"
 
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QtDebug>
-
 #include <algorithm>
-#include <memory>
 
 namespace qm {
 
@@ -70,30 +66,7 @@ QFuture<Status> MeasurementLog::undoRemoval(const Removal& removal)
 
 QFuture<Status> MeasurementLog::writeList(const QString& key, const QStringList& previous, const QStringList& list)
 {
-    auto promise = std::make_shared<QPromise<Status>>();
-    QFuture<Status> outcome = promise->future();
-    promise->start();
-    auto* watcher = new QFutureWatcher<Status>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, promise, key, previous, list] {
-        watcher->deleteLater();
-        const QFuture<Status> done = watcher->future();
-        const Status status = done.resultCount() > 0
-            ? done.result()
-            : Status::failure(QStringLiteral("Der Vorgang wurde abgebrochen."));
-        if (!status) {
-            qWarning().noquote() << "Messwerte nicht gespeichert:" << status.error();
-            // The store keeps a failed value in memory to write it later; the user is told it
-            // did not change, so it must not turn up later (or twice, after trying again). A
-            // later change of the list is left as it is.
-            if (m_prefs.readStringList(key) == list)
-                (void)m_prefs.writeStringList(
-                    key, previous); // memory counts: a failed rewrite is retried with the next
-        }
-        promise->addResult(status);
-        promise->finish();
-    });
-    watcher->setFuture(m_prefs.writeStringList(key, list));
-    return outcome;
+    return writeListOrTakeBack(m_prefs, this, key, previous, list, QStringLiteral("Messwerte"));
 }
 
 } // namespace qm

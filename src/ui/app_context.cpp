@@ -4,6 +4,7 @@
 #include "storage/aquarium_store.h"
 #include "storage/asset_store.h"
 #include "storage/measurement_log.h"
+#include "storage/target_range_book.h"
 
 namespace qm {
 
@@ -13,6 +14,14 @@ AssetStore& AppContext::assets()
         assetStore = std::make_shared<AssetStore>(tablesDir());
     }
     return *assetStore;
+}
+
+TargetRangeBook& AppContext::targetRanges()
+{
+    if (!targetRangeService) {
+        targetRangeService = std::make_shared<TargetRangeBook>(prefs);
+    }
+    return *targetRangeService;
 }
 
 MeasurementLog& AppContext::measurementLog()

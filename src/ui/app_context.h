@@ -22,6 +22,7 @@ class Clipboard;
 class Clock;
 class AssetStore;
 class MeasurementLog;
+class TargetRangeBook;
 
 struct AppContext {
     PreferenceStore& prefs;
@@ -50,6 +51,10 @@ struct AppContext {
     // back out of memory the same way wherever it was changed. Made at first use.
     MeasurementLog& measurementLog();
     std::shared_ptr<MeasurementLog> measurementLogService {};
+
+    // The target ranges and measuring intervals of every aquarium. Made at first use.
+    TargetRangeBook& targetRanges();
+    std::shared_ptr<TargetRangeBook> targetRangeService {};
 
     // The aquariums' record store. Start-up opens it (asking before any repair) and hands it in;
     // a context made without it opens it here at first use, in the documents folder, and keeps
