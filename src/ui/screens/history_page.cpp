@@ -236,6 +236,20 @@ void HistoryPage::selectAquarium(int index)
     loadHistory();
 }
 
+bool HistoryPage::selectAquariumById(const QString& id)
+{
+    for (int i = 0; i < m_choices.size(); ++i) {
+        if (m_choices.at(i).id != id)
+            continue;
+        if (m_selectedId != id) {
+            m_selector->setCurrentIndex(i);
+            selectAquarium(i);
+        }
+        return true;
+    }
+    return false;
+}
+
 void HistoryPage::mousePressEvent(QMouseEvent* event)
 {
     // A click beside every control takes the focus away from the field that had it.

@@ -43,6 +43,9 @@ public:
     void loadAquariums();
     void loadHistory();
     void selectAquarium(int index);
+    // Shows the aquarium of that id, as a choice in the selector would; false when it is not
+    // among the choices.
+    bool selectAquariumById(const QString& id);
 
     void showColumnOptions(const QString& stamp);
     void showComment(const QString& stamp);
