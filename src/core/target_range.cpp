@@ -148,6 +148,19 @@ TargetPlace TargetRanges::placeOf(const TargetRange& range, QStringView value)
     return TargetPlace::Inside;
 }
 
+QString TargetRanges::mark(TargetPlace place)
+{
+    switch (place) {
+    case TargetPlace::Below:
+        return QStringLiteral("▼");
+    case TargetPlace::Above:
+        return QStringLiteral("▲");
+    case TargetPlace::Inside:
+        break;
+    }
+    return {};
+}
+
 QString TargetRanges::shownNumber(double value)
 {
     QString text = formatTwoDecimals(value);
@@ -189,16 +202,27 @@ QString TargetRanges::rangeText(const TargetRange& range)
     return {};
 }
 
+QString TargetRanges::typedNumber(double value)
+{
+    QString text = storedNumber(value);
+    text.replace(u'.', u',');
+    return text;
+}
+
 std::optional<TargetRanges::TypedBound> TargetRanges::readTypedBound(const QString& typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return TypedBound {};
-    static const QRegularExpression form(QStringLiteral("^\\d+([.,]\\d{1,2})?$|^[.,]\\d{1,2}$"));
+    static const QRegularExpression form(QStringLiteral("^(\\d+([.,]\\d{0,2})?|[.,]\\d{1,2})$"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
-    const std::optional<double> value
-        = parseDecimalInput(text.startsWith(u'.') || text.startsWith(u',') ? QStringLiteral("0") + text : text);
+    QString number = text;
+    if (number.startsWith(u'.') || number.startsWith(u','))
+        number.prepend(u'0');
+    if (number.endsWith(u'.') || number.endsWith(u','))
+        number.chop(1);
+    const std::optional<double> value = parseDecimalInput(number);
     if (!value || !std::isfinite(*value))
         return std::nullopt;
     return TypedBound { *value };

@@ -51,6 +51,8 @@ public:
     // The number of a stored value ("7.5", "7,5", blanks around it), nothing for a word.
     static std::optional<double> numberOf(QStringView value);
 
+    // "▼" below, "▲" above, empty inside.
+    static QString mark(TargetPlace place);
     // A bound or value as the texts about targets show it: decimal comma, two decimals ("7,00").
     static QString shownNumber(double value);
     // "über dem Zielbereich (bis 25,00)" or "unter dem Zielbereich (ab 7,00)"; empty inside.
@@ -61,6 +63,8 @@ public:
     // without a bound.
     static QString rangeText(const TargetRange& range);
 
+    // A bound as its field shows it for editing: decimal comma, no zeros that say nothing ("7,5").
+    static QString typedNumber(double value);
     // What the dialog accepts: empty (no bound), or a number with "," or "." and at most two
     // decimals. Nothing when the text is not such a number.
     struct TypedBound {

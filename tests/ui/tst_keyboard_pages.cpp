@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(stops.mid(stops.size() - kNavigation.size()), kNavigation);
     }
 
-    // The aquarium, the report, the chart, then the table.
+    // The aquarium, the report, the chart, then the table: without a save, its row labels.
     void historyPage()
     {
         QVERIFY(m_ctx->aquarien().append(aquarium("a", "Becken", true)).ok());
@@ -415,7 +415,7 @@ private slots:
         QVERIFY(qobject_cast<HistoryPage*>(home->currentPage()));
         const QStringList stops = stopsFromHelp(home);
         QVERIFY(inOrder(stops.first(stops.size() - kNavigation.size()),
-            { "Aquarium", "Teilen", "Daten als Diagramm anzeigen", "Messwerte" }));
+            { "Aquarium", "Teilen", "Daten als Diagramm anzeigen", "Zeilenbeschriftungen" }));
         QCOMPARE(stops.mid(stops.size() - kNavigation.size()), kNavigation);
         QVERIFY(tabTo(QStringLiteral("Daten als Diagramm anzeigen")));
         pressKey(Qt::Key_Return);

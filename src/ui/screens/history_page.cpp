@@ -15,10 +15,12 @@
 #include "storage/atomic_file.h"
 #include "storage/measurement_log.h"
 #include "storage/preference_store.h"
+#include "storage/target_range_book.h"
 #include "ui/app_context.h"
 #include "ui/screens/chart_page.h"
 #include "ui/screens/history_table_model.h"
 #include "ui/screens/history_table_view.h"
+#include "ui/screens/target_range_dialog.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
 #include "ui/widgets/buttons.h"
@@ -35,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -146,6 +149,7 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
     connect(m_table, &HistoryTableView::tapped, this, &HistoryPage::onTapped);
     connect(m_table, &HistoryTableView::optionsRequested, this,
         [this](const QModelIndex& index) { showColumnOptions(m_model->stampAt(index.column())); });
+    connect(m_table, &HistoryTableView::rowOptionsRequested, this, &HistoryPage::showRowOptions);
 
     m_model->show(rowsFor(m_freshwater), nullptr);
 
@@ -217,6 +221,7 @@ void HistoryPage::loadHistory()
         return;
     }
     m_history = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, *m_selectedId));
+    m_model->setTargets(m_context.targetRanges().rangesOf(*m_selectedId));
     showHistory();
 }
 
@@ -232,6 +237,7 @@ void HistoryPage::selectAquarium(int index)
     m_selectedId = m_choices.at(index).id;
     m_freshwater = m_choices.at(index).freshwater;
     m_history = MeasurementHistory();
+    m_model->setTargets({});
     showHistory();
     loadHistory();
 }
@@ -301,6 +307,83 @@ void HistoryPage::showColumnOptions(const QString& stamp)
         editSave(stamp);
     else if (answer == Delete)
         deleteSave(stamp);
+}
+
+void HistoryPage::showRowOptions(int row)
+{
+    const QString key = m_model->rowKey(row);
+    if (key.isEmpty() || m_model->isCommentRow(row) || !m_selectedId)
+        return;
+    if (m_rowMenu)
+        m_rowMenu->close();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(m_model->headerData(row, Qt::Vertical).toString());
+    QAction* target = menu->addAction(QStringLiteral("Zielbereich festlegen …"));
+    // After the menu has closed, so that the dialog does not open inside the menu's own event.
+    connect(target, &QAction::triggered, this, [this, key] {
+        QMetaObject::invokeMethod(
+            this, [this, key] { editTargetRange(key); }, Qt::QueuedConnection);
+    });
+    m_rowMenu = menu;
+    HistoryRowLabels* labels = m_table->rowLabels();
+    const int top = labels->sectionViewportPosition(row);
+    QPoint at = labels->viewport()->mapToGlobal(QPoint(labels->width() / 2, top + labels->sectionSize(row) / 2));
+    if (labels->viewport()->rect().contains(labels->viewport()->mapFromGlobal(QCursor::pos())))
+        at = QCursor::pos();
+    menu->popup(at);
+    menu->setActiveAction(target);
+}
+
+QMenu* HistoryPage::rowMenu() const
+{
+    return m_rowMenu;
+}
+
+void HistoryPage::editTargetRange(const QString& testKey)
+{
+    if (!m_selectedId)
+        return;
+    const QString aquariumId = *m_selectedId;
+    QString label = testKey;
+    for (const PageRow& row : rowsFor(m_freshwater)) {
+        if (row.key == testKey)
+            label = row.label;
+    }
+    const TargetRanges targets = m_model->targets();
+    const TargetRange* current = targets.find(testKey);
+    QPointer<HistoryPage> self(this);
+    QPointer<TargetRangeDialog> open;
+    // One write at a time; the dialog closes once the disk has it, and says so when it refused.
+    auto write = [this, self, &open, aquariumId](const QFuture<Status>& written) {
+        if (open)
+            open->setEnabled(false);
+        whenFinished(written, this, [this, open, aquariumId](const Status& status) {
+            if (open)
+                open->setEnabled(true);
+            if (m_selectedId == aquariumId)
+                m_model->setTargets(m_context.targetRanges().rangesOf(aquariumId));
+            if (!status) {
+                Notice::show(
+                    open ? open->panel() : static_cast<QWidget*>(this), QStringLiteral("Fehler: ") + status.error());
+                return;
+            }
+            if (open)
+                open->done(QDialog::Accepted);
+        });
+    };
+    TargetRangeDialog dialog(
+        this, label, testKey, current,
+        [&, self](const TargetRange& range) {
+            if (self)
+                write(m_context.targetRanges().setRange(aquariumId, range));
+        },
+        [&, self] {
+            if (self)
+                write(m_context.targetRanges().removeRange(aquariumId, testKey));
+        });
+    open = &dialog;
+    dialog.exec();
 }
 
 void HistoryPage::awaitWrite(const QFuture<Status>& written, std::function<void(const Status&)> done)

@@ -17,6 +17,7 @@
 #include <utility>
 
 class QComboBox;
+class QMenu;
 class QPushButton;
 
 namespace qm {
@@ -53,6 +54,10 @@ public:
     void deleteSave(const QString& stamp);
     // Ctrl+Z: puts back what the last delete shown with "Rückgängig" removed, once.
     void undoLastDelete();
+    // The actions of a test's row: "Zielbereich festlegen …".
+    void showRowOptions(int row);
+    void editTargetRange(const QString& testKey);
+    QMenu* rowMenu() const;
     void copyReport();
     QList<Value> selectedRecordOnly() const;
     // "Als CSV exportieren": the selected aquarium's saves, oldest first, through a save dialog.
@@ -93,6 +98,7 @@ private:
     MeasurementHistory m_history;
     bool m_writing = false;
     QPointer<Notice> m_undoNotice;
+    QPointer<QMenu> m_rowMenu;
     std::optional<Removed> m_lastRemoved;
 
     QComboBox* m_selector = nullptr;

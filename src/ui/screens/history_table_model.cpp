@@ -52,6 +52,29 @@ void HistoryTableModel::refreshStamp(const QString& stamp)
         emit dataChanged(index(0, column), index(rowCount() - 1, column));
 }
 
+void HistoryTableModel::setTargets(TargetRanges targets)
+{
+    m_targets = std::move(targets);
+    if (!m_rows.isEmpty() && !m_stamps.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString HistoryTableModel::storedValue(const QModelIndex& index) const
+{
+    const MeasurementValues* values = m_history ? m_history->find(m_stamps.at(index.column())) : nullptr;
+    const auto value = values ? values->find(m_rows.at(index.row()).key) : std::nullopt;
+    return value ? value->toString() : QString(MeasurementEntry::kNoValue);
+}
+
+TargetPlace HistoryTableModel::placeAt(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+        || isCommentRow(index.row()))
+        return TargetPlace::Inside;
+    const TargetRange* target = m_targets.find(m_rows.at(index.row()).key);
+    return target ? TargetRanges::placeOf(*target, storedValue(index)) : TargetPlace::Inside;
+}
+
 QString HistoryTableModel::stampAt(int column) const
 {
     return column >= 0 && column < m_stamps.size() ? m_stamps.at(column) : QString();
@@ -105,12 +128,23 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
         }
     }
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: {
-        const MeasurementValues* values = m_history ? m_history->find(m_stamps.at(index.column())) : nullptr;
-        const auto value = values ? values->find(m_rows.at(index.row()).key) : std::nullopt;
-        return value ? value->toString() : QString(MeasurementEntry::kNoValue);
+    case Qt::DisplayRole: {
+        // The arrow says it without the colour.
+        const TargetPlace place = placeAt(index);
+        return place == TargetPlace::Inside ? storedValue(index)
+                                            : storedValue(index) + u' ' + TargetRanges::mark(place);
     }
+    case Qt::AccessibleTextRole:
+        return storedValue(index);
+    case Qt::AccessibleDescriptionRole: {
+        const TargetPlace place = placeAt(index);
+        if (place == TargetPlace::Inside)
+            return {};
+        return storedValue(index) + QStringLiteral(", ")
+            + TargetRanges::placeText(*m_targets.find(m_rows.at(index.row()).key), place);
+    }
+    case Qt::ForegroundRole:
+        return placeAt(index) == TargetPlace::Inside ? QVariant() : QVariant(quellmolchTheme.warningText);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     default:

@@ -3,6 +3,7 @@
 // last, one column per save, newest on the left. Reads the page's decoded history in place.
 
 #include "core/measurement_history.h"
+#include "core/target_range.h"
 #include "core/water_test_catalogue.h"
 
 #include <QAbstractTableModel>
@@ -23,6 +24,10 @@ public:
     // After the page removed a stamp from its history, or changed its values.
     void removeStamp(const QString& stamp);
     void refreshStamp(const QString& stamp);
+    // The aquarium's target ranges: a value beyond its row's target is marked "▲" or "▼".
+    void setTargets(TargetRanges targets);
+    const TargetRanges& targets() const { return m_targets; }
+    TargetPlace placeAt(const QModelIndex& index) const;
 
     QString stampAt(int column) const;
     int columnOf(const QString& stamp) const;
@@ -38,9 +43,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    QString storedValue(const QModelIndex& index) const;
+
     QList<PageRow> m_rows;
     const MeasurementHistory* m_history = nullptr;
     QStringList m_stamps; // newest first
+    TargetRanges m_targets;
 };
 
 } // namespace qm
