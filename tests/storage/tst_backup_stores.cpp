@@ -231,9 +231,9 @@ private slots:
             QTest::addRow("%s not stored", prefix) << key << QStringList() << QByteArray("[" + b.toUtf8() + ", grün]")
                                                    << QStringList { b, QStringLiteral("grün") };
         }
-        const QString nitrat = QStringLiteral("Nitrat|min=5;max=25;tage=7");
-        const QString nitratNew = QStringLiteral("Nitrat|min=1;max=10;tage=3");
-        const QString kh = QStringLiteral("KH|min=6;max=8;tage=7");
+        const QString nitrat = QStringLiteral("Nitrat||25|7");
+        const QString nitratNew = QStringLiteral("Nitrat|1|10|3");
+        const QString kh = QStringLiteral("KH|6.5|8|");
         QTest::newRow("zielbereiche_ stored wins, new test added")
             << QStringLiteral("zielbereiche_id-A") << QStringList { nitrat }
             << QByteArray("[" + nitratNew.toUtf8() + ", " + kh.toUtf8() + "]") << QStringList { nitrat, kh };

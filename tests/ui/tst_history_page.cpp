@@ -13,18 +13,22 @@
 #include "ui/screens/history_page.h"
 #include "ui/screens/history_table_model.h"
 #include "ui/screens/history_table_view.h"
+#include "ui/screens/target_range_dialog.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
 #include "widget_lookup.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -133,6 +137,25 @@ private:
         return notice ? notice->text() : QString();
     }
     static bool waitWritten(QSignalSpy& spy) { return !spy.isEmpty() || spy.wait(5000); }
+
+    void storeTargets(const QString& id, const QStringList& list)
+    {
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::targetRangesListKey(id), list).result().ok());
+    }
+    QStringList storedTargets(const QString& id) { return prefkeys::targetRangesList(m_ctx->prefs(), id); }
+    // The row menu's one action, once the menu is open.
+    static QAction* targetAction(HistoryPage* page)
+    {
+        QMenu* menu = page->rowMenu();
+        if (!menu || !menu->isVisible() || menu->actions().size() != 1)
+            return nullptr;
+        return menu->actions().constFirst();
+    }
+    static QPoint labelCentre(HistoryPage* page, int row)
+    {
+        HistoryRowLabels* labels = page->table()->rowLabels();
+        return { labels->width() / 2, labels->sectionViewportPosition(row) + labels->sectionSize(row) / 2 };
+    }
 
 private slots:
     void init() { m_ctx = std::make_unique<TestContext>(); }
@@ -861,6 +884,245 @@ private slots:
         else
             QVERIFY2(noticeText(page).startsWith(notice), qPrintable(noticeText(page)));
         QVERIFY(!QFile::exists(m_ctx->root() + "/fehlt/A.csv"));
+    }
+
+    // A value beyond the aquarium's target: an arrow beside it, red, and the reason spoken.
+    void valuesBeyondTheTargetAreMarked_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("nitrat");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("description");
+
+        QTest::newRow("above") << "Nitrat||25|"
+                               << "32.00"
+                               << "32.00 ▲"
+                               << "32.00, über dem Zielbereich (bis 25,00)";
+        QTest::newRow("below, comma") << "Nitrat|5|25|"
+                                      << "4,5"
+                                      << "4,5 ▼"
+                                      << "4,5, unter dem Zielbereich (ab 5,00)";
+        QTest::newRow("on the bound") << "Nitrat|5|25|"
+                                      << "25.00"
+                                      << "25.00"
+                                      << "";
+        QTest::newRow("zu hoch, upper bound") << "Nitrat|5.5|25|"
+                                              << "zu hoch"
+                                              << "zu hoch ▲"
+                                              << "zu hoch, über dem Zielbereich (bis 25,00)";
+        QTest::newRow("zu hoch, no upper bound") << "Nitrat|5||"
+                                                 << "zu hoch"
+                                                 << "zu hoch"
+                                                 << "";
+        QTest::newRow("no value") << "Nitrat|5|25|"
+                                  << ""
+                                  << "-"
+                                  << "";
+        QTest::newRow("another test's target") << "GH|8||"
+                                               << "32.00"
+                                               << "32.00"
+                                               << "";
+    }
+    void valuesBeyondTheTargetAreMarked()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, nitrat);
+        QFETCH(QString, shown);
+        QFETCH(QString, description);
+        addAquarium(aquarium(kFresh, "A"));
+        store(kFresh, { freshSave("01.03.2025-09:00:00", nitrat) });
+        storeTargets(kFresh, { target });
+        HistoryPage* page = open();
+        const QModelIndex nitratCell = page->model()->index(1, 0);
+        QCOMPARE(nitratCell.data().toString(), shown);
+        QCOMPARE(nitratCell.data(Qt::ForegroundRole).value<QColor>(),
+            description.isEmpty() ? QColor() : QColor(0xD3, 0x2F, 0x2F));
+        // What a screen reader gets from the table's cell.
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(page->table());
+        QVERIFY(table && table->tableInterface());
+        QAccessibleInterface* cellIface = table->tableInterface()->cellAt(1, 0);
+        QVERIFY(cellIface);
+        QCOMPARE(cellIface->text(QAccessible::Description), description);
+        QCOMPARE(cellIface->text(QAccessible::Name), nitrat.isEmpty() ? QStringLiteral("-") : nitrat);
+        // The KH of the same save (7.00) has no target and no mark.
+        QCOMPARE(page->model()->index(17, 0).data().toString(), QStringLiteral("7.00"));
+    }
+
+    // A test's label offers its actions by mouse and by keyboard; the comment's label has none.
+    void rowActionsByEveryWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("long press") << "press";
+        QTest::newRow("right click") << "right";
+        QTest::newRow("Shift+F10") << "shiftF10";
+        QTest::newRow("context-menu key") << "menu";
+    }
+    void rowActionsByEveryWay()
+    {
+        QFETCH(QString, way);
+        addAquarium(aquarium(kFresh, "A"));
+        store(kFresh, { freshSave("01.03.2025-09:00:00", "1.00") });
+        HistoryPage* page = open();
+        HistoryRowLabels* labels = page->table()->rowLabels();
+        QSignalSpy columnOptions(page->table(), &HistoryTableView::optionsRequested);
+        const QPoint at = labelCentre(page, 1);
+        if (way == "press") {
+            QTest::mousePress(labels->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTRY_VERIFY(targetAction(page));
+            QTest::mouseRelease(labels->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else if (way == "right") {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, labels->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(labels->viewport(), &event);
+        } else {
+            // From the first cell of the row, Left goes to its label.
+            page->table()->setFocus();
+            page->table()->setCurrentIndex(page->model()->index(1, 0));
+            QTest::keyClick(page->table(), Qt::Key_Left);
+            QVERIFY(labels->hasFocus());
+            QCOMPARE(labels->currentRow(), 1);
+            if (way == "shiftF10")
+                QTest::keyClick(labels, Qt::Key_F10, Qt::ShiftModifier);
+            else
+                QTest::keyClick(labels, Qt::Key_Menu);
+        }
+        QTRY_VERIFY(targetAction(page));
+        QCOMPARE(targetAction(page)->text(), QStringLiteral("Zielbereich festlegen …"));
+        QVERIFY(columnOptions.isEmpty());
+        page->rowMenu()->close();
+
+        // The comment row holds no values to aim at.
+        const int commentRow = page->model()->rowCount() - 1;
+        QVERIFY(page->model()->isCommentRow(commentRow));
+        page->showRowOptions(commentRow);
+        QVERIFY(!targetAction(page));
+    }
+
+    // The labels are part of the table's one Tab stop: Left from the first column reaches them,
+    // the arrows move among them, Right goes back into the cells; without a save they take the
+    // focus themselves. A screen reader hears the label the keyboard rests on.
+    void rowLabelsByKeyboard()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        addAquarium(aquarium(kSea, "B", false));
+        store(kFresh, { freshSave("01.03.2025-09:00:00", "1.00"), freshSave("02.03.2025-09:00:00", "2.00") });
+        HistoryPage* page = open();
+        HistoryTableView* view = page->table();
+        HistoryRowLabels* labels = view->rowLabels();
+        view->setFocus();
+        view->setCurrentIndex(page->model()->index(2, 1));
+        QTest::keyClick(view, Qt::Key_Left);
+        QVERIFY(view->hasFocus()); // column 1 to column 0 stays in the cells
+        QTest::keyClick(view, Qt::Key_Left);
+        QVERIFY(labels->hasFocus());
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(labels);
+        QCOMPARE(spoken->role(), QAccessible::RowHeader);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Phosphat"));
+        QTest::keyClick(labels, Qt::Key_Up);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Nitrat"));
+        QTest::keyClick(labels, Qt::Key_End);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Kommentar"));
+        QTest::keyClick(labels, Qt::Key_Home);
+        QTest::keyClick(labels, Qt::Key_Right);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex(), page->model()->index(0, 0));
+
+        // The seawater aquarium has no save: Tab into the table lands on its labels.
+        page->aquariumSelector()->setCurrentIndex(1);
+        page->selectAquarium(1);
+        QCOMPARE(page->model()->columnCount(), 0);
+        page->chartButton()->setFocus();
+        QVERIFY(tabTo(QStringLiteral("Zeilenbeschriftungen"), 6));
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Nitrit"));
+        // Shift+Tab leaves the table instead of bouncing between table and labels.
+        QTest::keyClick(labels, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(!labels->hasFocus() && !view->hasFocus());
+    }
+
+    // The dialog checks what was typed, stays open on a mistake, writes the stored form and
+    // marks the table at once; "Entfernen" takes the setting away again.
+    void targetDialogSavesAndRemoves()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        store(kFresh, { freshSave("01.03.2025-09:00:00", "32.00") });
+        storeTargets(kFresh, { "KH|7|9|7" });
+        HistoryPage* page = open();
+        QCOMPARE(cell(page, 1, 0), QStringLiteral("32.00"));
+
+        QStringList names;
+        QString mistake;
+        bool openAfterMistake = false;
+        DialogAnswerer answerer({ [&](ModalDialog* dialog) {
+            auto* target = qobject_cast<TargetRangeDialog*>(dialog);
+            QVERIFY(target);
+            names = { target->lowField()->accessibleName(), target->highField()->accessibleName(),
+                target->intervalField()->accessibleName() };
+            QVERIFY(!target->removeButton()->isEnabled()); // nothing to remove yet
+            target->lowField()->setText(QStringLiteral("30"));
+            target->highField()->setText(QStringLiteral("25"));
+            target->button(QStringLiteral("Speichern"))->click();
+            mistake = target->errorLabel()->isVisible() ? target->errorLabel()->text() : QString();
+            openAfterMistake = target->isVisible();
+            target->lowField()->setText(QStringLiteral("5,5"));
+            target->intervalField()->setText(QStringLiteral("7"));
+            target->button(QStringLiteral("Speichern"))->click();
+        } });
+        page->editTargetRange(QStringLiteral("Nitrat"));
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Zielbereich: Nitrat"));
+        QCOMPARE(answerer.buttons.constFirst(), QStringList({ "Abbrechen", "Entfernen", "Speichern" }));
+        QCOMPARE(names, QStringList({ "Untergrenze", "Obergrenze", "Messintervall (Tage)" }));
+        QCOMPARE(mistake, QStringLiteral("Die Untergrenze ist größer als die Obergrenze."));
+        QVERIFY(openAfterMistake);
+        QCOMPARE(storedTargets(kFresh), QStringList({ "KH|7|9|7", "Nitrat|5.5|25|7" }));
+        QCOMPARE(cell(page, 1, 0), QStringLiteral("32.00 ▲"));
+        QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::targetRangesListKey(kFresh)),
+            std::optional<QStringList>(QStringList({ "KH|7|9|7", "Nitrat|5.5|25|7" })));
+
+        QStringList shown;
+        DialogAnswerer remover({ [&](ModalDialog* dialog) {
+            auto* target = qobject_cast<TargetRangeDialog*>(dialog);
+            shown = { target->lowField()->text(), target->highField()->text(), target->intervalField()->text() };
+            target->removeButton()->click();
+        } });
+        page->editTargetRange(QStringLiteral("Nitrat"));
+        QVERIFY(remover.done());
+        QCOMPARE(shown, QStringList({ "5,5", "25", "7" }));
+        QCOMPARE(storedTargets(kFresh), QStringList({ "KH|7|9|7" }));
+        QCOMPARE(cell(page, 1, 0), QStringLiteral("32.00"));
+    }
+
+    // A write the disk refuses: the dialog stays open with the error, and nothing is kept.
+    void refusedTargetWriteKeepsTheDialog()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        store(kFresh, { freshSave("01.03.2025-09:00:00", "32.00") });
+        QVERIFY(m_ctx->prefs().flush().ok());
+        HistoryPage* page = open();
+        const QString folder = m_ctx->folders.appDataDir();
+        QVERIFY(QDir().rename(folder, folder + ".away"));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QString notice;
+        bool stillOpen = false;
+        DialogAnswerer answerer({ [&](ModalDialog* dialog) {
+            auto* target = qobject_cast<TargetRangeDialog*>(dialog);
+            target->highField()->setText(QStringLiteral("25"));
+            target->button(QStringLiteral("Speichern"))->click();
+            QTRY_VERIFY(Notice::current(target->panel()));
+            notice = Notice::current(target->panel())->text();
+            stillOpen = target->isVisible();
+            target->button(QStringLiteral("Abbrechen"))->click();
+        } });
+        page->editTargetRange(QStringLiteral("Nitrat"));
+        QVERIFY(answerer.done());
+        QVERIFY2(notice.startsWith("Fehler: "), qPrintable(notice));
+        QVERIFY(stillOpen);
+        QCOMPARE(storedTargets(kFresh), QStringList());
+        QCOMPARE(cell(page, 1, 0), QStringLiteral("32.00"));
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(folder + ".away", folder));
     }
 
     void chartOpensForTheSelectedAquarium()
