@@ -61,6 +61,8 @@ struct Theme {
     QColor chartLine { 0x44, 0x8A, 0xFF };
     QColor chartRing { 0x4C, 0xAF, 0x50 };
     QColor chartOutside { 0xF4, 0x43, 0x36 }; // a point at or beyond the test's range
+    QColor chartTargetBand { 0x4C, 0xAF, 0x50, 0x2E }; // the keeper's target range, lightly tinted
+    QColor chartTargetLine { 0x38, 0x8E, 0x3C }; // its bounds
 
     // Text sizes in device-independent pixels.
     int bodyPx = 14;

@@ -377,6 +377,70 @@ private slots:
         QVERIFY(isWhite(written.pixel(754, written.height() - 6)));
     }
 
+    // The keeper's target lies as a tinted band beneath the line, on screen and in the picture,
+    // and the description names it; an interval alone, or another test's target, draws nothing.
+    void targetBandBeneathTheLine_data()
+    {
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<bool>("band");
+        QTest::addColumn<bool>("tintedAbove"); // at 22.5, above an upper bound of 20
+        QTest::addColumn<bool>("tintedBelow"); // at 2.5, below a lower bound of 5
+        QTest::addColumn<QString>("named");
+
+        QTest::newRow("both bounds") << QStringList { "Nitrat|5|20|" } << true << false << false
+                                     << "Zielbereich 5,00 bis 20,00. ";
+        QTest::newRow("lower bound") << QStringList { "Nitrat|5||" } << true << true << false
+                                     << "Zielbereich ab 5,00. ";
+        QTest::newRow("upper bound") << QStringList { "Nitrat||20|" } << true << false << true
+                                     << "Zielbereich bis 20,00. ";
+        QTest::newRow("interval only") << QStringList { "Nitrat|||7" } << false << false << false << "";
+        QTest::newRow("another test") << QStringList { "KH|5|20|" } << false << false << false << "";
+    }
+    void targetBandBeneathTheLine()
+    {
+        QFETCH(QStringList, targets);
+        QFETCH(bool, band);
+        QFETCH(bool, tintedAbove);
+        QFETCH(bool, tintedBelow);
+        QFETCH(QString, named);
+        store({ "01.03.2025-10:00:00|Nitrat=22.00", "02.03.2025-10:00:00|Nitrat=24.00",
+            "03.03.2025-10:00:00|Nitrat=23.00" });
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::targetRangesListKey(kId), targets).result().ok());
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        QVERIFY2(chart->accessibleDescription().startsWith("Bereich 0.1 bis 25. " + named + "01.03.2025: 22.00"),
+            qPrintable(chart->accessibleDescription()));
+        QCOMPARE(chart->targetBand().isNull(), !band);
+
+        // Between the saves' dates, so that no grid line or dot is hit.
+        const double x = (chart->position(chart->points().at(0)).x() + chart->position(chart->points().at(1)).x()) / 2;
+        auto at = [&](double value) { return QPoint(int(x), int(chart->position({ 0, value, {} }).y())); };
+        auto tinted = [](QRgb pixel) {
+            const QColor c(pixel);
+            return c.green() > c.red() + 8 && c.green() > c.blue() + 8;
+        };
+        const QImage shot = chart->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        QCOMPARE(tinted(shot.pixel(at(12.5) * ratio)), band);
+        QCOMPARE(tinted(shot.pixel(at(22.5) * ratio)), tintedAbove);
+        QCOMPARE(tinted(shot.pixel(at(2.5) * ratio)), tintedBelow);
+        // The line stays on top of the band, in its own colour: halfway between 22 and 24.
+        const QColor line(shot.pixel(at(23.0) * ratio));
+        QVERIFY2(line.blue() > line.red() + 60, qPrintable(line.name()));
+
+        // The exported picture holds the chart as drawn.
+        const QString path = m_ctx->root() + "/ziel.png";
+        m_ctx->fileDialogs.answers.enqueue(path);
+        page->exportButton()->click();
+        QImage written;
+        QVERIFY(written.load(path, "PNG"));
+        const QPoint chartAt(80, written.height() - 80 - 400);
+        QCOMPARE(tinted(written.pixel(chartAt + at(12.5))), band);
+        QCOMPARE(tinted(written.pixel(chartAt + at(22.5))), tintedAbove);
+    }
+
     void cancelledExportWritesNothing()
     {
         store({ "01.03.2025-10:00:00|Nitrat=3.00" });

@@ -6,6 +6,7 @@
 #include "platform/file_dialogs.h"
 #include "storage/atomic_file.h"
 #include "storage/preference_store.h"
+#include "storage/target_range_book.h"
 #include "ui/app_context.h"
 #include "ui/screens/history_chart.h"
 #include "ui/theme.h"
@@ -112,6 +113,7 @@ void ChartPage::loadHistory()
         return;
     }
     m_history = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, m_aquariumId));
+    m_targets = m_context.targetRanges().rangesOf(m_aquariumId);
     const ChartData::Available available = ChartData::testsWithValues(m_history, water());
     if (available.anyValue)
         qDebug().noquote() << ChartData::historyDump(m_history);
@@ -171,6 +173,8 @@ void ChartPage::selectTest(const QString& key)
     const bool timeAxis = m_timeAxis->isChecked();
     m_chart->setTimeAxis(timeAxis);
     m_chart->setEmptyText(key.isEmpty() ? QString() : QStringLiteral("Keine Werte für ") + pictureTitle());
+    const TargetRange* target = m_targets.find(key);
+    m_chart->setTarget(target ? std::optional<TargetRange>(*target) : std::nullopt);
     m_chart->setData(ChartData::points(m_history, water(), key, timeAxis ? ChartAxis::Time : ChartAxis::Saves),
         key.isEmpty() ? EntryRange { 0, 100 } : WaterTestCatalogue::chartRange(key));
 }

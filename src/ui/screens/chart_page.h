@@ -3,6 +3,7 @@
 // with a button that saves the chart as a PNG picture.
 
 #include "core/measurement_history.h"
+#include "core/target_range.h"
 #include "core/water_test_catalogue.h"
 
 #include <QImage>
@@ -68,6 +69,7 @@ private:
     bool m_freshwater;
     bool m_loading = true;
     MeasurementHistory m_history;
+    TargetRanges m_targets;
     QStringList m_available;
     QString m_selected;
     QString m_title;

@@ -65,6 +65,30 @@ void HistoryChart::setData(const QList<ChartPoint>& points, const EntryRange& ra
     update();
 }
 
+void HistoryChart::setTarget(const std::optional<TargetRange>& target)
+{
+    m_target = target && target->hasBounds() ? target : std::nullopt;
+    exposeValue(this, describe());
+    update();
+}
+
+QRectF HistoryChart::targetBand() const
+{
+    return targetBand(frame());
+}
+
+QRectF HistoryChart::targetBand(const Frame& f) const
+{
+    if (!m_target)
+        return {};
+    const double top = m_target->high ? position({ 0, *m_target->high, {} }, f).y() : f.plot.top();
+    const double bottom = m_target->low ? position({ 0, *m_target->low, {} }, f).y() : f.plot.bottom();
+    // A bound beyond the test's range reaches no further than the plot.
+    const QRectF band(QPointF(f.plot.left(), std::max(top, f.plot.top())),
+        QPointF(f.plot.right(), std::min(bottom, f.plot.bottom())));
+    return band.height() >= 0 ? band : QRectF();
+}
+
 void HistoryChart::setTimeAxis(bool on)
 {
     m_timeAxis = on;
@@ -145,8 +169,11 @@ QString HistoryChart::describe() const
         }
         parts << part;
     }
-    return QStringLiteral("Bereich %1 bis %2. ").arg(QString::number(m_range.low), QString::number(m_range.high))
-        + parts.join(QStringLiteral("; "));
+    QString text
+        = QStringLiteral("Bereich %1 bis %2. ").arg(QString::number(m_range.low), QString::number(m_range.high));
+    if (m_target)
+        text += TargetRanges::rangeText(*m_target) + QStringLiteral(". ");
+    return text + parts.join(QStringLiteral("; "));
 }
 
 HistoryChart::Frame HistoryChart::frame() const
@@ -236,6 +263,11 @@ void HistoryChart::paintEvent(QPaintEvent*)
     const QColor& border = quellmolchTheme.chartBorder;
     const QColor& text = quellmolchTheme.chartText;
 
+    // The target beneath everything that shows values.
+    const QRectF band = targetBand(f);
+    if (!band.isNull())
+        painter.fillRect(band, quellmolchTheme.chartTargetBand);
+
     // Grid and value labels.
     for (double value : valueTicks()) {
         const double y = position({ 0, value, {} }, f).y();
@@ -257,6 +289,14 @@ void HistoryChart::paintEvent(QPaintEvent*)
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
+    if (m_target) {
+        painter.setPen(QPen(quellmolchTheme.chartTargetLine, 1));
+        for (const std::optional<double>& bound : { m_target->low, m_target->high }) {
+            const double y = bound ? position({ 0, *bound, {} }, f).y() : 0;
+            if (bound && y >= plot.top() && y <= plot.bottom())
+                painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+    }
 
     // Dates under the plot, turned a quarter of a half turn about their centre.
     painter.setPen(text);

@@ -5,12 +5,15 @@
 // because a chart library hides what lies outside its plot area.
 
 #include "core/chart_data.h"
+#include "core/target_range.h"
 #include "core/water_test_catalogue.h"
 
 #include <QColor>
 #include <QList>
 #include <QRectF>
 #include <QWidget>
+
+#include <optional>
 
 namespace qm {
 
@@ -24,6 +27,13 @@ public:
     explicit HistoryChart(QWidget* parent = nullptr);
 
     void setData(const QList<ChartPoint>& points, const EntryRange& range);
+    // The keeper's target for the test, drawn as a tinted band beneath the line; nothing
+    // without a bound.
+    void setTarget(const std::optional<TargetRange>& target);
+    const std::optional<TargetRange>& target() const { return m_target; }
+    // Where the band lies in the widget (empty without one): across the plot, between the
+    // bounds, an open bound reaching the plot's edge.
+    QRectF targetBand() const;
     // On the time axis the points' x are days (ChartData's time axis) and the dates under the
     // plot are spaced so that they never overlap; off, each save has its date under it.
     void setTimeAxis(bool on);
@@ -52,8 +62,8 @@ public:
     QColor dotFill(const ChartPoint& point) const;
     // The values the vertical axis is labelled at.
     QList<double> valueTicks() const;
-    // What a screen reader hears of the chart (its accessible description): the range, then
-    // every point's date and value, marked where it lies on or beyond a bound.
+    // What a screen reader hears of the chart (its accessible description): the range and the
+    // target, then every point's date and value, marked where it lies on or beyond a bound.
     QString describe() const;
 
     QSize sizeHint() const override { return { 600, 400 }; }
@@ -72,9 +82,11 @@ private:
     Frame frame() const;
     QPointF position(const ChartPoint& point, const Frame& f) const;
     QList<AxisLabel> dateLabels(const Frame& f) const;
+    QRectF targetBand(const Frame& f) const;
 
     QList<ChartPoint> m_points;
     EntryRange m_range { 0, 100 };
+    std::optional<TargetRange> m_target;
     bool m_timeAxis = false;
     QString m_emptyText;
 };
