@@ -1051,6 +1051,7 @@ private slots:
         QStringList names;
         QString mistake;
         bool openAfterMistake = false;
+        bool mendingLow = false;
         DialogAnswerer answerer({ [&](ModalDialog* dialog) {
             auto* target = qobject_cast<TargetRangeDialog*>(dialog);
             QVERIFY(target);
@@ -1062,9 +1063,11 @@ private slots:
             target->button(QStringLiteral("Speichern"))->click();
             mistake = target->errorLabel()->isVisible() ? target->errorLabel()->text() : QString();
             openAfterMistake = target->isVisible();
+            mendingLow = QApplication::focusWidget() == target->lowField();
             target->lowField()->setText(QStringLiteral("5,5"));
             target->intervalField()->setText(QStringLiteral("7"));
-            target->button(QStringLiteral("Speichern"))->click();
+            // Enter in a field saves.
+            QTest::keyClick(target->intervalField(), Qt::Key_Return);
         } });
         page->editTargetRange(QStringLiteral("Nitrat"));
         QVERIFY(answerer.done());
@@ -1073,6 +1076,7 @@ private slots:
         QCOMPARE(names, QStringList({ "Untergrenze", "Obergrenze", "Messintervall (Tage)" }));
         QCOMPARE(mistake, QStringLiteral("Die Untergrenze ist größer als die Obergrenze."));
         QVERIFY(openAfterMistake);
+        QVERIFY(mendingLow);
         QCOMPARE(storedTargets(kFresh), QStringList({ "KH|7|9|7", "Nitrat|5.5|25|7" }));
         QCOMPARE(cell(page, 1, 0), QStringLiteral("32.00 ▲"));
         QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::targetRangesListKey(kFresh)),

@@ -54,15 +54,19 @@ TargetRangeDialog::TargetRangeDialog(QWidget* parent, const QString& rowLabel, c
     addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);
     m_remove = addActionButton(QStringLiteral("Entfernen"), [remove = std::move(remove)] { remove(); });
     m_remove->setEnabled(current != nullptr);
-    addActionButton(QStringLiteral("Speichern"), [this, save = std::move(save)] {
-        const Result<TargetRange> typed = typedRange();
+    QPushButton* saveButton = addActionButton(QStringLiteral("Speichern"), [this, save = std::move(save)] {
+        QLineEdit* wrongField = nullptr;
+        const Result<TargetRange> typed = typedRange(wrongField);
         if (!typed) {
-            showError(typed.error());
+            showError(typed.error(), wrongField);
             return;
         }
         m_error->hide();
         save(*typed);
     });
+    // Enter in a field saves, as in any small form; the dialog would otherwise pick the first
+    // button, "Abbrechen", and drop what was typed.
+    saveButton->setDefault(true);
 }
 
 QLineEdit* TargetRangeDialog::addField(const QString& caption, const QString& text, const QString& pattern)
@@ -83,28 +87,39 @@ QLineEdit* TargetRangeDialog::addField(const QString& caption, const QString& te
 
 Result<TargetRange> TargetRangeDialog::typedRange() const
 {
-    TargetRange range { m_testKey, {}, {}, {} };
-    const auto low = TargetRanges::readTypedBound(m_low->text());
-    if (!low)
-        return Result<TargetRange>::failure(QStringLiteral("Die Untergrenze ist keine Zahl."));
-    const auto high = TargetRanges::readTypedBound(m_high->text());
-    if (!high)
-        return Result<TargetRange>::failure(QStringLiteral("Die Obergrenze ist keine Zahl."));
-    const auto interval = TargetRanges::readTypedInterval(m_interval->text());
-    if (!interval)
-        return Result<TargetRange>::failure(QStringLiteral("Das Messintervall muss zwischen 1 und 365 Tagen liegen."));
-    range.low = low->value;
-    range.high = high->value;
-    range.intervalDays = interval->days;
-    if (range.low && range.high && *range.low > *range.high)
-        return Result<TargetRange>::failure(QStringLiteral("Die Untergrenze ist größer als die Obergrenze."));
-    return range;
+    QLineEdit* field = nullptr;
+    return typedRange(field);
 }
 
-void TargetRangeDialog::showError(const QString& text)
+Result<TargetRange> TargetRangeDialog::typedRange(QLineEdit*& wrongField) const
+{
+    auto wrong = [&wrongField](QLineEdit* field, const QString& text) {
+        wrongField = field;
+        return Result<TargetRange>::failure(text);
+    };
+    const auto low = TargetRanges::readTypedBound(m_low->text());
+    if (!low)
+        return wrong(m_low, QStringLiteral("Die Untergrenze ist keine Zahl."));
+    const auto high = TargetRanges::readTypedBound(m_high->text());
+    if (!high)
+        return wrong(m_high, QStringLiteral("Die Obergrenze ist keine Zahl."));
+    const auto interval = TargetRanges::readTypedInterval(m_interval->text());
+    if (!interval)
+        return wrong(m_interval, QStringLiteral("Das Messintervall muss zwischen 1 und 365 Tagen liegen."));
+    if (low->value && high->value && *low->value > *high->value)
+        return wrong(m_low, QStringLiteral("Die Untergrenze ist größer als die Obergrenze."));
+    return TargetRange { m_testKey, low->value, high->value, interval->days };
+}
+
+void TargetRangeDialog::showError(const QString& text, QLineEdit* field)
 {
     m_error->setText(text);
     m_error->show();
+    // Back to the field to mend, so that typing goes on where the mistake is.
+    if (field) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    }
     QAccessibleEvent alert(m_error, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }

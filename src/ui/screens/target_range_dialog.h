@@ -29,10 +29,12 @@ public:
 
     // The setting the fields describe, or why it cannot be saved.
     Result<TargetRange> typedRange() const;
-    // Shows why the fields were not saved; the dialog stays open.
-    void showError(const QString& text);
+    // Shows why the fields were not saved and puts the keyboard into the field to mend; the
+    // dialog stays open.
+    void showError(const QString& text, QLineEdit* field = nullptr);
 
 private:
+    Result<TargetRange> typedRange(QLineEdit*& wrongField) const;
     QLineEdit* addField(const QString& caption, const QString& text, const QString& pattern);
 
     QString m_testKey;
