@@ -95,28 +95,28 @@ QList<CareEvent> CareLog::newestFirst(QList<CareEvent> events)
     return events;
 }
 
-CareLog::Written CareLog::withEvent(const QStringList& list, const QString& stamp, CareEvent event, const QDateTime& at)
+CareLog::Written CareLog::withEvent(
+    const QStringList& list, const QString& replacing, CareEvent event, const QDateTime& at)
 {
-    Written written;
-    written.list = list;
     qsizetype place = -1;
-    if (!stamp.isEmpty()) {
+    QStringList others = list;
+    if (!replacing.isEmpty()) {
         for (qsizetype i = 0; i < list.size() && place < 0; ++i) {
-            if (stampOf(list.at(i)) == stamp)
+            if (stampOf(list.at(i)) == replacing)
                 place = i;
         }
+        if (place >= 0)
+            others.removeAt(place);
     }
-    if (place >= 0) {
-        event.stamp = stamp;
-        written.list[place] = encode(event);
-    } else {
-        event.stamp = MeasurementEntry::uniqueStamp(list, at);
-        written.list.append(encode(event));
-    }
+    event.stamp = MeasurementEntry::uniqueStamp(others, at);
     event.kind = cleanText(event.kind);
     event.amount = cleanText(event.amount);
     event.note = cleanText(event.note);
-    written.event = event;
+    Written written { list, event };
+    if (place >= 0)
+        written.list[place] = encode(event);
+    else
+        written.list.append(encode(event));
     return written;
 }
 

@@ -41,14 +41,14 @@ public:
     // The time an event's stamp names (invalid when it cannot be read).
     static QDateTime timeOf(const CareEvent& event);
 
-    // The stored list with the event put in place of the element of `stamp` (appended when the
-    // stamp is empty or not in the list). The event keeps `stamp` if given, else it gets the
-    // first second from `at` that the list holds no element of.
+    // The stored list with the event put in place of the element of `replacing` (appended when
+    // that is empty or not in the list). The event's stamp is the first second from `at` that
+    // no other element of the list holds.
     struct Written {
         QStringList list;
         CareEvent event; // as stored, with its stamp
     };
-    static Written withEvent(const QStringList& list, const QString& stamp, CareEvent event, const QDateTime& at);
+    static Written withEvent(const QStringList& list, const QString& replacing, CareEvent event, const QDateTime& at);
     // The stored list without the elements of that stamp, and what went with their places, so
     // that an undo can put them back.
     static QStringList withoutEvent(

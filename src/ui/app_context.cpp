@@ -3,6 +3,7 @@
 #include "platform/known_folders.h"
 #include "storage/aquarium_store.h"
 #include "storage/asset_store.h"
+#include "storage/care_book.h"
 #include "storage/measurement_log.h"
 #include "storage/target_range_book.h"
 
@@ -14,6 +15,14 @@ AssetStore& AppContext::assets()
         assetStore = std::make_shared<AssetStore>(tablesDir());
     }
     return *assetStore;
+}
+
+CareBook& AppContext::careBook()
+{
+    if (!careBookService) {
+        careBookService = std::make_shared<CareBook>(prefs);
+    }
+    return *careBookService;
 }
 
 TargetRangeBook& AppContext::targetRanges()

@@ -23,6 +23,7 @@ class Clock;
 class AssetStore;
 class MeasurementLog;
 class TargetRangeBook;
+class CareBook;
 
 struct AppContext {
     PreferenceStore& prefs;
@@ -55,6 +56,10 @@ struct AppContext {
     // The target ranges and measuring intervals of every aquarium. Made at first use.
     TargetRangeBook& targetRanges();
     std::shared_ptr<TargetRangeBook> targetRangeService {};
+
+    // The care log of every aquarium. Made at first use.
+    CareBook& careBook();
+    std::shared_ptr<CareBook> careBookService {};
 
     // The aquariums' record store. Start-up opens it (asking before any repair) and hands it in;
     // a context made without it opens it here at first use, in the documents folder, and keeps

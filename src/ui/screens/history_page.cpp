@@ -17,6 +17,8 @@
 #include "storage/preference_store.h"
 #include "storage/target_range_book.h"
 #include "ui/app_context.h"
+#include "ui/screens/care_event_dialog.h"
+#include "ui/screens/care_log_page.h"
 #include "ui/screens/chart_page.h"
 #include "ui/screens/history_table_model.h"
 #include "ui/screens/history_table_view.h"
@@ -136,6 +138,16 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
     actions->addWidget(m_csv);
     layout->addLayout(actions);
 
+    auto* care = new QHBoxLayout;
+    care->setSpacing(12);
+    m_addCare = makeElevatedButton(QStringLiteral("Pflege eintragen"), this);
+    m_addCare->setMinimumHeight(40);
+    m_careLog = makeElevatedButton(QStringLiteral("Pflegebuch"), this);
+    m_careLog->setMinimumHeight(40);
+    care->addWidget(m_addCare, 1);
+    care->addWidget(m_careLog, 1);
+    layout->addLayout(care);
+
     m_model = new HistoryTableModel(this);
     m_table = new HistoryTableView(this);
     m_table->setAccessibleName(QStringLiteral("Messwerte"));
@@ -146,6 +158,8 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
     connect(m_share, &QPushButton::clicked, this, &HistoryPage::copyReport);
     connect(m_chart, &QPushButton::clicked, this, &HistoryPage::openChart);
     connect(m_csv, &QPushButton::clicked, this, &HistoryPage::exportCsv);
+    connect(m_addCare, &QPushButton::clicked, this, &HistoryPage::addCareEvent);
+    connect(m_careLog, &QPushButton::clicked, this, &HistoryPage::openCareLog);
     connect(m_table, &HistoryTableView::tapped, this, &HistoryPage::onTapped);
     connect(m_table, &HistoryTableView::optionsRequested, this,
         [this](const QModelIndex& index) { showColumnOptions(m_model->stampAt(index.column())); });
@@ -635,18 +649,45 @@ void HistoryPage::exportCsv()
     Notice::show(this, QStringLiteral("CSV gespeichert unter:\n") + *path);
 }
 
+QString HistoryPage::selectedName() const
+{
+    QString name = QStringLiteral("Unbekannt");
+    for (const Choice& choice : std::as_const(m_choices)) {
+        if (m_selectedId && choice.id == *m_selectedId)
+            name = choice.name.isEmpty() ? name : choice.name;
+    }
+    return name;
+}
+
 void HistoryPage::openChart()
 {
     if (!m_selectedId) {
         Notice::show(this, QStringLiteral("Kein Aquarium ausgewählt"));
         return;
     }
-    QString name = QStringLiteral("Unbekannt");
-    for (const Choice& choice : std::as_const(m_choices)) {
-        if (choice.id == *m_selectedId)
-            name = choice.name.isEmpty() ? name : choice.name;
+    PageStack::open(this, new ChartPage(m_context, *m_selectedId, selectedName(), m_freshwater));
+}
+
+void HistoryPage::addCareEvent()
+{
+    if (!m_selectedId) {
+        Notice::show(this, QStringLiteral("Kein Aquarium ausgewählt"));
+        return;
     }
-    PageStack::open(this, new ChartPage(m_context, *m_selectedId, name, m_freshwater));
+    QPointer<HistoryPage> self(this);
+    CareEventDialog::ask(this, m_context, *m_selectedId, std::nullopt, [self](const CareEvent&) {
+        if (self)
+            Notice::show(self, QStringLiteral("Pflege eingetragen"));
+    });
+}
+
+void HistoryPage::openCareLog()
+{
+    if (!m_selectedId) {
+        Notice::show(this, QStringLiteral("Kein Aquarium ausgewählt"));
+        return;
+    }
+    PageStack::open(this, new CareLogPage(m_context, *m_selectedId, selectedName()));
 }
 
 } // namespace qm

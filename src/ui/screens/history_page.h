@@ -63,6 +63,9 @@ public:
     // "Als CSV exportieren": the selected aquarium's saves, oldest first, through a save dialog.
     void exportCsv();
     void openChart();
+    // "Pflege eintragen" and "Pflegebuch" for the selected aquarium.
+    void addCareEvent();
+    void openCareLog();
 
     const QList<Choice>& choices() const { return m_choices; }
     std::optional<QString> selectedId() const { return m_selectedId; }
@@ -73,6 +76,8 @@ public:
     QPushButton* shareButton() const { return m_share; }
     QPushButton* chartButton() const { return m_chart; }
     QPushButton* csvButton() const { return m_csv; }
+    QPushButton* addCareButton() const { return m_addCare; }
+    QPushButton* careLogButton() const { return m_careLog; }
 
 signals:
     // A delete, an edit or an undo has been written (or failed to be).
@@ -85,6 +90,7 @@ private:
     using Removed = MeasurementLog::Removal;
 
     void showHistory();
+    QString selectedName() const;
     void onTapped(const QModelIndex& index);
     // Waits for a change of the history list, one at a time, and tells how it went.
     void awaitWrite(const QFuture<Status>& written, std::function<void(const Status&)> done);
@@ -105,6 +111,8 @@ private:
     QPushButton* m_share = nullptr;
     QPushButton* m_chart = nullptr;
     QPushButton* m_csv = nullptr;
+    QPushButton* m_addCare = nullptr;
+    QPushButton* m_careLog = nullptr;
     HistoryTableModel* m_model = nullptr;
     HistoryTableView* m_table = nullptr;
 };
