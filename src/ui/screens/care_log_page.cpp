@@ -140,27 +140,23 @@ void CareLogPage::reload()
 
 void CareLogPage::addEvent()
 {
-    if (m_writing)
-        return;
-    QPointer<CareLogPage> self(this);
-    CareEventDialog::ask(this, m_context, m_aquariumId, std::nullopt, [self](const CareEvent&) {
-        if (self) {
-            self->reload();
-            emit self->logWritten(true);
-        }
-    });
+    ask(std::nullopt);
 }
 
 void CareLogPage::editEvent(const QString& stamp)
 {
-    if (m_writing)
-        return;
     const auto found
         = std::find_if(m_events.cbegin(), m_events.cend(), [&stamp](const CareEvent& e) { return e.stamp == stamp; });
-    if (found == m_events.cend())
+    if (found != m_events.cend())
+        ask(*found);
+}
+
+void CareLogPage::ask(const std::optional<CareEvent>& current)
+{
+    if (m_writing)
         return;
     QPointer<CareLogPage> self(this);
-    CareEventDialog::ask(this, m_context, m_aquariumId, *found, [self](const CareEvent&) {
+    CareEventDialog::ask(this, m_context, m_aquariumId, current, [self](const CareEvent&) {
         if (self) {
             self->reload();
             emit self->logWritten(true);

@@ -47,6 +47,8 @@ signals:
 
 private:
     void reload();
+    // A new event, or a change of `current`.
+    void ask(const std::optional<CareEvent>& current);
 
     AppContext& m_context;
     QString m_aquariumId;
