@@ -240,6 +240,12 @@ private slots:
         QTest::newRow("zielbereiche_ same backup twice")
             << QStringLiteral("zielbereiche_id-A") << QStringList { nitrat, kh }
             << QByteArray("[" + nitrat.toUtf8() + ", " + kh.toUtf8() + "]") << QStringList { nitrat, kh };
+        const QString water = QStringLiteral("08.03.2025-09:05:00|art=Wasserwechsel;menge=30 %;notiz=");
+        const QString waterEdited = QStringLiteral("08.03.2025-09:05:00|art=Wasserwechsel;menge=50 %;notiz=");
+        const QString filter = QStringLiteral("09.03.2025-10:00:00|art=Filter gereinigt;menge=;notiz=");
+        QTest::newRow("pflege_ care events, stored change wins")
+            << QStringLiteral("pflege_id-A") << QStringList { waterEdited }
+            << QByteArray("[" + water.toUtf8() + ", " + filter.toUtf8() + "]") << QStringList { waterEdited, filter };
         QTest::newRow("other list replaced")
             << QStringLiteral("liste") << QStringList { QStringLiteral("x") } << QByteArray("[y, z]")
             << QStringList { QStringLiteral("y"), QStringLiteral("z") };

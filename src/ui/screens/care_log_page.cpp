@@ -16,6 +16,7 @@
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
 #include <utility>
 
 namespace qm {
@@ -177,7 +179,11 @@ void CareLogPage::deleteEvent(const QString& stamp)
             Notice::show(this, QStringLiteral("Fehler: ") + status.error());
             return;
         }
+        const qsizetype place = std::max<qsizetype>(0, indexOf(removal));
         reload();
+        // The pressed button went with its entry; the keyboard goes on at the entry that took
+        // its place (or the one before), not nowhere.
+        focusEntry(place, QStringLiteral("Löschen"));
         m_lastRemoved = removal;
         QPointer<CareLogPage> self(this);
         m_undoNotice = Notice::show(this, QStringLiteral("Eintrag gelöscht"), Notice::kUndoMs,
@@ -186,6 +192,33 @@ void CareLogPage::deleteEvent(const QString& stamp)
                                     self->undoLastDelete();
                             } });
     });
+}
+
+qsizetype CareLogPage::indexOf(const CareBook::Removal& removal) const
+{
+    if (removal.elements.isEmpty())
+        return -1;
+    const std::optional<CareEvent> gone = CareLog::decode(removal.elements.constFirst().second);
+    for (qsizetype i = 0; gone && i < m_events.size(); ++i) {
+        if (m_events.at(i).stamp == gone->stamp)
+            return i;
+    }
+    return -1;
+}
+
+void CareLogPage::focusEntry(qsizetype index, const QString& button)
+{
+    const QList<QPushButton*> buttons = m_list->findChildren<QPushButton*>();
+    QList<QPushButton*> matching;
+    for (QPushButton* b : buttons) {
+        if (b->text() == button)
+            matching << b;
+    }
+    // findChildren keeps the order of creation, which is the listed order.
+    if (!matching.isEmpty())
+        matching.at(std::min(index, matching.size() - 1))->setFocus(Qt::OtherFocusReason);
+    else
+        m_add->setFocus(Qt::OtherFocusReason);
 }
 
 void CareLogPage::undoLastDelete()
@@ -206,7 +239,10 @@ void CareLogPage::undoLastDelete()
             Notice::show(this, QStringLiteral("Fehler: ") + status.error());
             return;
         }
+        const bool hadFocus = m_list->isAncestorOf(QApplication::focusWidget());
         reload();
+        if (hadFocus || !QApplication::focusWidget())
+            focusEntry(std::max<qsizetype>(0, indexOf(removal)), QStringLiteral("Löschen"));
     });
 }
 

@@ -49,6 +49,11 @@ private:
     void reload();
     // A new event, or a change of `current`.
     void ask(const std::optional<CareEvent>& current);
+    // Where the event of a removal is listed (-1: not listed).
+    qsizetype indexOf(const CareBook::Removal& removal) const;
+    // The keyboard to the button of that label in the listed entry at index (the last one when
+    // fewer are listed), or to "Pflege eintragen" when none is.
+    void focusEntry(qsizetype index, const QString& button);
 
     AppContext& m_context;
     QString m_aquariumId;
