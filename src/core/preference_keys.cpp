@@ -34,6 +34,11 @@ QString careLogListKey(const QString& aquariumId)
     return kCareLogPrefix + aquariumId;
 }
 
+QString readingsListKey(const QString& aquariumId)
+{
+    return kReadingsPrefix + aquariumId;
+}
+
 QString duengekapselnDatumKey(const QString& aquariumId)
 {
     return QStringLiteral("duengekapseln_datum_") + aquariumId;
@@ -119,6 +124,11 @@ QStringList targetRangesList(const PreferenceReader& prefs, const QString& aquar
 QStringList careLogList(const PreferenceReader& prefs, const QString& aquariumId)
 {
     return prefs.readStringList(careLogListKey(aquariumId)).value_or(QStringList());
+}
+
+QStringList readingsList(const PreferenceReader& prefs, const QString& aquariumId)
+{
+    return prefs.readStringList(readingsListKey(aquariumId)).value_or(QStringList());
 }
 
 QString duengekapselnDatum(const PreferenceReader& prefs, const QString& aquariumId)

@@ -10,30 +10,45 @@
 
 namespace qm {
 
-QFuture<Status> writeListOrTakeBack(PreferenceStore& prefs, QObject* context, const QString& key,
-    const QStringList& previous, const QStringList& list, const QString& what)
+QFuture<Status> writeListsOrTakeBack(
+    PreferenceStore& prefs, QObject* context, const QList<ListChange>& changes, const QString& what)
 {
+    // The first list is always written (its writer asked for it); the lists beside it only when
+    // they change, so that an empty list does not appear where there was none.
+    QList<ListChange> written;
+    QList<std::pair<QString, PrefValue>> values;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (i > 0 && changes.at(i).list == changes.at(i).previous)
+            continue;
+        written.append(changes.at(i));
+        values.append({ changes.at(i).key, PrefValue(changes.at(i).list) });
+    }
+
     auto promise = std::make_shared<QPromise<Status>>();
     QFuture<Status> outcome = promise->future();
     promise->start();
     auto* watcher = new QFutureWatcher<Status>(context);
-    QObject::connect(
-        watcher, &QFutureWatcherBase::finished, context, [&prefs, watcher, promise, key, previous, list, what] {
-            watcher->deleteLater();
-            const QFuture<Status> done = watcher->future();
-            const Status status = done.resultCount() > 0
-                ? done.result()
-                : Status::failure(QStringLiteral("Der Vorgang wurde abgebrochen."));
-            if (!status) {
-                qWarning().noquote() << what << "nicht gespeichert:" << status.error();
-                // The store keeps a failed value in memory to write it with the next change.
-                if (prefs.readStringList(key) == list)
-                    (void)prefs.writeStringList(key, previous);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [&prefs, watcher, promise, written, what] {
+        watcher->deleteLater();
+        const QFuture<Status> done = watcher->future();
+        const Status status = done.resultCount() > 0
+            ? done.result()
+            : Status::failure(QStringLiteral("Der Vorgang wurde abgebrochen."));
+        if (!status) {
+            qWarning().noquote() << what << "nicht gespeichert:" << status.error();
+            // The store keeps a failed value in memory to write it with the next change.
+            QList<std::pair<QString, PrefValue>> back;
+            for (const ListChange& change : written) {
+                if (prefs.readStringList(change.key) == change.list)
+                    back.append({ change.key, PrefValue(change.previous) });
             }
-            promise->addResult(status);
-            promise->finish();
-        });
-    watcher->setFuture(prefs.writeStringList(key, list));
+            if (!back.isEmpty())
+                (void)prefs.writeAll(back);
+        }
+        promise->addResult(status);
+        promise->finish();
+    });
+    watcher->setFuture(prefs.writeAll(values));
     return outcome;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// One way to write a list kept per aquarium: when the disk refuses, memory gets the list back
-// that it had, so that what the user was told did not happen does not turn up later (or twice,
-// after trying again). Every service that changes such a list writes through it.
+// One way to write the lists kept per aquarium: when the disk refuses, memory gets the lists
+// back that it had, so that what the user was told did not happen does not turn up later (or
+// twice, after trying again). Every service that changes such a list writes through it; lists
+// that belong together (a save and the readings behind it) go to disk in one write, or not.
 
 #include "core/result.h"
 
 #include <QFuture>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,10 +17,22 @@ namespace qm {
 
 class PreferenceStore;
 
-// Writes `list` under `key`; `previous` is what memory held before. The outcome arrives on the
-// thread of `context`. A later change of the list, made while this write was on its way, is
-// left as it is. `what` names the list in the warning logged on failure.
-QFuture<Status> writeListOrTakeBack(PreferenceStore& prefs, QObject* context, const QString& key,
-    const QStringList& previous, const QStringList& list, const QString& what);
+struct ListChange {
+    QString key;
+    QStringList previous; // what memory held before
+    QStringList list;
+};
+
+// Writes the first list and every other one that changed, in one write; the outcome arrives on the thread of `context`.
+// A list changed again while this write was on its way is left as it is. `what` names the lists in the warning logged
+// on failure.
+QFuture<Status> writeListsOrTakeBack(
+    PreferenceStore& prefs, QObject* context, const QList<ListChange>& changes, const QString& what);
+
+inline QFuture<Status> writeListOrTakeBack(PreferenceStore& prefs, QObject* context, const QString& key,
+    const QStringList& previous, const QStringList& list, const QString& what)
+{
+    return writeListsOrTakeBack(prefs, context, { ListChange { key, previous, list } }, what);
+}
 
 } // namespace qm

@@ -4,6 +4,7 @@
 // list back that it had, so that what the user was told did not happen does not turn up later.
 // The pages ask and show the outcome; none writes a history list itself.
 
+#include "core/kept_readings.h"
 #include "core/measurement_entry.h"
 #include "core/result.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace qm {
@@ -32,10 +34,12 @@ public:
         QFuture<Status> written;
     };
 
-    // Appends one save at the first second from `at` that the list holds no save of.
+    // Appends one save at the first second from `at` that the list holds no save of, and the
+    // readings it was calculated from (when `inputs` keeps any) under the same stamp.
     Change appendSave(const QString& aquariumId, const QDateTime& at, const QList<std::pair<QString, QString>>& results,
-        const QString& comment);
-    // Changes what the user changed in the save of that stamp; the element as it is then.
+        const QString& comment, const std::optional<SaveInputs>& inputs = std::nullopt);
+    // Changes what the user changed in the save of that stamp; the element as it is then. A
+    // value changed by hand no longer follows from its reading, which is dropped.
     Change editSave(const QString& aquariumId, const QString& stamp, WaterType water,
         const QList<MeasurementEntry::EditedField>& fields);
 
@@ -43,6 +47,7 @@ public:
     struct Removal {
         QString aquariumId;
         QList<std::pair<qsizetype, QString>> elements;
+        QList<std::pair<qsizetype, QString>> readings; // the readings elements of the stamp
     };
     struct RemovalChange {
         Removal removal;
@@ -53,7 +58,9 @@ public:
     QFuture<Status> undoRemoval(const Removal& removal);
 
 private:
-    QFuture<Status> writeList(const QString& key, const QStringList& previous, const QStringList& list);
+    // The history list and, when it changes, the readings list, in one write.
+    QFuture<Status> writeLists(const QString& aquariumId, const QStringList& previous, const QStringList& list,
+        const QStringList& previousReadings, const QStringList& readings);
 
     PreferenceStore& m_prefs;
 };

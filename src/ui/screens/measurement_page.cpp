@@ -721,9 +721,22 @@ void MeasurementPage::saveResults(const QString& aquariumId)
     for (const TestDescriptor& test : std::as_const(m_tests)) {
         results.append({ test.key, m_results.value(test.key) });
     }
+    // What the results were calculated from, so that they can be calculated again should a
+    // table turn out to have been wrong.
+    SaveInputs inputs;
+    inputs.photometerId = prefkeys::photometerId(m_prefs);
+    inputs.faktorF = prefkeys::calculationFactor(m_prefs, prefkeys::kFaktorF);
+    inputs.faktorK = prefkeys::calculationFactor(m_prefs, prefkeys::kFaktorK);
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        const DigitField* reading = m_readingFields.value(test.key);
+        const DigitField* dilution = m_factorFields.value(test.key);
+        inputs.rows.append({ test.key, reading ? reading->text() : QString(), dilution ? dilution->text() : QString(),
+            WaterTestCatalogue::seriesOptions(test.key).isEmpty() ? QString() : prefkeys::series(m_prefs, test.key),
+            m_results.value(test.key) });
+    }
     // The page is reset only once the entry is on disk, so that a failed write keeps every input.
     const MeasurementLog::Change saved
-        = m_context.measurementLog().appendSave(aquariumId, m_context.clock.now(), results, m_comment->text());
+        = m_context.measurementLog().appendSave(aquariumId, m_context.clock.now(), results, m_comment->text(), inputs);
     whenFinished(saved.written, this, [this, aquariumId](const Status& status) { finishSave(aquariumId, status); });
 }
 
