@@ -223,6 +223,10 @@ private slots:
             QStringList { "05.03.2025-10:00:00|Nitrit_M=Fotometer-\nkennung falsch!;Nitrat_M=-;Phosphat_M=-;"
                           "Magnesium_M=-;Kalium_M=-;Silikat_M=-;Calcium_25_M=-;pH_7_96_M=-;Kupfer_M=-;"
                           "Eisen_sensitiv_M=-;KH=16.00;kommentar=nach Wasserwechsel, 20%" });
+        // Beside it, what the results came from: a word from a reading counts, the drops keep their
+        // dilution and no series, the unset factors are the 0.79 the calculation used.
+        QCOMPARE(prefkeys::readingsList(m_ctx->prefs(), kSea),
+            QStringList { "05.03.2025-10:00:00|fotometer=999;F=0.79;K=0.79;Nitrit_M=40:1:19;KH=8:2" });
 
         for (const TestDescriptor& test : page->tests()) {
             QCOMPARE(page->factorField(test.key)->text(), QStringLiteral("1"));
@@ -234,6 +238,38 @@ private slots:
         // The saved comment is not kept for the next time the page opens.
         QCOMPARE(m_ctx->context().drafts.seawaterComment, QString());
         QVERIFY(page->saveButton()->isEnabled());
+    }
+
+    // The freshwater page keeps Mangan_A's reading beside Mangan_B's, the set factors and series;
+    // an identifier that is not all digits keeps no readings at all.
+    void readingsKeptWithAFreshwaterSave_data()
+    {
+        QTest::addColumn<QString>("photometer");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("digits") << "112"
+                                << QStringList { "05.03.2025-10:00:00|fotometer=112;F=0.85;K=0.79;Nitrat=412:2:18;"
+                                                 "Mangan_A=300:1;Mangan_B=200:1;GH=9:1" };
+        QTest::newRow("not digits") << "11x" << QStringList();
+    }
+    void readingsKeptWithAFreshwaterSave()
+    {
+        QFETCH(QString, photometer);
+        QFETCH(QStringList, kept);
+        addAquarium(aquarium(kFreshA, "A", true));
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kPhotometerId, photometer).result().ok());
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::kFaktorF, "0.85").result().ok());
+        QVERIFY(m_ctx->prefs().writeString(prefkeys::seriesKey("Nitrat"), "18").result().ok());
+        MeasurementPage* page = open(true);
+        QTest::keyClicks(page->readingField("Nitrat"), "412");
+        page->factorField("Nitrat")->selectAll();
+        QTest::keyClicks(page->factorField("Nitrat"), "2");
+        QTest::keyClicks(page->readingField("Mangan_A"), "300");
+        QTest::keyClicks(page->readingField("Mangan_B"), "200");
+        QTest::keyClicks(page->readingField("GH"), "9");
+        QVERIFY(save(page, 0, "Ja"));
+        QCOMPARE(prefkeys::readingsList(m_ctx->prefs(), kFreshA), kept);
+        QCOMPARE(
+            m_ctx->reopenPrefs()->readStringList(prefkeys::readingsListKey(kFreshA)).value_or(QStringList()), kept);
     }
 
     // The clock stands still between the saves: the second takes the next free second, so the
