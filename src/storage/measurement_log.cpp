@@ -4,6 +4,8 @@
 #include "storage/list_write.h"
 #include "storage/preference_store.h"
 
+#include <QPromise>
+
 #include <algorithm>
 
 namespace qm {
@@ -90,6 +92,21 @@ QFuture<Status> MeasurementLog::undoRemoval(const Removal& removal)
     for (const auto& [index, element] : removal.readings)
         readings.insert(std::min(index, readings.size()), element);
     return writeLists(removal.aquariumId, current, list, currentReadings, readings);
+}
+
+QFuture<Status> MeasurementLog::replaceLists(const QString& aquariumId, const QStringList& expectedHistory,
+    const QStringList& expectedReadings, const QStringList& history, const QStringList& readings)
+{
+    const QStringList current = prefkeys::historyList(m_prefs, aquariumId);
+    const QStringList currentReadings = prefkeys::readingsList(m_prefs, aquariumId);
+    if (current != expectedHistory || currentReadings != expectedReadings) {
+        QPromise<Status> refused;
+        refused.start();
+        refused.addResult(Status::failure(QStringLiteral("Die Messwerte wurden inzwischen geändert.")));
+        refused.finish();
+        return refused.future();
+    }
+    return writeLists(aquariumId, current, history, currentReadings, readings);
 }
 
 QFuture<Status> MeasurementLog::writeLists(const QString& aquariumId, const QStringList& previous,

@@ -57,6 +57,12 @@ public:
     // Puts the elements back where they were, in ascending order of their former places.
     QFuture<Status> undoRemoval(const Removal& removal);
 
+    // Puts both lists in place of what memory holds, which must still be `expectedHistory` and
+    // `expectedReadings` (a recalculation made from them, or its undo); otherwise nothing is
+    // written and the outcome says why.
+    QFuture<Status> replaceLists(const QString& aquariumId, const QStringList& expectedHistory,
+        const QStringList& expectedReadings, const QStringList& history, const QStringList& readings);
+
 private:
     // The history list and, when it changes, the readings list, in one write.
     QFuture<Status> writeLists(const QString& aquariumId, const QStringList& previous, const QStringList& list,

@@ -7,11 +7,13 @@
 #include "core/measurement_report.h"
 #include "core/net_volume.h"
 #include "core/preference_keys.h"
+#include "core/recalculation.h"
 #include "core/water_test_catalogue.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "storage/aquarium_store.h"
+#include "storage/asset_store.h"
 #include "storage/atomic_file.h"
 #include "storage/measurement_log.h"
 #include "storage/preference_store.h"
@@ -22,6 +24,7 @@
 #include "ui/screens/chart_page.h"
 #include "ui/screens/history_table_model.h"
 #include "ui/screens/history_table_view.h"
+#include "ui/screens/recalculation_dialog.h"
 #include "ui/screens/target_range_dialog.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
@@ -144,8 +147,11 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
     m_addCare->setMinimumHeight(40);
     m_careLog = makeElevatedButton(QStringLiteral("Pflegebuch"), this);
     m_careLog->setMinimumHeight(40);
+    m_recalculate = makeElevatedButton(QStringLiteral("Neu berechnen …"), this);
+    m_recalculate->setMinimumHeight(40);
     care->addWidget(m_addCare, 1);
     care->addWidget(m_careLog, 1);
+    care->addWidget(m_recalculate, 1);
     layout->addLayout(care);
 
     m_model = new HistoryTableModel(this);
@@ -160,6 +166,7 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
     connect(m_csv, &QPushButton::clicked, this, &HistoryPage::exportCsv);
     connect(m_addCare, &QPushButton::clicked, this, &HistoryPage::addCareEvent);
     connect(m_careLog, &QPushButton::clicked, this, &HistoryPage::openCareLog);
+    connect(m_recalculate, &QPushButton::clicked, this, &HistoryPage::recalculate);
     connect(m_table, &HistoryTableView::tapped, this, &HistoryPage::onTapped);
     connect(m_table, &HistoryTableView::optionsRequested, this,
         [this](const QModelIndex& index) { showColumnOptions(m_model->stampAt(index.column())); });
@@ -169,7 +176,7 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
 
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(undo, &QShortcut::activated, this, &HistoryPage::undoLastDelete);
+    connect(undo, &QShortcut::activated, this, &HistoryPage::undoLast);
 
     if (auto opened = m_context.aquariumStore()) {
         m_store = std::move(opened).value();
@@ -425,6 +432,7 @@ void HistoryPage::deleteSave(const QString& stamp)
             m_model->removeStamp(stamp);
         }
         m_lastRemoved = removed;
+        m_lastChange = LastChange::Delete;
         QPointer<HistoryPage> self(this);
         m_undoNotice = Notice::show(this, QStringLiteral("Spalte gelöscht"), Notice::kUndoMs,
             Notice::Action { QStringLiteral("Rückgängig"), [self] {
@@ -439,9 +447,79 @@ void HistoryPage::undoLastDelete()
     if (!m_lastRemoved || m_writing)
         return;
     const Removed removed = *std::exchange(m_lastRemoved, std::nullopt);
+    m_lastChange = m_lastRecalculated ? LastChange::Recalculation : LastChange::None;
     if (m_undoNotice)
         m_undoNotice->dismiss();
     undoDelete(removed);
+}
+
+void HistoryPage::undoLast()
+{
+    if (m_lastChange == LastChange::Recalculation)
+        undoRecalculation();
+    else
+        undoLastDelete();
+}
+
+void HistoryPage::recalculate()
+{
+    if (!m_selectedId) {
+        Notice::show(this, QStringLiteral("Kein Aquarium ausgewählt"));
+        return;
+    }
+    if (m_writing)
+        return;
+    const QString aquariumId = *m_selectedId;
+    const WaterType water = m_freshwater ? WaterType::Freshwater : WaterType::Seawater;
+    const QStringList history = prefkeys::historyList(m_context.prefs, aquariumId);
+    const QStringList readings = prefkeys::readingsList(m_context.prefs, aquariumId);
+    RecalculationDialog dialog(this, water, [&](bool currentSettings) {
+        return Recalculation::plan(history, readings, water, m_context.prefs, m_context.assets(), currentSettings);
+    });
+    QPointer<HistoryPage> self(this);
+    dialog.addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);
+    dialog.setApplyButton(dialog.addButton(QStringLiteral("Übernehmen"), QDialog::Accepted));
+    if (dialog.exec() != QDialog::Accepted || !self || dialog.plan().isEmpty())
+        return;
+    const RecalculationPlan plan = dialog.plan();
+    const Recalculated done { aquariumId, plan.history, plan.readings, history, readings };
+    awaitWrite(m_context.measurementLog().replaceLists(aquariumId, history, readings, plan.history, plan.readings),
+        [this, done](const Status& status) {
+            if (!status) {
+                Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+                return;
+            }
+            if (m_selectedId == done.aquariumId)
+                loadHistory();
+            m_lastRecalculated = done;
+            m_lastChange = LastChange::Recalculation;
+            QPointer<HistoryPage> self(this);
+            m_undoNotice = Notice::show(this, QStringLiteral("Neu berechnet"), Notice::kUndoMs,
+                Notice::Action { QStringLiteral("Rückgängig"), [self] {
+                                    if (self)
+                                        self->undoRecalculation();
+                                } });
+        });
+}
+
+void HistoryPage::undoRecalculation()
+{
+    if (!m_lastRecalculated || m_writing)
+        return;
+    const Recalculated done = *std::exchange(m_lastRecalculated, std::nullopt);
+    m_lastChange = m_lastRemoved ? LastChange::Delete : LastChange::None;
+    if (m_undoNotice)
+        m_undoNotice->dismiss();
+    awaitWrite(m_context.measurementLog().replaceLists(
+                   done.aquariumId, done.history, done.readings, done.previousHistory, done.previousReadings),
+        [this, done](const Status& status) {
+            if (!status) {
+                Notice::show(this, QStringLiteral("Fehler: ") + status.error());
+                return;
+            }
+            if (m_selectedId == done.aquariumId)
+                loadHistory();
+        });
 }
 
 void HistoryPage::undoDelete(const Removed& removed)

@@ -63,6 +63,11 @@ public:
     // "Als CSV exportieren": the selected aquarium's saves, oldest first, through a save dialog.
     void exportCsv();
     void openChart();
+    // "Neu berechnen …": the selected aquarium's history calculated again from its kept
+    // readings; "Übernehmen" writes it, with a chance to undo.
+    void recalculate();
+    void undoRecalculation();
+    QPushButton* recalculateButton() const { return m_recalculate; }
     // "Pflege eintragen" and "Pflegebuch" for the selected aquarium.
     void addCareEvent();
     void openCareLog();
@@ -106,12 +111,22 @@ private:
     QPointer<Notice> m_undoNotice;
     QPointer<QMenu> m_rowMenu;
     std::optional<Removed> m_lastRemoved;
+    // The lists before and after the last recalculation, to put back.
+    struct Recalculated {
+        QString aquariumId;
+        QStringList history, readings, previousHistory, previousReadings;
+    };
+    std::optional<Recalculated> m_lastRecalculated;
+    // What Ctrl+Z undoes: the last of the two.
+    enum class LastChange { None, Delete, Recalculation } m_lastChange = LastChange::None;
+    void undoLast();
 
     QComboBox* m_selector = nullptr;
     QPushButton* m_share = nullptr;
     QPushButton* m_chart = nullptr;
     QPushButton* m_csv = nullptr;
     QPushButton* m_addCare = nullptr;
+    QPushButton* m_recalculate = nullptr;
     QPushButton* m_careLog = nullptr;
     HistoryTableModel* m_model = nullptr;
     HistoryTableView* m_table = nullptr;
