@@ -2,6 +2,7 @@
 #include "core/result_calculator.h"
 #include "core/table_source.h"
 #include "map_preferences.h"
+#include "map_tables.h"
 
 #include <QTest>
 
@@ -11,20 +12,7 @@ Q_DECLARE_METATYPE(qm::WaterType)
 
 namespace {
 
-// Tables by relative path; remembers what was asked for.
-class MapTables final : public TableSource {
-public:
-    QHash<QString, QString> texts;
-    QStringList requested;
-    Result<QString> loadTable(const TableLocation& where) override
-    {
-        requested.append(where.relativePath());
-        const auto it = texts.constFind(where.relativePath());
-        if (it == texts.cend())
-            return Result<QString>::failure(QStringLiteral("keine Tabelle"));
-        return *it;
-    }
-};
+using test::MapTables;
 
 // "k=v;k=v" into preference texts.
 QHash<QString, QString> settingsFrom(const QString& pairs)

@@ -433,13 +433,18 @@ void HistoryPage::deleteSave(const QString& stamp)
         }
         m_lastRemoved = removed;
         m_lastChange = LastChange::Delete;
-        QPointer<HistoryPage> self(this);
-        m_undoNotice = Notice::show(this, QStringLiteral("Spalte gelöscht"), Notice::kUndoMs,
-            Notice::Action { QStringLiteral("Rückgängig"), [self] {
-                                if (self)
-                                    self->undoLastDelete();
-                            } });
+        offerUndo(QStringLiteral("Spalte gelöscht"), &HistoryPage::undoLastDelete);
     });
+}
+
+void HistoryPage::offerUndo(const QString& text, void (HistoryPage::*undo)())
+{
+    QPointer<HistoryPage> self(this);
+    m_undoNotice
+        = Notice::show(this, text, Notice::kUndoMs, Notice::Action { QStringLiteral("Rückgängig"), [self, undo] {
+                                                                        if (self)
+                                                                            (self.data()->*undo)();
+                                                                    } });
 }
 
 void HistoryPage::undoLastDelete()
@@ -493,12 +498,7 @@ void HistoryPage::recalculate()
                 loadHistory();
             m_lastRecalculated = done;
             m_lastChange = LastChange::Recalculation;
-            QPointer<HistoryPage> self(this);
-            m_undoNotice = Notice::show(this, QStringLiteral("Neu berechnet"), Notice::kUndoMs,
-                Notice::Action { QStringLiteral("Rückgängig"), [self] {
-                                    if (self)
-                                        self->undoRecalculation();
-                                } });
+            offerUndo(QStringLiteral("Neu berechnet"), &HistoryPage::undoRecalculation);
         });
 }
 

@@ -120,6 +120,8 @@ private:
     // What Ctrl+Z undoes: the last of the two.
     enum class LastChange { None, Delete, Recalculation } m_lastChange = LastChange::None;
     void undoLast();
+    // "<text>" with "Rückgängig", long enough to be found.
+    void offerUndo(const QString& text, void (HistoryPage::*undo)());
 
     QComboBox* m_selector = nullptr;
     QPushButton* m_share = nullptr;
