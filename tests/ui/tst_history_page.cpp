@@ -13,6 +13,7 @@
 #include "ui/screens/history_page.h"
 #include "ui/screens/history_table_model.h"
 #include "ui/screens/history_table_view.h"
+#include "ui/screens/recalculation_dialog.h"
 #include "ui/screens/target_range_dialog.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
@@ -21,10 +22,12 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -1127,6 +1130,74 @@ private slots:
         QCOMPARE(cell(page, 1, 0), QStringLiteral("32.00"));
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir().rename(folder + ".away", folder));
+    }
+
+    // "Neu berechnen …" with a table the user mended: the dialog lists the change and what
+    // stays, "Übernehmen" writes it with "Rückgängig", and the undo puts the old value back.
+    void recalculationAppliesAndUndoes()
+    {
+        addAquarium(aquarium(kFresh, "A"));
+        const QStringList list { freshSave("01.03.2025-09:00:00", "3.75"), freshSave("02.03.2025-09:00:00", "1.00") };
+        store(kFresh, list);
+        const QStringList readings { "01.03.2025-09:00:00|fotometer=112;F=0.80;K=1.00;Nitrat=412:1:19" };
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::readingsListKey(kFresh), readings).result().ok());
+        const QString table = m_ctx->context().tablesDir() + "/Serie19/R513/112/Nitrat.txt";
+        QVERIFY(QDir().mkpath(QFileInfo(table).path()));
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("412 4.10\n");
+        file.close();
+
+        HistoryPage* page = open();
+        QCOMPARE(cell(page, 1, 1), QStringLiteral("3.75"));
+        QStringList lines;
+        QStringList linesWithCurrent;
+        DialogAnswerer answerer({ [&](ModalDialog* dialog) {
+            auto* recalc = qobject_cast<RecalculationDialog*>(dialog);
+            QVERIFY(recalc);
+            lines = recalc->shownLines();
+            recalc->currentSettingsBox()->setChecked(true);
+            linesWithCurrent = recalc->shownLines();
+            recalc->button(QStringLiteral("Übernehmen"))->click();
+        } });
+        QSignalSpy written(page, &HistoryPage::historyWritten);
+        clickOn(page->recalculateButton());
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Neu berechnen"));
+        QCOMPARE(lines,
+            QStringList({ "01.03.2025 09:00 Nitrat: 3.75 → 4.10",
+                "1 ältere Messungen ohne gespeicherte Rohwerte bleiben unverändert.",
+                "0 Werte ohne passende Tabelle bleiben unverändert." }));
+        QCOMPARE(linesWithCurrent, lines); // the settings now are those of the save
+        QVERIFY(waitWritten(written));
+        QCOMPARE(cell(page, 1, 1), QStringLiteral("4.10"));
+        QCOMPARE(stored(kFresh).at(0), QString(list.at(0)).replace("Nitrat=3.75", "Nitrat=4.10"));
+        QCOMPARE(stored(kFresh).at(1), list.at(1));
+        Notice* notice = Notice::current(page);
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("Neu berechnet"));
+        QCOMPARE(notice->actionButton()->text(), QStringLiteral("Rückgängig"));
+        written.clear();
+        clickOn(notice->actionButton());
+        QVERIFY(waitWritten(written));
+        QCOMPARE(stored(kFresh), list);
+        QCOMPARE(prefkeys::readingsList(m_ctx->prefs(), kFresh), readings);
+        QCOMPARE(cell(page, 1, 1), QStringLiteral("3.75"));
+
+        // A history that agrees with the tables: nothing to take over.
+        store(kFresh, { QString(list.at(0)).replace("Nitrat=3.75", "Nitrat=4.10"), list.at(1) });
+        bool canApply = true;
+        QStringList agree;
+        DialogAnswerer second({ [&](ModalDialog* dialog) {
+            auto* recalc = qobject_cast<RecalculationDialog*>(dialog);
+            agree = recalc->shownLines();
+            canApply = recalc->button(QStringLiteral("Übernehmen"))->isEnabled();
+            recalc->button(QStringLiteral("Abbrechen"))->click();
+        } });
+        clickOn(page->recalculateButton());
+        QVERIFY(second.done());
+        QCOMPARE(agree.value(0), QStringLiteral("Alle Werte stimmen mit den aktuellen Tabellen überein."));
+        QVERIFY(!canApply);
     }
 
     void chartOpensForTheSelectedAquarium()
