@@ -18,6 +18,7 @@ int runCalc(const QStringList& args);
 int runExport(const QStringList& args);
 int runImport(const QStringList& args);
 int runRepair(const QStringList& args);
+int runRecalc(const QStringList& args);
 
 const std::vector<Command>& commands()
 {
@@ -28,6 +29,8 @@ const std::vector<Command>& commands()
         { "calc", "calc [--appdata DIR] [--sea] KEY=READING[:DILUTION] ...", runCalc },
         { "export", "export [--documents DIR] [--appdata DIR] OUT.xml", runExport },
         { "import", "import [--documents DIR] [--appdata DIR] IN.xml", runImport },
+        { "recalc", "recalc [--documents DIR] [--appdata DIR] [--aquarium NAME|ID] [--current-settings] [--apply]",
+            runRecalc },
     };
     return list;
 }
