@@ -1200,6 +1200,29 @@ private slots:
         QVERIFY(!canApply);
     }
 
+    // However narrow the window, the actions keep their labels whole: they wrap onto more lines.
+    void actionsWrapInsteadOfCuttingTheirLabels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("wide") << 1200;
+    }
+    void actionsWrapInsteadOfCuttingTheirLabels()
+    {
+        QFETCH(int, width);
+        addAquarium(aquarium(kFresh, "A"));
+        auto* page = openPage<HistoryPage>(m_window, m_ctx->context(), width, 900);
+        QTRY_VERIFY(page->recalculateButton()->isVisible());
+        int lowest = 0;
+        for (QPushButton* button : { page->chartButton(), page->csvButton(), page->addCareButton(),
+                 page->careLogButton(), page->recalculateButton() }) {
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            QVERIFY(page->rect().contains(QRect(button->mapTo(page, QPoint()), button->size())));
+            lowest = std::max(lowest, button->mapTo(page, QPoint(0, button->height())).y());
+        }
+        QVERIFY(page->table()->mapTo(page, QPoint()).y() >= lowest);
+    }
+
     void chartOpensForTheSelectedAquarium()
     {
         addAquarium(aquarium(kSea, "Riff_Becken", false));

@@ -29,6 +29,7 @@
 #include "ui/theme.h"
 #include "ui/when_finished.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
@@ -135,24 +136,19 @@ HistoryPage::HistoryPage(AppContext& context, QWidget* parent)
     m_csv->setIcon(tintedIcon(QStringLiteral("download"), quellmolchTheme.onPrimary, 20));
     m_csv->setFont(chartFont);
     m_csv->setMinimumHeight(44);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(12);
-    actions->addWidget(m_chart, 1);
-    actions->addWidget(m_csv);
-    layout->addLayout(actions);
-
-    auto* care = new QHBoxLayout;
-    care->setSpacing(12);
     m_addCare = makeElevatedButton(QStringLiteral("Pflege eintragen"), this);
-    m_addCare->setMinimumHeight(40);
     m_careLog = makeElevatedButton(QStringLiteral("Pflegebuch"), this);
-    m_careLog->setMinimumHeight(40);
     m_recalculate = makeElevatedButton(QStringLiteral("Neu berechnen …"), this);
-    m_recalculate->setMinimumHeight(40);
-    care->addWidget(m_addCare, 1);
-    care->addWidget(m_careLog, 1);
-    care->addWidget(m_recalculate, 1);
-    layout->addLayout(care);
+    // The actions wrap onto a second line rather than cut their labels in a narrow window.
+    auto* actions = new QWidget(this);
+    auto* flow = new FlowLayout(actions);
+    for (QPushButton* button : { m_chart, m_csv, m_addCare, m_careLog, m_recalculate }) {
+        button->setMinimumHeight(44);
+        button->setFont(chartFont);
+        button->setParent(actions);
+        flow->addWidget(button);
+    }
+    layout->addWidget(actions);
 
     m_model = new HistoryTableModel(this);
     m_table = new HistoryTableView(this);
