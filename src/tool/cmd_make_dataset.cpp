@@ -164,22 +164,22 @@ QStringList historyFor(const AquariumPlan& plan, int saves, QRandomGenerator& rn
     return history;
 }
 
-// Targets and intervals as a keeper sets them for the tests watched most; the generated values
-// leave some of them outside now and then.
+// Targets and intervals as a keeper sets them for the tests watched most, set so that the
+// generated values lie outside some of them now and then, not always.
 QStringList targetsFor(const AquariumPlan& plan)
 {
     const QList<TargetRange> ranges = plan.freshwater
         ? QList<TargetRange> {
               { QStringLiteral("Nitrat"), std::nullopt, 25.0, 7 },
-              { QStringLiteral("Phosphat"), 0.1, 1.0, 14 },
-              { QStringLiteral("KH"), 4.0, 8.0, 7 },
+              { QStringLiteral("Phosphat"), 0.1, 2.0, 14 },
+              { QStringLiteral("KH"), 4.0, 12.0, 7 },
               { QStringLiteral("GH"), std::nullopt, std::nullopt, 14 },
           }
         : QList<TargetRange> {
               { QStringLiteral("Nitrat_M"), std::nullopt, 10.0, 7 },
-              { QStringLiteral("Calcium_25_M"), 380.0, 450.0, 7 },
-              { QStringLiteral("Magnesium_M"), 1200.0, 1400.0, 14 },
-              { QStringLiteral("KH"), 7.0, 9.0, 3 },
+              { QStringLiteral("Calcium_25_M"), 250.0, 450.0, 7 },
+              { QStringLiteral("Magnesium_M"), 300.0, 1400.0, 14 },
+              { QStringLiteral("KH"), 6.0, 12.0, 3 },
           };
     QStringList list;
     for (const TargetRange& range : ranges)
