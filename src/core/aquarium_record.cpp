@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace qm {
 
 const QList<QLatin1String>& AquariumRecord::fieldOrder()
@@ -94,6 +96,35 @@ Value AquariumRecord::normalisedForEditing(const Value& stored, const std::funct
     const Value* fresh = present(stored, kFreshwater);
     copy.set(kFreshwater, fresh ? *fresh : Value::fromBool(true));
     return copy;
+}
+
+QList<ListedAquarium> AquariumRecord::listed(
+    const QList<Value>& values, const std::function<void(const Value&)>& notRecord)
+{
+    QList<ListedAquarium> listed;
+    for (const Value& value : values) {
+        if (!isRecord(value)) {
+            if (notRecord)
+                notRecord(value);
+            continue;
+        }
+        const Value* id = value.find(kId);
+        const Value* name = value.find(kName);
+        if (!id || !name)
+            continue;
+        const QString shown = shownName(name->toText());
+        if (shown.isEmpty())
+            continue;
+        const Value* freshwater = value.find(kFreshwater);
+        ListedAquarium aquarium { fieldText(id), shown, !freshwater || !freshwater->isBool() || freshwater->toBool() };
+        auto same = std::find_if(
+            listed.begin(), listed.end(), [&aquarium](const ListedAquarium& other) { return other.id == aquarium.id; });
+        if (same != listed.end())
+            *same = std::move(aquarium);
+        else
+            listed.append(std::move(aquarium));
+    }
+    return listed;
 }
 
 QString AquariumRecord::fieldText(const Value* field)

@@ -11,6 +11,14 @@
 
 namespace qm {
 
+// An aquarium as the pages that offer the aquariums to pick from list it.
+struct ListedAquarium {
+    QString id;
+    QString name; // as shown
+    bool freshwater = true;
+    friend bool operator==(const ListedAquarium&, const ListedAquarium&) = default;
+};
+
 class AquariumRecord {
 public:
     static constexpr QLatin1String kId { "id" };
@@ -44,6 +52,13 @@ public:
     // The text of an id or name field: a text as it stands, a whole number written out (a
     // hand-edited backup may bring one, still a usable key), anything else or nothing empty.
     static QString fieldText(const Value* field);
+
+    // The store's values as the pages that let the user pick an aquarium list them, in store
+    // order: a value that is no record (handed to notRecord, when given), a record without an id
+    // or a name field and one whose name shows empty are left out; a later record with an id
+    // already listed takes that place. A record without a water type is a freshwater one.
+    static QList<ListedAquarium> listed(
+        const QList<Value>& values, const std::function<void(const Value&)>& notRecord = {});
 
     // The copy of a stored record that the form edits: all eleven fields in order, missing ones
     // filled in (a new id, an empty name, 0 for numbers, true for freshwater).

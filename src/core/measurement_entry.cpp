@@ -343,6 +343,13 @@ QDateTime MeasurementEntry::parseStamp(QStringView stamp)
     return QDateTime(QDate(-1, 1, 1), QTime(0, 0));
 }
 
+std::optional<QDate> MeasurementEntry::stampDate(QStringView stamp)
+{
+    if (const auto f = parseStampFields(stamp))
+        return QDate(f->year, f->month, f->day);
+    return std::nullopt;
+}
+
 qint64 MeasurementEntry::stampOrderKey(QStringView stamp)
 {
     const auto f = parseStampFields(stamp);

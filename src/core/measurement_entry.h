@@ -75,6 +75,9 @@ public:
     // The local date and time a stamp names, or 1 January of year 0, 00:00:00 (Qt counts that
     // year as -1), which orders before every readable stamp, when the stamp cannot be read.
     static QDateTime parseStamp(QStringView stamp);
+    // The date a stamp names, without its time; nothing when the stamp cannot be read. Cheaper
+    // than parseStamp where only the calendar day counts.
+    static std::optional<QDate> stampDate(QStringView stamp);
     // A number that orders stamps as their wall-clock times do; unreadable stamps get the
     // smallest. Cheaper than comparing QDateTimes when sorting years of saves.
     static qint64 stampOrderKey(QStringView stamp);

@@ -5,6 +5,7 @@
 #include "core/measurement_entry.h"
 #include "core/net_volume.h"
 #include "core/preference_keys.h"
+#include "core/target_range.h"
 #include "core/water_test_catalogue.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
@@ -163,6 +164,29 @@ QStringList historyFor(const AquariumPlan& plan, int saves, QRandomGenerator& rn
     return history;
 }
 
+// Targets and intervals as a keeper sets them for the tests watched most, set so that the
+// generated values lie outside some of them now and then, not always.
+QStringList targetsFor(const AquariumPlan& plan)
+{
+    const QList<TargetRange> ranges = plan.freshwater
+        ? QList<TargetRange> {
+              { QStringLiteral("Nitrat"), std::nullopt, 25.0, 7 },
+              { QStringLiteral("Phosphat"), 0.1, 2.0, 14 },
+              { QStringLiteral("KH"), 4.0, 12.0, 7 },
+              { QStringLiteral("GH"), std::nullopt, std::nullopt, 14 },
+          }
+        : QList<TargetRange> {
+              { QStringLiteral("Nitrat_M"), std::nullopt, 10.0, 7 },
+              { QStringLiteral("Calcium_25_M"), 250.0, 450.0, 7 },
+              { QStringLiteral("Magnesium_M"), 300.0, 1400.0, 14 },
+              { QStringLiteral("KH"), 6.0, 12.0, 3 },
+          };
+    QStringList list;
+    for (const TargetRange& range : ranges)
+        list << TargetRanges::encode(range);
+    return list;
+}
+
 } // namespace
 
 int runMakeDataset(const QStringList& args)
@@ -223,6 +247,7 @@ int runMakeDataset(const QStringList& args)
         // Every preference write here is waited for by the flush at the end.
         (void)prefs.writeBool(prefkeys::aquariumFreshwaterKey(storedName), aquarium.freshwater);
         (void)prefs.writeStringList(MeasurementEntry::historyKey(id), historyFor(aquarium, plan.savesPerAquarium, rng));
+        (void)prefs.writeStringList(prefkeys::targetRangesListKey(id), targetsFor(aquarium));
         // The first aquarium's fertiliser capsules were given ten weeks ago: the reminder shows.
         if (index == 0)
             (void)prefs.writeString(prefkeys::duengekapselnDatumKey(id), QStringLiteral("22.09.2025"));

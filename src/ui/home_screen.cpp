@@ -4,12 +4,15 @@
 #include "core/preference_keys.h"
 #include "storage/preference_store.h"
 #include "ui/app_context.h"
+#include "ui/screens/history_page.h"
+#include "ui/screens/start_page.h"
 #include "ui/screens/tour_screen.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/bottom_navigation.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/page_stack.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QShortcut>
@@ -17,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <QtDebug>
+#include <algorithm>
 #include <memory>
 
 namespace qm {
@@ -104,11 +108,33 @@ void HomeScreen::showSelectedPage()
         page->setAccessibleName(tab.label);
     }
     m_page = page;
+    if (auto* start = qobject_cast<StartPage*>(page)) {
+        // Queued: the switch deletes the start page, which must not happen inside its own click.
+        connect(start, &StartPage::aquariumChosen, this, &HomeScreen::showSavesOf, Qt::QueuedConnection);
+    }
     m_pageLayout->addWidget(page);
     page->show();
     moveNavigationAfter(page);
     m_navigation->setCurrentIndex(m_selectedIndex);
     emit pageChanged(m_selectedIndex);
+}
+
+void HomeScreen::showSavesOf(const QString& aquariumId)
+{
+    const auto tab = std::find_if(
+        m_tabs.cbegin(), m_tabs.cend(), [](const HomeTab& t) { return t.label == QLatin1String("Messwerte"); });
+    if (tab == m_tabs.cend()) {
+        qWarning() << "HomeScreen: no \"Messwerte\" tab to show the saves in";
+        return;
+    }
+    selectTab(int(tab - m_tabs.cbegin()));
+    auto* history = qobject_cast<HistoryPage*>(m_page.data());
+    if (!history || !history->selectAquariumById(aquariumId)) {
+        qWarning().noquote() << "HomeScreen: the saves of" << aquariumId << "are not among the choices";
+        return;
+    }
+    // The pressed card is gone with its page; the keyboard goes on from the aquarium shown.
+    history->aquariumSelector()->setFocus(Qt::OtherFocusReason);
 }
 
 void HomeScreen::moveNavigationAfter(QWidget* page)

@@ -30,6 +30,8 @@ public:
     QToolButton* helpButton() const { return m_help; }
 
     void selectTab(int index);
+    // The "Messwerte" tab with that aquarium's saves.
+    void showSavesOf(const QString& aquariumId);
     // "Hilfe": the tour as a page on top; finishing it closes that page and nothing else.
     void openTour();
 

@@ -103,6 +103,45 @@ private slots:
         QVERIFY(!AquariumRecord::isRecord(Value()));
     }
 
+    void listed_data()
+    {
+        QTest::addColumn<QList<Value>>("values");
+        QTest::addColumn<QStringList>("listed"); // id|shown name|fresh or sea
+        QTest::addColumn<int>("notRecords");
+        const auto text = [](const char* t) { return Value::fromText(QString::fromUtf8(t)); };
+
+        QTest::newRow("store order, name shown with blanks, water type")
+            << QList<Value> { map({ { "id", text("b") }, { "name", text("Riff_Becken") },
+                                  { "suesswasser", Value::fromBool(false) } }),
+                   map({ { "id", text("a") }, { "name", text("Wohnzimmer") } }),
+                   map({ { "id", Value::fromInt(7) }, { "name", text("Nano") }, { "suesswasser", text("nein") } }) }
+            << QStringList { "b|Riff Becken|sea", "a|Wohnzimmer|fresh", "7|Nano|fresh" } << 0;
+        QTest::newRow("left out: no record, no id, no name, a name that shows empty")
+            << QList<Value> { text("kein Datensatz"), map({ { "name", text("ohne id") } }),
+                   map({ { "id", text("x") } }), map({ { "id", text("y") }, { "name", text("") } }),
+                   map({ { "id", text("z") }, { "name", Value::fromInt(3) } }), Value::fromList({}),
+                   map({ { "id", text("k") }, { "name", text("Bleibt") } }) }
+            << QStringList { "k|Bleibt|fresh" } << 2;
+        QTest::newRow("a later record of the same id takes the earlier place")
+            << QList<Value> { map({ { "id", text("a") }, { "name", text("Alt") } }),
+                   map({ { "id", text("b") }, { "name", text("Zweites") } }),
+                   map({ { "id", text("a") }, { "name", text("Neu") }, { "suesswasser", Value::fromBool(false) } }) }
+            << QStringList { "a|Neu|sea", "b|Zweites|fresh" } << 0;
+    }
+
+    void listed()
+    {
+        QFETCH(QList<Value>, values);
+        QFETCH(QStringList, listed);
+        QFETCH(int, notRecords);
+        int seen = 0;
+        QStringList shown;
+        for (const ListedAquarium& aquarium : AquariumRecord::listed(values, [&seen](const Value&) { ++seen; }))
+            shown << aquarium.id + u'|' + aquarium.name + (aquarium.freshwater ? "|fresh" : "|sea");
+        QCOMPARE(shown, listed);
+        QCOMPARE(seen, notRecords);
+    }
+
     void normalisedForEditing_data()
     {
         QTest::addColumn<Value>("stored");

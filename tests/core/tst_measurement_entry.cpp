@@ -243,6 +243,7 @@ private slots:
         QFETCH(QDateTime, time);
         QCOMPARE(MeasurementEntry::parseStamp(stamp), time);
         const bool unreadable = time.date().year() < 0;
+        QCOMPARE(MeasurementEntry::stampDate(stamp), unreadable ? std::nullopt : std::optional<QDate>(time.date()));
         QCOMPARE(MeasurementEntry::stampOrderKey(stamp) < MeasurementEntry::stampOrderKey(u"01.01.1000-00:00:00"),
             unreadable);
         // All unreadable stamps order alike, so that among them the order of saving decides.

@@ -2,6 +2,7 @@
 #include "core/aquarium_record.h"
 #include "core/measurement_entry.h"
 #include "core/preference_keys.h"
+#include "core/target_range.h"
 #include "core/water_test_catalogue.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
@@ -72,6 +73,13 @@ private slots:
         QVERIFY(first.has_value());
         for (const auto& test : WaterTestCatalogue::entryTests(WaterType::Freshwater))
             QVERIFY2(first->values.find(test.key).has_value(), qPrintable(test.key));
+        // Targets the program reads back whole, for tests of the aquarium's table.
+        const QStringList targets = prefs.readStringList(QStringLiteral("zielbereiche_") + id).value_or(QStringList());
+        QVERIFY(!targets.isEmpty());
+        const TargetRanges ranges = TargetRanges::decode(targets);
+        QCOMPARE(ranges.all().size(), targets.size());
+        for (const TargetRange& range : ranges.all())
+            QVERIFY2(WaterTestCatalogue::entryRow(range.testKey, WaterType::Freshwater), qPrintable(range.testKey));
         QCOMPARE(prefs.readBool(QStringLiteral("Wohnzimmer_Becken_suesswasser")), std::optional<bool>(true));
         QCOMPARE(prefs.readBool(QStringLiteral("seenOnboarding")), std::optional<bool>(true));
     }

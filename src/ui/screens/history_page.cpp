@@ -191,30 +191,10 @@ HistoryPage::~HistoryPage()
 
 void HistoryPage::loadAquariums()
 {
-    m_choices.clear();
     const QList<Value> values = m_store ? m_store->summaries() : QList<Value>();
-    for (const Value& value : values) {
-        if (!AquariumRecord::isRecord(value)) {
-            qDebug().noquote() << QStringLiteral("⚠️ Unerwarteter Datentyp in Box: ") + typeName(value);
-            continue;
-        }
-        const Value* id = value.find(AquariumRecord::kId);
-        const Value* name = value.find(AquariumRecord::kName);
-        if (!id || !name)
-            continue;
-        const QString shown = AquariumRecord::shownName(name->toText());
-        if (shown.isEmpty())
-            continue;
-        const Value* suesswasser = value.find(AquariumRecord::kFreshwater);
-        Choice choice { AquariumRecord::fieldText(id), shown,
-            !suesswasser || !suesswasser->isBool() || suesswasser->toBool() };
-        auto same = std::find_if(
-            m_choices.begin(), m_choices.end(), [&choice](const Choice& c) { return c.id == choice.id; });
-        if (same != m_choices.end())
-            *same = choice;
-        else
-            m_choices.append(choice);
-    }
+    m_choices = AquariumRecord::listed(values, [](const Value& value) {
+        qDebug().noquote() << QStringLiteral("⚠️ Unerwarteter Datentyp in Box: ") + typeName(value);
+    });
 
     m_selector->clear();
     for (const Choice& choice : std::as_const(m_choices))

@@ -3,6 +3,7 @@
 // A column can be edited or deleted (with a short chance to undo), the history shown as a chart,
 // and a text report of the newest saves copied to share.
 
+#include "core/aquarium_record.h"
 #include "core/measurement_history.h"
 #include "core/value.h"
 #include "storage/measurement_log.h"
@@ -35,11 +36,7 @@ public:
     explicit HistoryPage(AppContext& context, QWidget* parent = nullptr);
     ~HistoryPage() override;
 
-    struct Choice {
-        QString id;
-        QString name; // as shown
-        bool freshwater = true;
-    };
+    using Choice = ListedAquarium;
 
     void loadAquariums();
     void loadHistory();

@@ -1,13 +1,21 @@
 #include "ui/screens/start_page.h"
 
+#include "core/aquarium_overview.h"
+#include "core/aquarium_record.h"
+#include "core/clock.h"
+#include "core/measurement_entry.h"
 #include "core/preference_keys.h"
+#include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
+#include "storage/target_range_book.h"
 #include "ui/app_context.h"
 #include "ui/maker_info.h"
 #include "ui/open_link.h"
+#include "ui/screens/aquarium_overview_card.h"
 #include "ui/screens/fertiliser_guide_page.h"
 #include "ui/screens/imprint_page.h"
 #include "ui/theme.h"
+#include "ui/when_finished.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/page_stack.h"
@@ -37,6 +45,11 @@ QPushButton* wideButton(const QString& text, QWidget* parent)
     button->setMinimumHeight(48);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
+}
+
+QLabel* sectionHeading(const QString& text, QWidget* parent)
+{
+    return makeTextLabel(text, 18, QFont::Bold, quellmolchTheme.primary, parent);
 }
 
 QLabel* bulletLine(const QString& text, QWidget* parent)
@@ -70,6 +83,21 @@ StartPage::StartPage(AppContext& context, QWidget* parent)
         theme.bodyLargePx, QFont::Normal, QColor(), content));
     column->addSpacing(24);
 
+    column->addWidget(sectionHeading(QStringLiteral("Deine Becken"), content));
+    column->addSpacing(12);
+    m_overview = new QVBoxLayout;
+    m_overview->setSpacing(8);
+    column->addLayout(m_overview);
+    column->addSpacing(32);
+    if (m_context.prefs.isLoaded()) {
+        loadOverview();
+    } else {
+        whenFinished(m_context.prefs.load(), this, [this](const Status&) {
+            loadOverview();
+            moveOverviewInTabOrder();
+        });
+    }
+
     // The heading opens the web site; the icon says that it leaves the program.
     auto* products = new QPushButton(content);
     products->setProperty("variant", QStringLiteral("heading"));
@@ -92,6 +120,7 @@ StartPage::StartPage(AppContext& context, QWidget* parent)
     products->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(products, &QPushButton::clicked, this, &StartPage::openWebsite);
     column->addWidget(products, 0, Qt::AlignLeft);
+    m_afterOverview = products;
     column->addSpacing(8);
     for (const QString& range : maker::kProductRanges) {
         column->addWidget(bulletLine(range, content));
@@ -115,6 +144,50 @@ StartPage::StartPage(AppContext& context, QWidget* parent)
     setVersion();
 }
 
+void StartPage::loadOverview()
+{
+    QWidget* content = m_overview->parentWidget();
+    auto opened = m_context.aquariumStore();
+    if (!opened) {
+        // Start-up has already told the user; the overview only stays empty.
+        qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
+        return;
+    }
+    const QList<ListedAquarium> aquariums = AquariumRecord::listed(opened.value()->summaries());
+    if (aquariums.isEmpty()) {
+        m_overview->addWidget(makeTextLabel(QStringLiteral("Lege unter „Aquarien“ dein erstes Becken an."),
+            quellmolchTheme.bodyPx, QFont::Normal, QColor(), content));
+        return;
+    }
+    const QDate today = m_context.clock.now().date();
+    for (const ListedAquarium& aquarium : aquariums) {
+        const MeasurementHistory history
+            = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, aquarium.id));
+        const AquariumOverview::Entry entry
+            = AquariumOverview::entryFor(aquarium, history, m_context.targetRanges().rangesOf(aquarium.id), today);
+        auto* card = new AquariumOverviewCard(entry, content);
+        const QString id = entry.aquariumId;
+        connect(card, &AquariumOverviewCard::clicked, this, [this, id] { emit aquariumChosen(id); });
+        m_overview->addWidget(card);
+        m_cards.append(card);
+    }
+}
+
+void StartPage::moveOverviewInTabOrder()
+{
+    // Cards made after the rest of the page come last in the Tab order, after the navigation even;
+    // they go where they are seen, right before the first button below them.
+    if (m_cards.isEmpty())
+        return;
+    QWidget* before = m_afterOverview->previousInFocusChain();
+    while (before != m_afterOverview && (!(before->focusPolicy() & Qt::TabFocus) || m_cards.contains(before)))
+        before = before->previousInFocusChain();
+    for (QWidget* card : std::as_const(m_cards)) {
+        QWidget::setTabOrder(before, card);
+        before = card;
+    }
+}
+
 void StartPage::setVersion()
 {
     // Not waited for: a failed write is logged by the store, and the page has nothing to redo.
@@ -125,7 +198,7 @@ void StartPage::buildContactSection(QVBoxLayout* column)
 {
     const Theme& theme = quellmolchTheme;
     QWidget* content = column->parentWidget();
-    column->addWidget(makeTextLabel(QStringLiteral("Kontakt"), 18, QFont::Bold, theme.primary, content));
+    column->addWidget(sectionHeading(QStringLiteral("Kontakt"), content));
     column->addSpacing(12);
     bool first = true;
     for (const maker::Contact& contact : maker::kContacts) {

@@ -1,6 +1,8 @@
 #pragma once
-// The "Start" page: greeting, the maker's products and web site, help and imprint, contacts.
+// The "Start" page: greeting, an overview of the keeper's aquariums, the maker's products and
+// web site, help and imprint, contacts.
 
+#include <QList>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -21,11 +23,20 @@ public:
     void openHelp();
     void openImprint();
 
+signals:
+    // An aquarium of the overview was pressed: its saves are to be shown.
+    void aquariumChosen(const QString& aquariumId);
+
 private:
+    void loadOverview();
+    void moveOverviewInTabOrder();
     void buildContactSection(QVBoxLayout* column);
     void openLink(const QString& address);
 
     AppContext& m_context;
+    QVBoxLayout* m_overview = nullptr;
+    QList<QWidget*> m_cards;
+    QWidget* m_afterOverview = nullptr; // the first stop of Tab below the overview
 };
 
 } // namespace qm
