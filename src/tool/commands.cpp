@@ -25,7 +25,7 @@ const std::vector<Command>& commands()
     static const std::vector<Command> list = {
         { "check", "check [--documents DIR] [--name NAME]", runCheck },
         { "repair", "repair [--documents DIR] [--name NAME]", runRepair },
-        { "make-dataset", "make-dataset [--documents DIR] [--appdata DIR] small|large", runMakeDataset },
+        { "make-dataset", "make-dataset [--documents DIR] [--appdata DIR] small|large|decade", runMakeDataset },
         { "calc", "calc [--appdata DIR] [--sea] KEY=READING[:DILUTION] ...", runCalc },
         { "export", "export [--documents DIR] [--appdata DIR] OUT.xml", runExport },
         { "import", "import [--documents DIR] [--appdata DIR] IN.xml", runImport },
