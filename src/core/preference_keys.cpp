@@ -29,6 +29,11 @@ QString targetRangesListKey(const QString& aquariumId)
     return kTargetRangesPrefix + aquariumId;
 }
 
+QString careLogListKey(const QString& aquariumId)
+{
+    return kCareLogPrefix + aquariumId;
+}
+
 QString duengekapselnDatumKey(const QString& aquariumId)
 {
     return QStringLiteral("duengekapseln_datum_") + aquariumId;
@@ -109,6 +114,11 @@ QStringList historyList(const PreferenceReader& prefs, const QString& aquariumId
 QStringList targetRangesList(const PreferenceReader& prefs, const QString& aquariumId)
 {
     return prefs.readStringList(targetRangesListKey(aquariumId)).value_or(QStringList());
+}
+
+QStringList careLogList(const PreferenceReader& prefs, const QString& aquariumId)
+{
+    return prefs.readStringList(careLogListKey(aquariumId)).value_or(QStringList());
 }
 
 QString duengekapselnDatum(const PreferenceReader& prefs, const QString& aquariumId)

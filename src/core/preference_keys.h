@@ -48,6 +48,7 @@ QString faktorKey(const QString& testKey); // TestKey + "_faktor"
 QString readingKey(const QString& testKey); // TestKey + "_messwert"
 QString historyListKey(const QString& aquariumId); // "messungen_" + id
 QString targetRangesListKey(const QString& aquariumId); // "zielbereiche_" + id
+QString careLogListKey(const QString& aquariumId); // "pflege_" + id
 QString duengekapselnDatumKey(const QString& aquariumId); // "duengekapseln_datum_" + id
 // The name as the aquarium form stores it (trimmed, blanks as "_") + "_suesswasser".
 QString aquariumFreshwaterKey(const QString& aquariumName);
@@ -67,6 +68,7 @@ QString lastComment(const PreferenceReader& prefs); // ""
 std::optional<QString> version(const PreferenceReader& prefs); // no default
 QStringList historyList(const PreferenceReader& prefs, const QString& aquariumId); // empty
 QStringList targetRangesList(const PreferenceReader& prefs, const QString& aquariumId); // empty
+QStringList careLogList(const PreferenceReader& prefs, const QString& aquariumId); // empty
 QString duengekapselnDatum(const PreferenceReader& prefs, const QString& aquariumId); // ""
 
 // Factor F or K (kFaktorF, kFaktorK) as the settings page shows it: the stored text or "0.80".

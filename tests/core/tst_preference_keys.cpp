@@ -59,6 +59,7 @@ private slots:
         QTest::newRow("messwert") << keys::readingKey(QStringLiteral("pH_7_96_M"))
                                   << QStringLiteral("pH_7_96_M_messwert");
         QTest::newRow("messungen") << keys::historyListKey(QStringLiteral("3f2a")) << QStringLiteral("messungen_3f2a");
+        QTest::newRow("pflege") << keys::careLogListKey(QStringLiteral("3f2a")) << QStringLiteral("pflege_3f2a");
         QTest::newRow("duengekapseln") << keys::duengekapselnDatumKey(QStringLiteral("3f2a"))
                                        << QStringLiteral("duengekapseln_datum_3f2a");
         QTest::newRow("suesswasser of a name") << keys::aquariumFreshwaterKey(QStringLiteral("  Mein Becken "))
