@@ -65,18 +65,26 @@ QString longKey(QStringView key, WaterType water)
     return key.toString();
 }
 
-std::optional<double> pointValue(QStringView raw, const EntryRange& range)
+struct PointValue {
+    double y = 0;
+    bool measured = false;
+};
+
+std::optional<PointValue> pointValue(QStringView raw, const EntryRange& range)
 {
     const QStringView trimmed = raw.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     if (trimmed.compare(u"zu hoch", Qt::CaseInsensitive) == 0)
-        return range.high;
+        return PointValue { range.high, false };
     if (trimmed.compare(u"zu niedrig", Qt::CaseInsensitive) == 0)
-        return range.low;
+        return PointValue { range.low, false };
     QString number = trimmed.toString();
     number.replace(u',', u'.');
-    return parseDecimal(number);
+    const std::optional<double> value = parseDecimal(number);
+    if (!value)
+        return std::nullopt;
+    return PointValue { *value, true };
 }
 
 struct Stamp {
@@ -185,8 +193,8 @@ QList<ChartPoint> ChartData::points(
         const auto raw = history.find(stamp.text)->find(readKey);
         if (!raw)
             continue;
-        const std::optional<double> y = pointValue(*raw, range);
-        if (!y)
+        const std::optional<PointValue> value = pointValue(*raw, range);
+        if (!value)
             continue;
         double x = double(points.size());
         if (axis == ChartAxis::Time) {
@@ -194,7 +202,7 @@ QList<ChartPoint> ChartData::points(
                 continue;
             x = double(*stamp.time) / kMsPerDay;
         }
-        points.append({ x, *y, stamp.text.section(u'-', 0, 0) });
+        points.append({ x, value->y, stamp.text.section(u'-', 0, 0), stamp.time, value->measured });
     }
     return points;
 }

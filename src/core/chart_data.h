@@ -10,12 +10,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qm {
 
 struct ChartPoint {
     double x = 0;
     double y = 0;
     QString label; // the date part of the save's stamp
+    // The save's wall-clock time in ms since the start of the Julian day count, on either axis;
+    // nothing when its stamp names no time.
+    std::optional<qint64> timeMs {};
+    // The save holds a number, not a word drawn at a bound ("zu hoch"): only those are measured.
+    bool measured = false;
     friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
 };
 
