@@ -9,12 +9,15 @@
 #include "ui/widgets/toggle_switch.h"
 #include "widget_lookup.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -34,6 +37,37 @@ bool isDark(QRgb pixel)
     return qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
+bool near(QRgb pixel, const QColor& colour, int tolerance = 24)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+        && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// Whether a pixel of the colour lies in the device pixels around a point given in the widget's.
+bool paintedNear(const QImage& shot, QPointF at, const QColor& colour, int reach = 1)
+{
+    const QPoint centre = (at * shot.devicePixelRatio()).toPoint();
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            if (near(shot.pixel(centre + QPoint(dx, dy)), colour))
+                return true;
+        }
+    }
+    return false;
+}
+
+const QColor kCareMark(0x90, 0xA4, 0xAE);
+const QColor kCareLetter(0x45, 0x5A, 0x64);
+
+// Saves on 1, 3 and 10 March, high in the range so that the plot's lower half holds no line;
+// care on 2 March (halfway to the second save), 4 March 04:00 (18 of the 168 hours to the
+// third), and one before the first and one after the last save.
+const QStringList kCareSaves { "01.03.2025-10:00:00|Nitrat=20.00", "03.03.2025-10:00:00|Nitrat=22.00",
+    "10.03.2025-10:00:00|Nitrat=24.00" };
+const QStringList kCare { "04.03.2025-04:00:00|art=Dünger;menge=5 ml;notiz=",
+    "02.03.2025-10:00:00|art=Wasserwechsel;menge=30 %;notiz=Hälfte",
+    "28.02.2025-18:00:00|art=Filter gereinigt;menge=;notiz=", "11.03.2025-08:00:00|art=Sonstiges;menge=;notiz=" };
+
 } // namespace
 
 class TestChartPage : public QObject {
@@ -46,6 +80,11 @@ private:
     void store(const QStringList& list)
     {
         QVERIFY(m_ctx->prefs().writeStringList(prefkeys::historyListKey(kId), list).result().ok());
+    }
+
+    void storeCare(const QStringList& list)
+    {
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::careLogListKey(kId), list).result().ok());
     }
 
     ChartPage* open(const QString& name = "Mein Becken", bool freshwater = true)
@@ -439,6 +478,94 @@ private slots:
         const QPoint chartAt(80, written.height() - 80 - 400);
         QCOMPARE(tinted(written.pixel(chartAt + at(12.5))), band);
         QCOMPARE(tinted(written.pixel(chartAt + at(22.5))), tintedAbove);
+    }
+
+    // On the axis of saves a care event stands between the saves around it at the share of the
+    // time that had passed; its letter sits inside the plot at the top, nothing above it.
+    void careMarksBetweenTheSaves()
+    {
+        store(kCareSaves);
+        storeCare(kCare);
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        const QList<ChartPoint> points = chart->points();
+        QCOMPARE(points.size(), 3);
+        const double x0 = chart->position(points[0]).x();
+        const double x1 = chart->position(points[1]).x();
+        const double x2 = chart->position(points[2]).x();
+        const QList<double> marks = chart->careMarkPositions();
+        QCOMPARE(marks.size(), 2);
+        QVERIFY(qAbs(marks[0] - (x0 + 0.5 * (x1 - x0))) < 1e-6);
+        QVERIFY(qAbs(marks[1] - (x1 + 18.0 / 168 * (x2 - x1))) < 1e-6);
+
+        const QRectF plot = chart->plotArea();
+        const double low = chart->position({ 0, 7.5, {} }).y(); // between grid lines, below the line
+        const QImage shot = chart->grab().toImage();
+        for (const double x : marks) {
+            QVERIFY(paintedNear(shot, { x, low }, kCareMark));
+            QVERIFY(!paintedNear(shot, { x + 12, low }, kCareMark, 0));
+            // "W" and "D" at the plot's top edge; above the plot, white.
+            bool letter = false;
+            for (double y = plot.top(); y < plot.top() + 14 && !letter; y += 0.5) {
+                for (double dx = -5; dx <= 5 && !letter; dx += 0.5)
+                    letter
+                        = near(shot.pixel((QPointF(x + dx, y) * shot.devicePixelRatio()).toPoint()), kCareLetter, 40);
+            }
+            QVERIFY(letter);
+            for (double y = 0; y < plot.top() - 1; y += 1)
+                QVERIFY(isWhite(shot.pixel((QPointF(x, y) * shot.devicePixelRatio()).toPoint())));
+        }
+
+        // Hovering a line names the event; beside it nothing.
+        QCOMPARE(
+            chart->careToolTipAt({ marks[0] + 2, plot.center().y() }), QString("Wasserwechsel: 30 % am 02.03.2025"));
+        QCOMPARE(chart->careToolTipAt({ marks[1] - 1, low }), QString("Dünger: 5 ml am 04.03.2025"));
+        QCOMPARE(chart->careToolTipAt({ marks[0] + 15, low }), QString());
+        QCOMPARE(chart->careToolTipAt({ marks[0], plot.top() - 3 }), QString());
+        QHelpEvent hover(
+            QEvent::ToolTip, QPoint(int(marks[0]), int(low)), chart->mapToGlobal(QPoint(int(marks[0]), int(low))));
+        QApplication::sendEvent(chart, &hover);
+        QTRY_COMPARE(QToolTip::text(), QString("Wasserwechsel: 30 % am 02.03.2025"));
+
+        // Every event is named, also those outside the saves that are not drawn.
+        QVERIFY2(chart->accessibleDescription().endsWith(
+                     "10.03.2025: 24.00. Pflege: 28.02.2025 Filter gereinigt; 02.03.2025 Wasserwechsel 30 %; "
+                     "04.03.2025 Dünger 5 ml; 11.03.2025 Sonstiges"),
+            qPrintable(chart->accessibleDescription()));
+
+        // The exported picture is the chart as drawn, lines included.
+        const QString path = m_ctx->root() + "/pflege.png";
+        m_ctx->fileDialogs.answers.enqueue(path);
+        page->exportButton()->click();
+        QImage written;
+        QVERIFY(written.load(path, "PNG"));
+        const QPointF chartAt(80, written.height() - 80 - 400);
+        QVERIFY(paintedNear(written, chartAt + QPointF(marks[0], low), kCareMark));
+    }
+
+    void careMarksOnTheTimeAxis()
+    {
+        store(kCareSaves);
+        storeCare(kCare);
+        ChartPage* page = open();
+        page->setTimeAxis(true);
+        HistoryChart* chart = page->chart();
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        const double march2 = double(QDate(2025, 3, 2).toJulianDay()) + 10.0 / 24;
+        const double march4 = double(QDate(2025, 3, 4).toJulianDay()) + 4.0 / 24;
+        const QList<double> marks = chart->careMarkPositions();
+        QCOMPARE(marks.size(), 2);
+        QVERIFY(qAbs(marks[0] - chart->position({ march2, 0, {} }).x()) < 1e-6);
+        QVERIFY(qAbs(marks[1] - chart->position({ march4, 0, {} }).x()) < 1e-6);
+        // Exactly a day after the first save, whose day began 10 hours before it.
+        const double day = chart->position({ march2 + 1, 0, {} }).x() - marks[0];
+        QVERIFY(qAbs(marks[0] - chart->position(chart->points()[0]).x() - day) < 1e-6);
+        const QImage shot = chart->grab().toImage();
+        QVERIFY(paintedNear(shot, { marks[1], chart->position({ 0, 7.5, {} }).y() }, kCareMark));
+        QVERIFY(chart->accessibleDescription().contains("Pflege: 28.02.2025 Filter gereinigt;"));
     }
 
     void cancelledExportWritesNothing()

@@ -114,6 +114,7 @@ void ChartPage::loadHistory()
     }
     m_history = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, m_aquariumId));
     m_targets = m_context.targetRanges().rangesOf(m_aquariumId);
+    m_care = CareLog::decodeList(prefkeys::careLogList(m_context.prefs, m_aquariumId));
     const ChartData::Available available = ChartData::testsWithValues(m_history, water());
     if (available.anyValue)
         qDebug().noquote() << ChartData::historyDump(m_history);
@@ -175,8 +176,10 @@ void ChartPage::selectTest(const QString& key)
     m_chart->setEmptyText(key.isEmpty() ? QString() : QStringLiteral("Keine Werte für ") + pictureTitle());
     const TargetRange* target = m_targets.find(key);
     m_chart->setTarget(target ? std::optional<TargetRange>(*target) : std::nullopt);
-    m_chart->setData(ChartData::points(m_history, water(), key, timeAxis ? ChartAxis::Time : ChartAxis::Saves),
-        key.isEmpty() ? EntryRange { 0, 100 } : WaterTestCatalogue::chartRange(key));
+    const ChartAxis axis = timeAxis ? ChartAxis::Time : ChartAxis::Saves;
+    const QList<ChartPoint> points = ChartData::points(m_history, water(), key, axis);
+    m_chart->setCare(ChartData::carePlaces(m_care, points, axis));
+    m_chart->setData(points, key.isEmpty() ? EntryRange { 0, 100 } : WaterTestCatalogue::chartRange(key));
 }
 
 void ChartPage::setTimeAxis(bool on)

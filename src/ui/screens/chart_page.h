@@ -2,6 +2,7 @@
 // One test of one aquarium as a line chart over its saves, opened from the "Messwerte" page,
 // with a button that saves the chart as a PNG picture.
 
+#include "core/care_log.h"
 #include "core/measurement_history.h"
 #include "core/target_range.h"
 #include "core/water_test_catalogue.h"
@@ -70,6 +71,7 @@ private:
     bool m_loading = true;
     MeasurementHistory m_history;
     TargetRanges m_targets;
+    QList<CareEvent> m_care;
     QStringList m_available;
     QString m_selected;
     QString m_title;
