@@ -58,6 +58,7 @@ bool paintedNear(const QImage& shot, QPointF at, const QColor& colour, int reach
 
 const QColor kCareMark(0x90, 0xA4, 0xAE);
 const QColor kCareLetter(0x45, 0x5A, 0x64);
+const QColor kTrend(0x6A, 0x1B, 0x9A);
 
 // Saves on 1, 3 and 10 March, high in the range so that the plot's lower half holds no line;
 // care on 2 March (halfway to the second save), 4 March 04:00 (18 of the 168 hours to the
@@ -566,6 +567,84 @@ private slots:
         const QImage shot = chart->grab().toImage();
         QVERIFY(paintedNear(shot, { marks[1], chart->position({ 0, 7.5, {} }).y() }, kCareMark));
         QVERIFY(chart->accessibleDescription().contains("Pflege: 28.02.2025 Filter gereinigt;"));
+    }
+
+    // Under the chart, per week; too few measured saves in the last 30 days say so.
+    void trendLabel_data()
+    {
+        QTest::addColumn<QStringList>("saves");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        // Days 0, 2, 3 and 7: -15/26 a day.
+        const QStringList nitrat { "01.03.2025-08:00:00|Nitrat=20.00;KH=7",
+            "03.03.2025-08:00:00|Nitrat=19.00;KH=zu hoch", "04.03.2025-08:00:00|Nitrat=17.00;KH=-",
+            "08.03.2025-08:00:00|Nitrat=16.00;KH=6,5" };
+        QTest::newRow("fall") << nitrat << "Nitrat"
+                              << "Trend (letzte 30 Tage): -4,04 mg/l pro Woche";
+        QTest::newRow("words are not counted") << nitrat << "KH"
+                                               << "Trend (letzte 30 Tage): zu wenige Messungen";
+        QTest::newRow("rise in °dKH") << QStringList { "01.03.2025-08:00:00|KH=6", "02.03.2025-20:00:00|KH=6.3",
+            "08.03.2025-08:00:00|KH=7.4" }
+                                      << "KH"
+                                      << "Trend (letzte 30 Tage): 1,40 °dKH pro Woche";
+    }
+
+    void trendLabel()
+    {
+        QFETCH(QStringList, saves);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        store(saves);
+        ChartPage* page = open();
+        page->selectTest(key);
+        QCOMPARE(page->trendLabel()->text(), text);
+        QVERIFY(page->trendLabel()->isVisible());
+        QCOMPARE(page->trendLabel()->accessibleName(), QString("Trend"));
+        QCOMPARE(page->trendLabel()->accessibleDescription(), text);
+        QCOMPARE(page->chart()->trendLine().isEmpty(), text.endsWith("zu wenige Messungen"));
+    }
+
+    // Through the fitted values at the saves' places, dashed, over the data line.
+    void dashedTrendLine()
+    {
+        store({ "01.03.2025-08:00:00|Nitrat=20.00", "03.03.2025-08:00:00|Nitrat=19.00",
+            "04.03.2025-08:00:00|Nitrat=17.00", "08.03.2025-08:00:00|Nitrat=16.00" });
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        // 18 at the mean day (the third save), falling 15/26 a day; on the axis of saves the
+        // saves are evenly spaced, so the line bends.
+        const double slope = -15.0 / 26;
+        const QList<QPointF> expected { { 0, 18 - 3 * slope }, { 1, 18 - slope }, { 2, 18 }, { 3, 18 + 4 * slope } };
+        const QList<QPointF> line = chart->trendLine();
+        QCOMPARE(line.size(), 4);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            QCOMPARE(line[i].x(), expected[i].x());
+            QVERIFY(qAbs(line[i].y() - expected[i].y()) < 1e-9);
+        }
+
+        // From the first save a quarter of the way to the second, where the data line lies
+        // apart from it: dashes and gaps in the trend's colour.
+        const QImage shot = chart->grab().toImage();
+        const QPointF from = chart->position({ line[0].x(), line[0].y(), {} });
+        const QPointF to = chart->position({ line[1].x(), line[1].y(), {} });
+        int dashed = 0;
+        int gaps = 0;
+        for (double t = 0.08; t < 0.9; t += 0.01) {
+            if (paintedNear(shot, from + t * (to - from), kTrend))
+                ++dashed;
+            else
+                ++gaps;
+        }
+        QVERIFY2(dashed > 20 && gaps > 5, qPrintable(QString("%1 %2").arg(dashed).arg(gaps)));
+
+        // On the time axis the same values at the saves' days.
+        page->setTimeAxis(true);
+        const double first = double(QDate(2025, 3, 1).toJulianDay()) + 8.0 / 24;
+        QCOMPARE(chart->trendLine().size(), 4);
+        QVERIFY(qAbs(chart->trendLine()[3].x() - (first + 7)) < 1e-9);
+        QVERIFY(qAbs(chart->trendLine()[3].y() - expected[3].y()) < 1e-9);
     }
 
     void cancelledExportWritesNothing()

@@ -11,6 +11,7 @@
 #include "ui/screens/history_chart.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
+#include "ui/widgets/accessible_value.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notice.h"
@@ -95,6 +96,9 @@ ChartPage::ChartPage(AppContext& context, QString aquariumId, QString shownName,
     column->addLayout(row);
     m_chart = new HistoryChart(content);
     column->addWidget(m_chart, 1);
+    m_trendLabel = makeTextLabel(QString(), quellmolchTheme.bodyLargePx, QFont::Normal, QColor(), content);
+    m_trendLabel->setAccessibleName(QStringLiteral("Trend"));
+    column->addWidget(m_trendLabel);
     m_body->addWidget(content);
 
     connect(m_selector, &QComboBox::activated, this,
@@ -179,6 +183,17 @@ void ChartPage::selectTest(const QString& key)
     const ChartAxis axis = timeAxis ? ChartAxis::Time : ChartAxis::Saves;
     const QList<ChartPoint> points = ChartData::points(m_history, water(), key, axis);
     m_chart->setCare(ChartData::carePlaces(m_care, points, axis));
+    // Through the fitted line's value at each of its saves' places: on the axis of saves, whose
+    // steps are not days, that is a bent line.
+    m_trend = Trend::fit(points);
+    QList<QPointF> trendLine;
+    if (m_trend) {
+        for (qsizetype i : std::as_const(m_trend->used))
+            trendLine.append({ points.at(i).x, m_trend->valueAt(*points.at(i).timeMs) });
+    }
+    m_chart->setTrendLine(trendLine);
+    showValue(m_trendLabel,
+        key.isEmpty() ? QString() : Trend::text(m_trend, WaterTestCatalogue::unitOf(key, UnitKind::Result)));
     m_chart->setData(points, key.isEmpty() ? EntryRange { 0, 100 } : WaterTestCatalogue::chartRange(key));
 }
 

@@ -5,6 +5,7 @@
 #include "core/care_log.h"
 #include "core/measurement_history.h"
 #include "core/target_range.h"
+#include "core/trend.h"
 #include "core/water_test_catalogue.h"
 
 #include <QImage>
@@ -59,6 +60,8 @@ public:
     ToggleSwitch* timeAxisSwitch() const { return m_timeAxis; }
     void setTimeAxis(bool on);
     HistoryChart* chart() const { return m_chart; }
+    // Under the chart: "Trend (letzte 30 Tage): -2,10 mg/l pro Woche" for the selected test.
+    QLabel* trendLabel() const { return m_trendLabel; }
 
 private:
     void showLoaded();
@@ -72,6 +75,7 @@ private:
     MeasurementHistory m_history;
     TargetRanges m_targets;
     QList<CareEvent> m_care;
+    std::optional<Trend::Line> m_trend; // of the selected test
     QStringList m_available;
     QString m_selected;
     QString m_title;
@@ -83,6 +87,7 @@ private:
     QToolButton* m_export = nullptr;
     ToggleSwitch* m_timeAxis = nullptr;
     HistoryChart* m_chart = nullptr;
+    QLabel* m_trendLabel = nullptr;
 };
 
 } // namespace qm

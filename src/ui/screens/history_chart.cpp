@@ -105,6 +105,12 @@ void HistoryChart::setCare(const QList<CarePlace>& places)
     update();
 }
 
+void HistoryChart::setTrendLine(const QList<QPointF>& line)
+{
+    m_trend = line;
+    update();
+}
+
 QList<double> HistoryChart::careMarkPositions() const
 {
     return careMarkPositions(frame());
@@ -429,6 +435,14 @@ void HistoryChart::paintEvent(QPaintEvent*)
         painter.setPen(QPen(quellmolchTheme.chartLine, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawLines(segments);
+    }
+    if (m_trend.size() > 1) {
+        QPolygonF trend;
+        trend.reserve(m_trend.size());
+        for (const QPointF& p : std::as_const(m_trend))
+            trend << position({ p.x(), p.y(), {} }, f);
+        painter.setPen(QPen(quellmolchTheme.chartTrend, 2, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.drawPolyline(trend);
     }
     painter.setPen(QPen(quellmolchTheme.chartRing, 1));
     for (const ChartPoint& p : std::as_const(m_points)) {

@@ -46,6 +46,10 @@ public:
     QString careToolTipAt(const QPointF& at) const;
     // "Wasserwechsel: 30 % am 08.03.2025", "Filter gereinigt am 08.03.2025".
     static QString careToolTip(const CarePlace& place);
+    // The fitted trend as a dashed line through these points (x as the points', y the line's
+    // value there); nothing when empty.
+    void setTrendLine(const QList<QPointF>& line);
+    const QList<QPointF>& trendLine() const { return m_trend; }
 
     // On the time axis the points' x are days (ChartData's time axis) and the dates under the
     // plot are spaced so that they never overlap; off, each save has its date under it.
@@ -105,6 +109,7 @@ private:
     EntryRange m_range { 0, 100 };
     std::optional<TargetRange> m_target;
     QList<CarePlace> m_care;
+    QList<QPointF> m_trend;
     bool m_timeAxis = false;
     QString m_emptyText;
 };
