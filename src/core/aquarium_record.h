@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -44,6 +45,8 @@ public:
     // The text of an id or name field: a text as it stands, a whole number written out (a
     // hand-edited backup may bring one, still a usable key), anything else or nothing empty.
     static QString fieldText(const Value* field);
+    // The net volume the form stored, in litres; nothing unless it is a number above 0.
+    static std::optional<double> netVolumeOf(const Value& record);
 
     // The copy of a stored record that the form edits: all eleven fields in order, missing ones
     // filled in (a new id, an empty name, 0 for numbers, true for freshwater).
