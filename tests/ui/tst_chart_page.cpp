@@ -1,9 +1,12 @@
 // The chart page: which tests it offers, what it draws, and the picture it saves.
 #include "core/preference_keys.h"
+#include "dialog_answerer.h"
 #include "file_size_limit.h"
+#include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/screens/chart_page.h"
+#include "ui/screens/dosing_dialog.h"
 #include "ui/screens/history_chart.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/toggle_switch.h"
@@ -15,6 +18,8 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -645,6 +650,92 @@ private slots:
         QCOMPARE(chart->trendLine().size(), 4);
         QVERIFY(qAbs(chart->trendLine()[3].x() - (first + 7)) < 1e-9);
         QVERIFY(qAbs(chart->trendLine()[3].y() - expected[3].y()) < 1e-9);
+    }
+
+    // KH falls 0.14 a day to 4.2 (days 0, 2.5, 5); the target's middle is 8.5; 100 l.
+    void dosingCalculatorWorksAsTheUserTypes()
+    {
+        Value record;
+        record.set("id", Value::fromText(kId));
+        record.set("name", Value::fromText("Mein_Becken"));
+        record.set("nettovolumen", Value::fromDouble(100));
+        QVERIFY(m_ctx->aquarien().append(record).ok());
+        store({ "01.03.2025-08:00:00|KH=4.90;Nitrat=5", "03.03.2025-20:00:00|KH=4.55;Nitrat=6",
+            "06.03.2025-08:00:00|KH=4.20;Nitrat=7" });
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::targetRangesListKey(kId), { "KH|8|9|" }).result().ok());
+        ChartPage* page = open();
+        page->selectTest("Nitrat");
+        QVERIFY(!page->dosingButton()->isVisible()); // no supplement raises nitrate
+        page->selectTest("KH");
+        QVERIFY(page->dosingButton()->isVisible());
+        QCOMPARE(page->dosingButton()->text(), QString("Dosierung berechnen"));
+
+        const auto shown = [](QLabel* label) { return label->isVisible() ? label->text() : QString(); };
+        QStringList names;
+        QStringList filled;
+        QStringList before;
+        QStringList typed;
+        QStringList aboveTarget;
+        DialogAnswerer answerer({ [&](ModalDialog* dialog) {
+            auto* dosing = qobject_cast<DosingDialog*>(dialog);
+            QVERIFY(dosing);
+            const QList<QLineEdit*> fields { dosing->volumeField(), dosing->millilitresField(), dosing->raiseField(),
+                dosing->targetField() };
+            for (QLineEdit* field : fields) {
+                names << field->accessibleName();
+                filled << field->text();
+            }
+            const auto results = [&] {
+                return QStringList { shown(dosing->consumptionLabel()), shown(dosing->dailyLabel()),
+                    shown(dosing->gapLabel()), shown(dosing->onceLabel()), shown(dosing->missingLabel()) };
+            };
+            before = results();
+            QTest::keyClicks(dosing->millilitresField(), "10");
+            QTest::keyClicks(dosing->raiseField(), "1");
+            typed = results();
+            // A comma for the decimal point; half the strength, twice the dose.
+            dosing->raiseField()->clear();
+            QTest::keyClicks(dosing->raiseField(), "0,5");
+            typed << results();
+            dosing->targetField()->clear();
+            QTest::keyClicks(dosing->targetField(), "4.1");
+            aboveTarget = results();
+            QCOMPARE(dosing->dailyLabel()->accessibleDescription(), QString("Tagesdosis: 2,8 ml pro Tag"));
+            dosing->button("Schließen")->click();
+        } });
+        page->dosingButton()->click();
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Dosierrechner"));
+        QCOMPARE(
+            names, QStringList({ "Beckenvolumen (l)", "Mittel: Milliliter", "Mittel: Erhöhung je 100 l", "Zielwert" }));
+        QCOMPARE(filled, QStringList({ "100", "", "", "8,5" }));
+        QCOMPARE(before,
+            QStringList({ "Verbrauch: 0,14 °dKH pro Tag", "", "Abstand zum Zielwert: 4,30 °dKH", "",
+                "Bitte Volumen und Wirkung angeben." }));
+        QCOMPARE(typed,
+            QStringList({ "Verbrauch: 0,14 °dKH pro Tag", "Tagesdosis: 1,4 ml pro Tag",
+                "Abstand zum Zielwert: 4,30 °dKH", "einmalig 43,0 ml", "", "Verbrauch: 0,14 °dKH pro Tag",
+                "Tagesdosis: 2,8 ml pro Tag", "Abstand zum Zielwert: 4,30 °dKH", "einmalig 86,0 ml", "" }));
+        QCOMPARE(aboveTarget,
+            QStringList({ "Verbrauch: 0,14 °dKH pro Tag", "Tagesdosis: 2,8 ml pro Tag",
+                "Abstand zum Zielwert: -0,10 °dKH", "keine einmalige Dosis nötig", "" }));
+
+        // The strength is kept for the test, with a point, and offered again.
+        QTRY_COMPARE(m_ctx->prefs().readString("dosierung_KH"), std::optional<QString>("10|0.5"));
+        QCOMPARE(m_ctx->reopenPrefs()->readString("dosierung_KH"), std::optional<QString>("10|0.5"));
+        QStringList again;
+        DialogAnswerer reopened({ [&](ModalDialog* dialog) {
+            auto* dosing = qobject_cast<DosingDialog*>(dialog);
+            QVERIFY(dosing);
+            again = { dosing->millilitresField()->text(), dosing->raiseField()->text(), shown(dosing->dailyLabel()) };
+            // Without a valid strength nothing is written over the kept one.
+            dosing->raiseField()->clear();
+            QTest::keyClick(dosing->targetField(), Qt::Key_Escape);
+        } });
+        page->dosingButton()->click();
+        QVERIFY(reopened.done());
+        QCOMPARE(again, QStringList({ "10", "0,5", "Tagesdosis: 2,8 ml pro Tag" }));
+        QCOMPARE(m_ctx->reopenPrefs()->readString("dosierung_KH"), std::optional<QString>("10|0.5"));
     }
 
     void cancelledExportWritesNothing()

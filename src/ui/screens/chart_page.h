@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -62,10 +63,16 @@ public:
     HistoryChart* chart() const { return m_chart; }
     // Under the chart: "Trend (letzte 30 Tage): -2,10 mg/l pro Woche" for the selected test.
     QLabel* trendLabel() const { return m_trendLabel; }
+    // "Dosierung berechnen", offered for the tests that supplements raise.
+    QPushButton* dosingButton() const { return m_dosing; }
+    // The calculator for the selected test; the supplement's strength is kept for the test
+    // when the dialog closes with one.
+    void openDosingCalculator();
 
 private:
     void showLoaded();
     WaterType water() const { return m_freshwater ? WaterType::Freshwater : WaterType::Seawater; }
+    std::optional<double> netVolume();
 
     AppContext& m_context;
     QString m_aquariumId;
@@ -76,6 +83,7 @@ private:
     TargetRanges m_targets;
     QList<CareEvent> m_care;
     std::optional<Trend::Line> m_trend; // of the selected test
+    std::optional<double> m_newest; // its newest measured value
     QStringList m_available;
     QString m_selected;
     QString m_title;
@@ -88,6 +96,7 @@ private:
     ToggleSwitch* m_timeAxis = nullptr;
     HistoryChart* m_chart = nullptr;
     QLabel* m_trendLabel = nullptr;
+    QPushButton* m_dosing = nullptr;
 };
 
 } // namespace qm
