@@ -57,7 +57,7 @@ DosingDialog::DosingDialog(QWidget* parent, const Facts& facts)
     setText(facts.testLabel);
     m_form = new QWidget;
     auto* column = new QVBoxLayout(m_form);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 8, 0, 0); // apart from the test's name above
     column->setSpacing(4);
 
     QLabel* volumeCaption = caption(kVolume, m_form);
