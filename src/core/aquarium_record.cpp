@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -24,6 +25,15 @@ const QList<QLatin1String>& AquariumRecord::numberFields()
 bool AquariumRecord::isRecord(const Value& value)
 {
     return value.isMap();
+}
+
+std::optional<double> AquariumRecord::netVolumeOf(const Value& record)
+{
+    const Value* stored = isRecord(record) ? record.find(kNetVolume) : nullptr;
+    if (!stored || !stored->isNumber())
+        return std::nullopt;
+    const double litres = stored->toDouble();
+    return std::isfinite(litres) && litres > 0 ? std::optional<double>(litres) : std::nullopt;
 }
 
 QString AquariumRecord::shownName(const QString& storedName)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -52,6 +53,8 @@ public:
     // The text of an id or name field: a text as it stands, a whole number written out (a
     // hand-edited backup may bring one, still a usable key), anything else or nothing empty.
     static QString fieldText(const Value* field);
+    // The net volume the form stored, in litres; nothing unless it is a number above 0.
+    static std::optional<double> netVolumeOf(const Value& record);
 
     // The store's values as the pages that let the user pick an aquarium list them, in store
     // order: a value that is no record (handed to notRecord, when given), a record without an id

@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -65,18 +67,26 @@ QString longKey(QStringView key, WaterType water)
     return key.toString();
 }
 
-std::optional<double> pointValue(QStringView raw, const EntryRange& range)
+struct PointValue {
+    double y = 0;
+    bool measured = false;
+};
+
+std::optional<PointValue> pointValue(QStringView raw, const EntryRange& range)
 {
     const QStringView trimmed = raw.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     if (trimmed.compare(u"zu hoch", Qt::CaseInsensitive) == 0)
-        return range.high;
+        return PointValue { range.high, false };
     if (trimmed.compare(u"zu niedrig", Qt::CaseInsensitive) == 0)
-        return range.low;
+        return PointValue { range.low, false };
     QString number = trimmed.toString();
     number.replace(u',', u'.');
-    return parseDecimal(number);
+    const std::optional<double> value = parseDecimal(number);
+    if (!value)
+        return std::nullopt;
+    return PointValue { *value, true };
 }
 
 struct Stamp {
@@ -185,8 +195,8 @@ QList<ChartPoint> ChartData::points(
         const auto raw = history.find(stamp.text)->find(readKey);
         if (!raw)
             continue;
-        const std::optional<double> y = pointValue(*raw, range);
-        if (!y)
+        const std::optional<PointValue> value = pointValue(*raw, range);
+        if (!value)
             continue;
         double x = double(points.size());
         if (axis == ChartAxis::Time) {
@@ -194,9 +204,54 @@ QList<ChartPoint> ChartData::points(
                 continue;
             x = double(*stamp.time) / kMsPerDay;
         }
-        points.append({ x, *y, stamp.text.section(u'-', 0, 0) });
+        points.append({ x, value->y, stamp.text.section(u'-', 0, 0), stamp.time, value->measured });
     }
     return points;
+}
+
+QList<CarePlace> ChartData::carePlaces(const QList<CareEvent>& events, const QList<ChartPoint>& points, ChartAxis axis)
+{
+    struct Timed {
+        qint64 time;
+        double x;
+    };
+    std::vector<Timed> timed;
+    timed.reserve(size_t(points.size()));
+    for (const ChartPoint& p : points) {
+        if (p.timeMs)
+            timed.push_back({ *p.timeMs, p.x });
+    }
+    // The points come ordered by time already, but an unreadable stamp among them was ordered
+    // by its text.
+    std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.time < b.time; });
+
+    QList<CarePlace> places;
+    places.reserve(events.size());
+    for (const CareEvent& event : events) {
+        const std::optional<qint64> time = wallClockMs(event.stamp);
+        if (!time)
+            continue;
+        CarePlace place { event, *time, std::nullopt };
+        if (!timed.empty() && *time >= timed.front().time && *time <= timed.back().time) {
+            if (axis == ChartAxis::Time) {
+                place.x = double(*time) / kMsPerDay;
+            } else {
+                const auto after = std::lower_bound(
+                    timed.begin(), timed.end(), *time, [](const Timed& t, qint64 value) { return t.time < value; });
+                if (after->time == *time) {
+                    place.x = after->x;
+                } else {
+                    const Timed& before = *std::prev(after);
+                    const double share = double(*time - before.time) / double(after->time - before.time);
+                    place.x = before.x + share * (after->x - before.x);
+                }
+            }
+        }
+        places.append(std::move(place));
+    }
+    std::stable_sort(
+        places.begin(), places.end(), [](const CarePlace& a, const CarePlace& b) { return a.timeMs < b.timeMs; });
+    return places;
 }
 
 QString ChartData::initialTest(const MeasurementHistory& history, WaterType water, const QStringList& offered)

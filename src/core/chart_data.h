@@ -2,6 +2,7 @@
 // What the chart page draws for one test of one aquarium: which tests it offers, under which
 // key their values are read, and the points (one per save with a value, equally spaced).
 
+#include "core/care_log.h"
 #include "core/measurement_history.h"
 #include "core/water_test_catalogue.h"
 
@@ -10,13 +11,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qm {
 
 struct ChartPoint {
     double x = 0;
     double y = 0;
     QString label; // the date part of the save's stamp
+    // The save's wall-clock time in ms since the start of the Julian day count, on either axis;
+    // nothing when its stamp names no time.
+    std::optional<qint64> timeMs {};
+    // The save holds a number, not a word drawn at a bound ("zu hoch"): only those are measured.
+    bool measured = false;
     friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
+};
+
+// A care event as the chart places it.
+struct CarePlace {
+    CareEvent event;
+    qint64 timeMs = 0; // wall-clock, as ChartPoint::timeMs
+    // Where on the horizontal axis, in the points' units; nothing before the first or after the
+    // last point with a time.
+    std::optional<double> x {};
+    friend bool operator==(const CarePlace&, const CarePlace&) = default;
 };
 
 // How the horizontal axis is laid out: one step per save, or the time the saves were made.
@@ -48,6 +66,10 @@ public:
     // (Julian day and fraction), and a save whose stamp names no time has no place.
     static QList<ChartPoint> points(
         const MeasurementHistory& history, WaterType water, const QString& key, ChartAxis axis = ChartAxis::Saves);
+    // The care events whose stamp names a time, oldest first, each placed among the points: on
+    // the time axis at its time, on the axis of saves between the two saves around it at the
+    // share of the time between them that had passed (at a save's time, on that save).
+    static QList<CarePlace> carePlaces(const QList<CareEvent>& events, const QList<ChartPoint>& points, ChartAxis axis);
     // The date a time-axis x stands for.
     static QDate dateOf(double x);
 

@@ -1,5 +1,6 @@
 #include "core/decimal_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -83,6 +84,17 @@ QString formatTwoDecimals(double value)
     if (value == 0.0)
         value = 0.0;
     return QString::number(value, 'f', 2);
+}
+
+QString formatDecimalComma(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    // A small fall rounds to "-0.00", which would read as a fall that is not there.
+    if (text.startsWith(u'-')
+        && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) { return c == u'0' || c == u'.'; }))
+        text.remove(0, 1);
+    text.replace(u'.', u',');
+    return text;
 }
 
 } // namespace qm

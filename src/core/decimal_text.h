@@ -20,4 +20,8 @@ std::optional<double> parseDecimalInput(QStringView text);
 // 1.00, 0.125 gives 0.13), a leading "-" for negative values and "0.00" for -0.0.
 QString formatTwoDecimals(double value);
 
+// As the German texts show a figure: fixed notation with `decimals` decimals and a decimal
+// comma; a value that rounds to zero has no sign ("0,00", never "-0,00").
+QString formatDecimalComma(double value, int decimals);
+
 } // namespace qm

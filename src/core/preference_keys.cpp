@@ -19,6 +19,11 @@ QString readingKey(const QString& testKey)
     return testKey + QStringLiteral("_messwert");
 }
 
+QString dosingKey(const QString& testKey)
+{
+    return QStringLiteral("dosierung_") + testKey;
+}
+
 QString historyListKey(const QString& aquariumId)
 {
     return kHistoryPrefix + aquariumId;
@@ -99,6 +104,11 @@ QString faktor(const PreferenceReader& prefs, const QString& testKey)
 QString messwert(const PreferenceReader& prefs, const QString& testKey)
 {
     return prefs.readString(readingKey(testKey)).value_or(QString());
+}
+
+QString dosing(const PreferenceReader& prefs, const QString& testKey)
+{
+    return prefs.readString(dosingKey(testKey)).value_or(QString());
 }
 
 QString lastComment(const PreferenceReader& prefs)

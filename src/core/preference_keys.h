@@ -46,6 +46,7 @@ inline const QString kReadingsPrefix = QStringLiteral("messrohwerte_");
 QString seriesKey(const QString& testKey); // "serie_" + TestKey
 QString faktorKey(const QString& testKey); // TestKey + "_faktor"
 QString readingKey(const QString& testKey); // TestKey + "_messwert"
+QString dosingKey(const QString& testKey); // "dosierung_" + TestKey: a supplement's strength, "a|b"
 QString historyListKey(const QString& aquariumId); // "messungen_" + id
 QString targetRangesListKey(const QString& aquariumId); // "zielbereiche_" + id
 QString careLogListKey(const QString& aquariumId); // "pflege_" + id
@@ -65,6 +66,7 @@ QString photometerId(const PreferenceReader& prefs); // "112"
 QString series(const PreferenceReader& prefs, const QString& testKey); // "19"
 QString faktor(const PreferenceReader& prefs, const QString& testKey); // "1"
 QString messwert(const PreferenceReader& prefs, const QString& testKey); // ""
+QString dosing(const PreferenceReader& prefs, const QString& testKey); // ""
 QString lastComment(const PreferenceReader& prefs); // ""
 std::optional<QString> version(const PreferenceReader& prefs); // no default
 QStringList historyList(const PreferenceReader& prefs, const QString& aquariumId); // empty

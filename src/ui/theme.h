@@ -63,6 +63,9 @@ struct Theme {
     QColor chartOutside { 0xF4, 0x43, 0x36 }; // a point at or beyond the test's range
     QColor chartTargetBand { 0x4C, 0xAF, 0x50, 0x2E }; // the keeper's target range, lightly tinted
     QColor chartTargetLine { 0x38, 0x8E, 0x3C }; // its bounds
+    QColor chartCareMark { 0x90, 0xA4, 0xAE }; // a care event's thin line, calm blue-grey
+    QColor chartCareLetter { 0x45, 0x5A, 0x64 }; // the first letter of its kind
+    QColor chartTrend { 0x6A, 0x1B, 0x9A }; // the dashed trend line, apart from line, band and dots
 
     // Text sizes in device-independent pixels.
     int bodyPx = 14;

@@ -97,6 +97,65 @@ private slots:
         QCOMPARE(points[2].label, QString("30.03.2025"));
     }
 
+    // Saves on 1, 3 and 10 March at 10:00, the middle one a word drawn at the bound: it is
+    // plotted, so an event is placed between it and its neighbours.
+    void carePlaces_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<double>("saves"); // x on the axis of saves, -1 for none
+        QTest::addColumn<double>("days"); // x on the time axis after 1 March 10:00, -1 for none
+        const double hour = 1.0 / 24;
+        QTest::newRow("halfway between the first two") << "02.03.2025-10:00:00" << 0.5 << 1.0;
+        QTest::newRow("at a save") << "03.03.2025-10:00:00" << 1.0 << 2.0;
+        QTest::newRow("at the first save") << "01.03.2025-10:00:00" << 0.0 << 0.0;
+        QTest::newRow("at the last save") << "10.03.2025-10:00:00" << 2.0 << 9.0;
+        // 18 of the 168 hours from 3 to 10 March.
+        QTest::newRow("a share of a longer gap") << "04.03.2025-04:00:00" << 1 + 18.0 / 168 << 2 + 18 * hour;
+        QTest::newRow("a second before the first save") << "01.03.2025-09:59:59" << -1.0 << -1.0;
+        QTest::newRow("after the last save") << "11.03.2025-08:00:00" << -1.0 << -1.0;
+    }
+
+    void carePlaces()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(double, saves);
+        QFETCH(double, days);
+        const MeasurementHistory history = historyOf({ "01.03.2025-10:00:00|Nitrat=12",
+            "03.03.2025-10:00:00|Nitrat=zu hoch", "10.03.2025-10:00:00|Nitrat=3", "05.03.2025-10:00:00|KH=7" });
+        const CareEvent event { stamp, "Wasserwechsel", "30 %", "" };
+        const double firstDay = double(QDate(2025, 3, 1).toJulianDay()) + 10 * (1.0 / 24);
+        for (const ChartAxis axis : { ChartAxis::Saves, ChartAxis::Time }) {
+            const QList<CarePlace> places = ChartData::carePlaces(
+                { event }, ChartData::points(history, WaterType::Freshwater, "Nitrat", axis), axis);
+            QCOMPARE(places.size(), 1);
+            QCOMPARE(places[0].event, event);
+            const double expected = axis == ChartAxis::Saves ? saves : days;
+            QCOMPARE(places[0].x.has_value(), expected >= 0);
+            if (places[0].x) {
+                const double x = axis == ChartAxis::Saves ? *places[0].x : *places[0].x - firstDay;
+                QVERIFY2(qAbs(x - expected) < 1e-9, qPrintable(QString::number(x, 'g', 12)));
+            }
+        }
+    }
+
+    void carePlacesOldestFirstAndOnlyWithATime()
+    {
+        const QList<ChartPoint> points
+            = ChartData::points(historyOf({ "01.03.2025-10:00:00|Nitrat=12", "03.03.2025-10:00:00|Nitrat=3" }),
+                WaterType::Freshwater, "Nitrat");
+        const QList<CarePlace> places = ChartData::carePlaces(
+            { { "02.03.2025-10:00:00", "Dünger", "5 ml", "" }, { "kaputt", "Sonstiges", "", "" },
+                { "20.02.2025-10:00:00", "Filter gereinigt", "", "" } },
+            points, ChartAxis::Saves);
+        QCOMPARE(places.size(), 2);
+        QCOMPARE(places[0].event.kind, QString("Filter gereinigt"));
+        QVERIFY(!places[0].x);
+        QCOMPARE(places[1].event.kind, QString("Dünger"));
+        QCOMPARE(places[1].x, std::optional<double>(0.5));
+        // Without a save there is nowhere to place them, yet they are still handed back.
+        QCOMPARE(ChartData::carePlaces({ { "02.03.2025-10:00:00", "Dünger", "", "" } }, {}, ChartAxis::Time).size(), 1);
+    }
+
     // Stamps in the program's own form are read without Qt's pattern parser; whatever the stamp,
     // the time axis must place it where that parser would, or leave it out where it would.
     void stampsReadAsThePatternParserReadsThem_data()

@@ -41,6 +41,27 @@ private slots:
         QCOMPARE(formatTwoDecimals(value), text);
     }
 
+    void decimalComma_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fall") << -2.1 << 2 << "-2,10";
+        QTest::newRow("rise, one decimal") << 43.04 << 1 << "43,0";
+        QTest::newRow("small fall rounds to no sign") << -0.004 << 2 << "0,00";
+        QTest::newRow("negative zero") << -0.0 << 1 << "0,0";
+        QTest::newRow("small fall that shows") << -0.005001 << 2 << "-0,01";
+        QTest::newRow("ten, not zero") << -10.0 << 0 << "-10";
+    }
+
+    void decimalComma()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(formatDecimalComma(value, decimals), text);
+    }
+
     void parse_data()
     {
         QTest::addColumn<QString>("text");

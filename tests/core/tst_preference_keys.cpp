@@ -58,7 +58,10 @@ private slots:
         QTest::newRow("faktor") << keys::faktorKey(QStringLiteral("Kalium_M")) << QStringLiteral("Kalium_M_faktor");
         QTest::newRow("messwert") << keys::readingKey(QStringLiteral("pH_7_96_M"))
                                   << QStringLiteral("pH_7_96_M_messwert");
+        QTest::newRow("dosierung") << keys::dosingKey(QStringLiteral("Magnesium_1_11"))
+                                   << QStringLiteral("dosierung_Magnesium_1_11");
         QTest::newRow("messungen") << keys::historyListKey(QStringLiteral("3f2a")) << QStringLiteral("messungen_3f2a");
+        QTest::newRow("pflege") << keys::careLogListKey(QStringLiteral("3f2a")) << QStringLiteral("pflege_3f2a");
         QTest::newRow("duengekapseln") << keys::duengekapselnDatumKey(QStringLiteral("3f2a"))
                                        << QStringLiteral("duengekapseln_datum_3f2a");
         QTest::newRow("suesswasser of a name") << keys::aquariumFreshwaterKey(QStringLiteral("  Mein Becken "))
@@ -97,6 +100,9 @@ private slots:
         QTest::newRow("messwert") << TextReader(
             [nitrat](const PreferenceReader& p) { return keys::messwert(p, nitrat); })
                                   << QStringLiteral("Nitrat_messwert") << QString();
+        QTest::newRow("dosierung") << TextReader(
+            [](const PreferenceReader& p) { return keys::dosing(p, QStringLiteral("KH")); })
+                                   << QStringLiteral("dosierung_KH") << QString();
         QTest::newRow("letzterKommentar")
             << TextReader(keys::lastComment) << QStringLiteral("letzterKommentar") << QString();
         QTest::newRow("faktor_F shown") << TextReader([](const PreferenceReader& p) {

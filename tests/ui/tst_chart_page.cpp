@@ -1,20 +1,28 @@
 // The chart page: which tests it offers, what it draws, and the picture it saves.
 #include "core/preference_keys.h"
+#include "dialog_answerer.h"
 #include "file_size_limit.h"
+#include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/screens/chart_page.h"
+#include "ui/screens/dosing_dialog.h"
 #include "ui/screens/history_chart.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/toggle_switch.h"
 #include "widget_lookup.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -34,6 +42,38 @@ bool isDark(QRgb pixel)
     return qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
+bool near(QRgb pixel, const QColor& colour, int tolerance = 24)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+        && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// Whether a pixel of the colour lies in the device pixels around a point given in the widget's.
+bool paintedNear(const QImage& shot, QPointF at, const QColor& colour, int reach = 1)
+{
+    const QPoint centre = (at * shot.devicePixelRatio()).toPoint();
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            if (near(shot.pixel(centre + QPoint(dx, dy)), colour))
+                return true;
+        }
+    }
+    return false;
+}
+
+const QColor kCareMark(0x90, 0xA4, 0xAE);
+const QColor kCareLetter(0x45, 0x5A, 0x64);
+const QColor kTrend(0x6A, 0x1B, 0x9A);
+
+// Saves on 1, 3 and 10 March, high in the range so that the plot's lower half holds no line;
+// care on 2 March (halfway to the second save), 4 March 04:00 (18 of the 168 hours to the
+// third), and one before the first and one after the last save.
+const QStringList kCareSaves { "01.03.2025-10:00:00|Nitrat=20.00", "03.03.2025-10:00:00|Nitrat=22.00",
+    "10.03.2025-10:00:00|Nitrat=24.00" };
+const QStringList kCare { "04.03.2025-04:00:00|art=Dünger;menge=5 ml;notiz=",
+    "02.03.2025-10:00:00|art=Wasserwechsel;menge=30 %;notiz=Hälfte",
+    "28.02.2025-18:00:00|art=Filter gereinigt;menge=;notiz=", "11.03.2025-08:00:00|art=Sonstiges;menge=;notiz=" };
+
 } // namespace
 
 class TestChartPage : public QObject {
@@ -46,6 +86,11 @@ private:
     void store(const QStringList& list)
     {
         QVERIFY(m_ctx->prefs().writeStringList(prefkeys::historyListKey(kId), list).result().ok());
+    }
+
+    void storeCare(const QStringList& list)
+    {
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::careLogListKey(kId), list).result().ok());
     }
 
     ChartPage* open(const QString& name = "Mein Becken", bool freshwater = true)
@@ -439,6 +484,258 @@ private slots:
         const QPoint chartAt(80, written.height() - 80 - 400);
         QCOMPARE(tinted(written.pixel(chartAt + at(12.5))), band);
         QCOMPARE(tinted(written.pixel(chartAt + at(22.5))), tintedAbove);
+    }
+
+    // On the axis of saves a care event stands between the saves around it at the share of the
+    // time that had passed; its letter sits inside the plot at the top, nothing above it.
+    void careMarksBetweenTheSaves()
+    {
+        store(kCareSaves);
+        storeCare(kCare);
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        const QList<ChartPoint> points = chart->points();
+        QCOMPARE(points.size(), 3);
+        const double x0 = chart->position(points[0]).x();
+        const double x1 = chart->position(points[1]).x();
+        const double x2 = chart->position(points[2]).x();
+        const QList<double> marks = chart->careMarkPositions();
+        QCOMPARE(marks.size(), 2);
+        QVERIFY(qAbs(marks[0] - (x0 + 0.5 * (x1 - x0))) < 1e-6);
+        QVERIFY(qAbs(marks[1] - (x1 + 18.0 / 168 * (x2 - x1))) < 1e-6);
+
+        const QRectF plot = chart->plotArea();
+        const double low = chart->position({ 0, 7.5, {} }).y(); // between grid lines, below the line
+        const QImage shot = chart->grab().toImage();
+        for (const double x : marks) {
+            QVERIFY(paintedNear(shot, { x, low }, kCareMark));
+            QVERIFY(!paintedNear(shot, { x + 12, low }, kCareMark, 0));
+            // "W" and "D" at the plot's top edge; above the plot, white.
+            bool letter = false;
+            for (double y = plot.top(); y < plot.top() + 14 && !letter; y += 0.5) {
+                for (double dx = -5; dx <= 5 && !letter; dx += 0.5)
+                    letter
+                        = near(shot.pixel((QPointF(x + dx, y) * shot.devicePixelRatio()).toPoint()), kCareLetter, 40);
+            }
+            QVERIFY(letter);
+            for (double y = 0; y < plot.top() - 1; y += 1)
+                QVERIFY(isWhite(shot.pixel((QPointF(x, y) * shot.devicePixelRatio()).toPoint())));
+        }
+
+        // Hovering a line names the event; beside it nothing.
+        QCOMPARE(
+            chart->careToolTipAt({ marks[0] + 2, plot.center().y() }), QString("Wasserwechsel: 30 % am 02.03.2025"));
+        QCOMPARE(chart->careToolTipAt({ marks[1] - 1, low }), QString("Dünger: 5 ml am 04.03.2025"));
+        QCOMPARE(chart->careToolTipAt({ marks[0] + 15, low }), QString());
+        QCOMPARE(chart->careToolTipAt({ marks[0], plot.top() - 3 }), QString());
+        QHelpEvent hover(
+            QEvent::ToolTip, QPoint(int(marks[0]), int(low)), chart->mapToGlobal(QPoint(int(marks[0]), int(low))));
+        QApplication::sendEvent(chart, &hover);
+        QTRY_COMPARE(QToolTip::text(), QString("Wasserwechsel: 30 % am 02.03.2025"));
+
+        // Every event is named, also those outside the saves that are not drawn.
+        QVERIFY2(chart->accessibleDescription().endsWith(
+                     "10.03.2025: 24.00. Pflege: 28.02.2025 Filter gereinigt; 02.03.2025 Wasserwechsel 30 %; "
+                     "04.03.2025 Dünger 5 ml; 11.03.2025 Sonstiges"),
+            qPrintable(chart->accessibleDescription()));
+
+        // The exported picture is the chart as drawn, lines included.
+        const QString path = m_ctx->root() + "/pflege.png";
+        m_ctx->fileDialogs.answers.enqueue(path);
+        page->exportButton()->click();
+        QImage written;
+        QVERIFY(written.load(path, "PNG"));
+        const QPointF chartAt(80, written.height() - 80 - 400);
+        QVERIFY(paintedNear(written, chartAt + QPointF(marks[0], low), kCareMark));
+    }
+
+    void careMarksOnTheTimeAxis()
+    {
+        store(kCareSaves);
+        storeCare(kCare);
+        ChartPage* page = open();
+        page->setTimeAxis(true);
+        HistoryChart* chart = page->chart();
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        const double march2 = double(QDate(2025, 3, 2).toJulianDay()) + 10.0 / 24;
+        const double march4 = double(QDate(2025, 3, 4).toJulianDay()) + 4.0 / 24;
+        const QList<double> marks = chart->careMarkPositions();
+        QCOMPARE(marks.size(), 2);
+        QVERIFY(qAbs(marks[0] - chart->position({ march2, 0, {} }).x()) < 1e-6);
+        QVERIFY(qAbs(marks[1] - chart->position({ march4, 0, {} }).x()) < 1e-6);
+        // Exactly a day after the first save, whose day began 10 hours before it.
+        const double day = chart->position({ march2 + 1, 0, {} }).x() - marks[0];
+        QVERIFY(qAbs(marks[0] - chart->position(chart->points()[0]).x() - day) < 1e-6);
+        const QImage shot = chart->grab().toImage();
+        QVERIFY(paintedNear(shot, { marks[1], chart->position({ 0, 7.5, {} }).y() }, kCareMark));
+        QVERIFY(chart->accessibleDescription().contains("Pflege: 28.02.2025 Filter gereinigt;"));
+    }
+
+    // Under the chart, per week; too few measured saves in the last 30 days say so.
+    void trendLabel_data()
+    {
+        QTest::addColumn<QStringList>("saves");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        // Days 0, 2, 3 and 7: -15/26 a day.
+        const QStringList nitrat { "01.03.2025-08:00:00|Nitrat=20.00;KH=7",
+            "03.03.2025-08:00:00|Nitrat=19.00;KH=zu hoch", "04.03.2025-08:00:00|Nitrat=17.00;KH=-",
+            "08.03.2025-08:00:00|Nitrat=16.00;KH=6,5" };
+        QTest::newRow("fall") << nitrat << "Nitrat"
+                              << "Trend (letzte 30 Tage): -4,04 mg/l pro Woche";
+        QTest::newRow("words are not counted") << nitrat << "KH"
+                                               << "Trend (letzte 30 Tage): zu wenige Messungen";
+        QTest::newRow("rise in °dKH") << QStringList { "01.03.2025-08:00:00|KH=6", "02.03.2025-20:00:00|KH=6.3",
+            "08.03.2025-08:00:00|KH=7.4" }
+                                      << "KH"
+                                      << "Trend (letzte 30 Tage): 1,40 °dKH pro Woche";
+    }
+
+    void trendLabel()
+    {
+        QFETCH(QStringList, saves);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        store(saves);
+        ChartPage* page = open();
+        page->selectTest(key);
+        QCOMPARE(page->trendLabel()->text(), text);
+        QVERIFY(page->trendLabel()->isVisible());
+        QCOMPARE(page->trendLabel()->accessibleName(), QString("Trend"));
+        QCOMPARE(page->trendLabel()->accessibleDescription(), text);
+        QCOMPARE(page->chart()->trendLine().isEmpty(), text.endsWith("zu wenige Messungen"));
+    }
+
+    // Through the fitted values at the saves' places, dashed, over the data line.
+    void dashedTrendLine()
+    {
+        store({ "01.03.2025-08:00:00|Nitrat=20.00", "03.03.2025-08:00:00|Nitrat=19.00",
+            "04.03.2025-08:00:00|Nitrat=17.00", "08.03.2025-08:00:00|Nitrat=16.00" });
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        // 18 at the mean day (the third save), falling 15/26 a day; on the axis of saves the
+        // saves are evenly spaced, so the line bends.
+        const double slope = -15.0 / 26;
+        const QList<QPointF> expected { { 0, 18 - 3 * slope }, { 1, 18 - slope }, { 2, 18 }, { 3, 18 + 4 * slope } };
+        const QList<QPointF> line = chart->trendLine();
+        QCOMPARE(line.size(), 4);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            QCOMPARE(line[i].x(), expected[i].x());
+            QVERIFY(qAbs(line[i].y() - expected[i].y()) < 1e-9);
+        }
+
+        // From the first save a quarter of the way to the second, where the data line lies
+        // apart from it: dashes and gaps in the trend's colour.
+        const QImage shot = chart->grab().toImage();
+        const QPointF from = chart->position({ line[0].x(), line[0].y(), {} });
+        const QPointF to = chart->position({ line[1].x(), line[1].y(), {} });
+        int dashed = 0;
+        int gaps = 0;
+        for (double t = 0.08; t < 0.9; t += 0.01) {
+            if (paintedNear(shot, from + t * (to - from), kTrend))
+                ++dashed;
+            else
+                ++gaps;
+        }
+        QVERIFY2(dashed > 20 && gaps > 5, qPrintable(QString("%1 %2").arg(dashed).arg(gaps)));
+
+        // On the time axis the same values at the saves' days.
+        page->setTimeAxis(true);
+        const double first = double(QDate(2025, 3, 1).toJulianDay()) + 8.0 / 24;
+        QCOMPARE(chart->trendLine().size(), 4);
+        QVERIFY(qAbs(chart->trendLine()[3].x() - (first + 7)) < 1e-9);
+        QVERIFY(qAbs(chart->trendLine()[3].y() - expected[3].y()) < 1e-9);
+    }
+
+    // KH falls 0.14 a day to 4.2 (days 0, 2.5, 5); the target's middle is 8.5; 100 l.
+    void dosingCalculatorWorksAsTheUserTypes()
+    {
+        Value record;
+        record.set("id", Value::fromText(kId));
+        record.set("name", Value::fromText("Mein_Becken"));
+        record.set("nettovolumen", Value::fromDouble(100));
+        QVERIFY(m_ctx->aquarien().append(record).ok());
+        store({ "01.03.2025-08:00:00|KH=4.90;Nitrat=5", "03.03.2025-20:00:00|KH=4.55;Nitrat=6",
+            "06.03.2025-08:00:00|KH=4.20;Nitrat=7" });
+        QVERIFY(m_ctx->prefs().writeStringList(prefkeys::targetRangesListKey(kId), { "KH|8|9|" }).result().ok());
+        ChartPage* page = open();
+        page->selectTest("Nitrat");
+        QVERIFY(!page->dosingButton()->isVisible()); // no supplement raises nitrate
+        page->selectTest("KH");
+        QVERIFY(page->dosingButton()->isVisible());
+        QCOMPARE(page->dosingButton()->text(), QString("Dosierung berechnen"));
+
+        const auto shown = [](QLabel* label) { return label->isVisible() ? label->text() : QString(); };
+        QStringList names;
+        QStringList filled;
+        QStringList before;
+        QStringList typed;
+        QStringList aboveTarget;
+        DialogAnswerer answerer({ [&](ModalDialog* dialog) {
+            auto* dosing = qobject_cast<DosingDialog*>(dialog);
+            QVERIFY(dosing);
+            const QList<QLineEdit*> fields { dosing->volumeField(), dosing->millilitresField(), dosing->raiseField(),
+                dosing->targetField() };
+            for (QLineEdit* field : fields) {
+                names << field->accessibleName();
+                filled << field->text();
+            }
+            const auto results = [&] {
+                return QStringList { shown(dosing->consumptionLabel()), shown(dosing->dailyLabel()),
+                    shown(dosing->gapLabel()), shown(dosing->onceLabel()), shown(dosing->missingLabel()) };
+            };
+            before = results();
+            QTest::keyClicks(dosing->millilitresField(), "10");
+            QTest::keyClicks(dosing->raiseField(), "1");
+            typed = results();
+            // A comma for the decimal point; half the strength, twice the dose.
+            dosing->raiseField()->clear();
+            QTest::keyClicks(dosing->raiseField(), "0,5");
+            typed << results();
+            dosing->targetField()->clear();
+            QTest::keyClicks(dosing->targetField(), "4.1");
+            aboveTarget = results();
+            QCOMPARE(dosing->dailyLabel()->accessibleDescription(), QString("Tagesdosis: 2,8 ml pro Tag"));
+            dosing->button("Schließen")->click();
+        } });
+        page->dosingButton()->click();
+        QVERIFY(answerer.done());
+        QCOMPARE(answerer.titles, QStringList("Dosierrechner"));
+        QCOMPARE(
+            names, QStringList({ "Beckenvolumen (l)", "Mittel: Milliliter", "Mittel: Erhöhung je 100 l", "Zielwert" }));
+        QCOMPARE(filled, QStringList({ "100", "", "", "8,5" }));
+        QCOMPARE(before,
+            QStringList({ "Verbrauch: 0,14 °dKH pro Tag", "", "Abstand zum Zielwert: 4,30 °dKH", "",
+                "Bitte Volumen und Wirkung angeben." }));
+        QCOMPARE(typed,
+            QStringList({ "Verbrauch: 0,14 °dKH pro Tag", "Tagesdosis: 1,4 ml pro Tag",
+                "Abstand zum Zielwert: 4,30 °dKH", "einmalig 43,0 ml", "", "Verbrauch: 0,14 °dKH pro Tag",
+                "Tagesdosis: 2,8 ml pro Tag", "Abstand zum Zielwert: 4,30 °dKH", "einmalig 86,0 ml", "" }));
+        QCOMPARE(aboveTarget,
+            QStringList({ "Verbrauch: 0,14 °dKH pro Tag", "Tagesdosis: 2,8 ml pro Tag",
+                "Abstand zum Zielwert: -0,10 °dKH", "keine einmalige Dosis nötig", "" }));
+
+        // The strength is kept for the test, with a point, and offered again.
+        QTRY_COMPARE(m_ctx->prefs().readString("dosierung_KH"), std::optional<QString>("10|0.5"));
+        QCOMPARE(m_ctx->reopenPrefs()->readString("dosierung_KH"), std::optional<QString>("10|0.5"));
+        QStringList again;
+        DialogAnswerer reopened({ [&](ModalDialog* dialog) {
+            auto* dosing = qobject_cast<DosingDialog*>(dialog);
+            QVERIFY(dosing);
+            again = { dosing->millilitresField()->text(), dosing->raiseField()->text(), shown(dosing->dailyLabel()) };
+            // Without a valid strength nothing is written over the kept one.
+            dosing->raiseField()->clear();
+            QTest::keyClick(dosing->targetField(), Qt::Key_Escape);
+        } });
+        page->dosingButton()->click();
+        QVERIFY(reopened.done());
+        QCOMPARE(again, QStringList({ "10", "0,5", "Tagesdosis: 2,8 ml pro Tag" }));
+        QCOMPARE(m_ctx->reopenPrefs()->readString("dosierung_KH"), std::optional<QString>("10|0.5"));
     }
 
     void cancelledExportWritesNothing()

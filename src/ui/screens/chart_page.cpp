@@ -1,16 +1,22 @@
 #include "ui/screens/chart_page.h"
 
+#include "core/aquarium_record.h"
 #include "core/chart_data.h"
+#include "core/dosing.h"
 #include "core/measurement_entry.h"
+#include "core/measurement_report.h"
 #include "core/preference_keys.h"
 #include "platform/file_dialogs.h"
+#include "storage/aquarium_store.h"
 #include "storage/atomic_file.h"
 #include "storage/preference_store.h"
 #include "storage/target_range_book.h"
 #include "ui/app_context.h"
+#include "ui/screens/dosing_dialog.h"
 #include "ui/screens/history_chart.h"
 #include "ui/theme.h"
 #include "ui/when_finished.h"
+#include "ui/widgets/accessible_value.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notice.h"
@@ -24,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,12 +102,22 @@ ChartPage::ChartPage(AppContext& context, QString aquariumId, QString shownName,
     column->addLayout(row);
     m_chart = new HistoryChart(content);
     column->addWidget(m_chart, 1);
+    auto* below = new QHBoxLayout;
+    below->setSpacing(12);
+    m_trendLabel = makeTextLabel(QString(), quellmolchTheme.bodyLargePx, QFont::Normal, QColor(), content);
+    m_trendLabel->setAccessibleName(QStringLiteral("Trend"));
+    below->addWidget(m_trendLabel, 1);
+    m_dosing = makeElevatedButton(QStringLiteral("Dosierung berechnen"), content);
+    m_dosing->hide();
+    below->addWidget(m_dosing);
+    column->addLayout(below);
     m_body->addWidget(content);
 
     connect(m_selector, &QComboBox::activated, this,
         [this](int index) { selectTest(m_selector->itemData(index).toString()); });
     connect(m_export, &QToolButton::clicked, this, &ChartPage::exportChartPicture);
     connect(m_timeAxis, &QAbstractButton::toggled, this, &ChartPage::setTimeAxis);
+    connect(m_dosing, &QPushButton::clicked, this, &ChartPage::openDosingCalculator);
 
     m_body->setCurrentIndex(0);
     loadHistory();
@@ -114,6 +131,7 @@ void ChartPage::loadHistory()
     }
     m_history = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, m_aquariumId));
     m_targets = m_context.targetRanges().rangesOf(m_aquariumId);
+    m_care = CareLog::decodeList(prefkeys::careLogList(m_context.prefs, m_aquariumId));
     const ChartData::Available available = ChartData::testsWithValues(m_history, water());
     if (available.anyValue)
         qDebug().noquote() << ChartData::historyDump(m_history);
@@ -175,8 +193,23 @@ void ChartPage::selectTest(const QString& key)
     m_chart->setEmptyText(key.isEmpty() ? QString() : QStringLiteral("Keine Werte für ") + pictureTitle());
     const TargetRange* target = m_targets.find(key);
     m_chart->setTarget(target ? std::optional<TargetRange>(*target) : std::nullopt);
-    m_chart->setData(ChartData::points(m_history, water(), key, timeAxis ? ChartAxis::Time : ChartAxis::Saves),
-        key.isEmpty() ? EntryRange { 0, 100 } : WaterTestCatalogue::chartRange(key));
+    const ChartAxis axis = timeAxis ? ChartAxis::Time : ChartAxis::Saves;
+    const QList<ChartPoint> points = ChartData::points(m_history, water(), key, axis);
+    m_chart->setCare(ChartData::carePlaces(m_care, points, axis));
+    // Through the fitted line's value at each of its saves' places: on the axis of saves, whose
+    // steps are not days, that is a bent line.
+    m_trend = Trend::fit(points);
+    m_newest = Trend::newestMeasured(points);
+    m_dosing->setVisible(Dosing::isDosed(key));
+    QList<QPointF> trendLine;
+    if (m_trend) {
+        for (qsizetype i : std::as_const(m_trend->used))
+            trendLine.append({ points.at(i).x, m_trend->valueAt(*points.at(i).timeMs) });
+    }
+    m_chart->setTrendLine(trendLine);
+    showValue(m_trendLabel,
+        key.isEmpty() ? QString() : Trend::text(m_trend, WaterTestCatalogue::unitOf(key, UnitKind::Result)));
+    m_chart->setData(points, key.isEmpty() ? EntryRange { 0, 100 } : WaterTestCatalogue::chartRange(key));
 }
 
 void ChartPage::setTimeAxis(bool on)
@@ -186,6 +219,45 @@ void ChartPage::setTimeAxis(bool on)
         return;
     }
     selectTest(m_selected);
+}
+
+std::optional<double> ChartPage::netVolume()
+{
+    const Result<std::shared_ptr<AquariumStore>> store = m_context.aquariumStore();
+    if (!store) {
+        // The calculator still works with a typed volume.
+        qWarning().noquote() << "Diagramm: kein Beckenvolumen, der Speicher ist nicht offen:" << store.error();
+        return std::nullopt;
+    }
+    const QList<Value> records = (*store)->summaries();
+    const std::optional<qsizetype> at = MeasurementReport::recordPosition(records, m_aquariumId);
+    return at ? AquariumRecord::netVolumeOf(records.at(*at)) : std::nullopt;
+}
+
+void ChartPage::openDosingCalculator()
+{
+    const QString key = m_selected;
+    if (!Dosing::isDosed(key))
+        return;
+    const QString stored = prefkeys::dosing(m_context.prefs, key);
+    DosingDialog::Facts facts;
+    facts.testLabel = pictureTitle();
+    facts.unit = WaterTestCatalogue::unitOf(key, UnitKind::Result);
+    facts.volume = netVolume();
+    facts.strength = Dosing::decode(stored);
+    facts.target = Dosing::targetValue(m_targets.find(key));
+    facts.slopePerDay = m_trend ? std::optional(m_trend->slopePerDay) : std::nullopt;
+    facts.newest = m_newest;
+    DosingDialog dialog(this, facts);
+    dialog.exec();
+    const std::optional<Dosing::Strength> typed = dialog.typedStrength();
+    if (!typed || Dosing::encode(*typed) == stored)
+        return;
+    whenFinished(m_context.prefs.writeString(prefkeys::dosingKey(key), Dosing::encode(*typed)), this,
+        [this](const Status& written) {
+            if (!written)
+                Notice::show(this, QStringLiteral("Fehler: ") + written.error());
+        });
 }
 
 ChartPage::Picture ChartPage::composePicture(const QImage& chartArea, const QString& heading)

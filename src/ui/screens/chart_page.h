@@ -2,8 +2,10 @@
 // One test of one aquarium as a line chart over its saves, opened from the "Messwerte" page,
 // with a button that saves the chart as a PNG picture.
 
+#include "core/care_log.h"
 #include "core/measurement_history.h"
 #include "core/target_range.h"
+#include "core/trend.h"
 #include "core/water_test_catalogue.h"
 
 #include <QImage>
@@ -13,6 +15,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -58,10 +61,18 @@ public:
     ToggleSwitch* timeAxisSwitch() const { return m_timeAxis; }
     void setTimeAxis(bool on);
     HistoryChart* chart() const { return m_chart; }
+    // Under the chart: "Trend (letzte 30 Tage): -2,10 mg/l pro Woche" for the selected test.
+    QLabel* trendLabel() const { return m_trendLabel; }
+    // "Dosierung berechnen", offered for the tests that supplements raise.
+    QPushButton* dosingButton() const { return m_dosing; }
+    // The calculator for the selected test; the supplement's strength is kept for the test
+    // when the dialog closes with one.
+    void openDosingCalculator();
 
 private:
     void showLoaded();
     WaterType water() const { return m_freshwater ? WaterType::Freshwater : WaterType::Seawater; }
+    std::optional<double> netVolume();
 
     AppContext& m_context;
     QString m_aquariumId;
@@ -70,6 +81,9 @@ private:
     bool m_loading = true;
     MeasurementHistory m_history;
     TargetRanges m_targets;
+    QList<CareEvent> m_care;
+    std::optional<Trend::Line> m_trend; // of the selected test
+    std::optional<double> m_newest; // its newest measured value
     QStringList m_available;
     QString m_selected;
     QString m_title;
@@ -81,6 +95,8 @@ private:
     QToolButton* m_export = nullptr;
     ToggleSwitch* m_timeAxis = nullptr;
     HistoryChart* m_chart = nullptr;
+    QLabel* m_trendLabel = nullptr;
+    QPushButton* m_dosing = nullptr;
 };
 
 } // namespace qm

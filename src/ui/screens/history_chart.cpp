@@ -3,8 +3,10 @@
 #include "ui/theme.h"
 #include "ui/widgets/accessible_value.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <QDate>
 
@@ -19,6 +21,13 @@ namespace {
 constexpr double kTopRoom = 12;
 constexpr double kRightRoom = 28; // half a turned date label beyond the last point
 constexpr double kLeftPad = 6;
+constexpr double kCareHit = 4; // how far beside a care line hovering still names it
+constexpr double kMsPerDay = 86400000;
+
+QString careDate(const CarePlace& place)
+{
+    return ChartData::dateOf(double(place.timeMs) / kMsPerDay).toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 // A step of 1, 2, 2.5 or 5 times a power of ten that gives about `wanted` intervals.
 double niceStep(double span, int wanted)
@@ -87,6 +96,80 @@ QRectF HistoryChart::targetBand(const Frame& f) const
     const QRectF band(QPointF(f.plot.left(), std::max(top, f.plot.top())),
         QPointF(f.plot.right(), std::min(bottom, f.plot.bottom())));
     return band.height() >= 0 ? band : QRectF();
+}
+
+void HistoryChart::setCare(const QList<CarePlace>& places)
+{
+    m_care = places;
+    exposeValue(this, describe());
+    update();
+}
+
+void HistoryChart::setTrendLine(const QList<QPointF>& line)
+{
+    m_trend = line;
+    update();
+}
+
+QList<double> HistoryChart::careMarkPositions() const
+{
+    return careMarkPositions(frame());
+}
+
+QList<double> HistoryChart::careMarkPositions(const Frame& f) const
+{
+    QList<double> positions;
+    if (m_points.isEmpty())
+        return positions;
+    for (const CarePlace& place : m_care) {
+        if (place.x)
+            positions.append(position({ *place.x, m_range.low, {} }, f).x());
+    }
+    return positions;
+}
+
+QString HistoryChart::careToolTip(const CarePlace& place)
+{
+    const QString amount = place.event.amount.trimmed();
+    return place.event.kind + (amount.isEmpty() ? QString() : QStringLiteral(": ") + amount) + QStringLiteral(" am ")
+        + careDate(place);
+}
+
+QString HistoryChart::careToolTipAt(const QPointF& at) const
+{
+    const Frame f = frame();
+    if (at.y() < f.plot.top() || at.y() > f.plot.bottom())
+        return {};
+    const QList<double> positions = careMarkPositions(f);
+    const CarePlace* nearest = nullptr;
+    double distance = kCareHit;
+    qsizetype drawn = 0;
+    for (const CarePlace& place : m_care) {
+        if (!place.x)
+            continue;
+        const double d = std::abs(positions.at(drawn++) - at.x());
+        if (d <= distance) {
+            distance = d;
+            nearest = &place;
+        }
+    }
+    return nearest ? careToolTip(*nearest) : QString();
+}
+
+bool HistoryChart::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = careToolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void HistoryChart::setTimeAxis(bool on)
@@ -173,7 +256,16 @@ QString HistoryChart::describe() const
         = QStringLiteral("Bereich %1 bis %2. ").arg(QString::number(m_range.low), QString::number(m_range.high));
     if (m_target)
         text += TargetRanges::rangeText(*m_target) + QStringLiteral(". ");
-    return text + parts.join(QStringLiteral("; "));
+    text += parts.join(QStringLiteral("; "));
+    if (!m_care.isEmpty()) {
+        QStringList care;
+        for (const CarePlace& place : m_care) {
+            const QString amount = place.event.amount.trimmed();
+            care << careDate(place) + u' ' + place.event.kind + (amount.isEmpty() ? QString() : u' ' + amount);
+        }
+        text += QStringLiteral(". Pflege: ") + care.join(QStringLiteral("; "));
+    }
+    return text;
 }
 
 HistoryChart::Frame HistoryChart::frame() const
@@ -323,6 +415,9 @@ void HistoryChart::paintEvent(QPaintEvent*)
         return;
     }
 
+    // The care beneath the values, over the band.
+    paintCare(painter, f);
+
     // The line, then the dots over it. Segment by segment: in an opaque colour that looks exactly
     // like one path with round joins, but years of saves squeezed into a few hundred pixels make
     // one path a self-overlapping outline that takes seconds to fill. Flat ends, as every end lies
@@ -341,11 +436,52 @@ void HistoryChart::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawLines(segments);
     }
+    if (m_trend.size() > 1) {
+        QPolygonF trend;
+        trend.reserve(m_trend.size());
+        for (const QPointF& p : std::as_const(m_trend))
+            trend << position({ p.x(), p.y(), {} }, f);
+        painter.setPen(QPen(quellmolchTheme.chartTrend, 2, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.drawPolyline(trend);
+    }
     painter.setPen(QPen(quellmolchTheme.chartRing, 1));
     for (const ChartPoint& p : std::as_const(m_points)) {
         painter.setBrush(dotFill(p));
         painter.drawEllipse(position(p, f), kDotRadius, kDotRadius);
     }
+}
+
+void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
+{
+    const QList<double> positions = careMarkPositions(f);
+    if (positions.isEmpty())
+        return;
+    painter.save();
+    QFont letterFont = font();
+    letterFont.setPixelSize(kLabelPx);
+    letterFont.setBold(true);
+    painter.setFont(letterFont);
+    const double letterHeight = QFontMetricsF(letterFont).height();
+    // One sharp pixel wide, so that a thin line stays thin.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    qsizetype drawn = 0;
+    for (const CarePlace& place : m_care) {
+        if (!place.x)
+            continue;
+        const double x = positions.at(drawn++);
+        // The letter stays inside the plot, at its top edge: above it lie the dots of values
+        // beyond the range.
+        const QString letter = place.event.kind.trimmed().left(1);
+        const double lineTop = letter.isEmpty() ? f.plot.top() : f.plot.top() + letterHeight;
+        painter.setPen(QPen(quellmolchTheme.chartCareMark, 1));
+        painter.drawLine(QPointF(x, lineTop), QPointF(x, f.plot.bottom()));
+        if (!letter.isEmpty()) {
+            painter.setPen(quellmolchTheme.chartCareLetter);
+            painter.drawText(QRectF(x - letterHeight, f.plot.top(), 2 * letterHeight, letterHeight),
+                Qt::AlignHCenter | Qt::AlignTop, letter);
+        }
+    }
+    painter.restore();
 }
 
 } // namespace qm

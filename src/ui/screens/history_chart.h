@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QWidget>
 
@@ -34,6 +35,22 @@ public:
     // Where the band lies in the widget (empty without one): across the plot, between the
     // bounds, an open bound reaching the plot's edge.
     QRectF targetBand() const;
+    // The aquarium's care: each placed event as a thin line across the plot with its kind's first
+    // letter at the plot's top edge, beneath the line and dots; every event, placed or not, is
+    // named in the description.
+    void setCare(const QList<CarePlace>& places);
+    const QList<CarePlace>& care() const { return m_care; }
+    // Where the placed events' lines stand in the widget, in the order of care().
+    QList<double> careMarkPositions() const;
+    // What hovering at `at` names: the event whose line is nearest within a few pixels, or "".
+    QString careToolTipAt(const QPointF& at) const;
+    // "Wasserwechsel: 30 % am 08.03.2025", "Filter gereinigt am 08.03.2025".
+    static QString careToolTip(const CarePlace& place);
+    // The fitted trend as a dashed line through these points (x as the points', y the line's
+    // value there); nothing when empty.
+    void setTrendLine(const QList<QPointF>& line);
+    const QList<QPointF>& trendLine() const { return m_trend; }
+
     // On the time axis the points' x are days (ChartData's time axis) and the dates under the
     // plot are spaced so that they never overlap; off, each save has its date under it.
     void setTimeAxis(bool on);
@@ -63,13 +80,15 @@ public:
     // The values the vertical axis is labelled at.
     QList<double> valueTicks() const;
     // What a screen reader hears of the chart (its accessible description): the range and the
-    // target, then every point's date and value, marked where it lies on or beyond a bound.
+    // target, then every point's date and value, marked where it lies on or beyond a bound, then
+    // the care events ("Pflege: 08.03.2025 Wasserwechsel 30 %; …").
     QString describe() const;
 
     QSize sizeHint() const override { return { 600, 400 }; }
     QSize minimumSizeHint() const override { return { 240, 200 }; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -83,10 +102,14 @@ private:
     QPointF position(const ChartPoint& point, const Frame& f) const;
     QList<AxisLabel> dateLabels(const Frame& f) const;
     QRectF targetBand(const Frame& f) const;
+    QList<double> careMarkPositions(const Frame& f) const;
+    void paintCare(QPainter& painter, const Frame& f) const;
 
     QList<ChartPoint> m_points;
     EntryRange m_range { 0, 100 };
     std::optional<TargetRange> m_target;
+    QList<CarePlace> m_care;
+    QList<QPointF> m_trend;
     bool m_timeAxis = false;
     QString m_emptyText;
 };
