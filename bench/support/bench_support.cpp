@@ -57,6 +57,8 @@ QString sizeName(DatasetSize size)
         return QStringLiteral("small");
     case DatasetSize::Large:
         return QStringLiteral("large");
+    case DatasetSize::Decade:
+        return QStringLiteral("decade");
     }
     return {};
 }

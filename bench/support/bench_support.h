@@ -26,7 +26,7 @@ class QWidget;
 
 namespace qm::bench {
 
-enum class DatasetSize { Empty, Small, Large };
+enum class DatasetSize { Empty, Small, Large, Decade };
 
 QString sizeName(DatasetSize size);
 
