@@ -6,6 +6,7 @@
 #include "core/preference_keys.h"
 #include "core/preference_reader.h"
 #include "core/result_calculator.h"
+#include "core/table_source.h"
 
 #include <QHash>
 #include <QSet>
@@ -44,6 +45,26 @@ private:
     QHash<QString, QString> m_values;
 };
 
+// The tables of one recalculation: each read once, the user's as they were when it began.
+class TablesOnce final : public TableSource {
+public:
+    explicit TablesOnce(TableSource& tables)
+        : m_tables(tables)
+    { }
+    Result<QString> loadTable(const TableLocation& where) override
+    {
+        const QString path = where.relativePath();
+        auto it = m_loaded.constFind(path);
+        if (it == m_loaded.constEnd())
+            it = m_loaded.insert(path, m_tables.loadTable(where));
+        return *it;
+    }
+
+private:
+    TableSource& m_tables;
+    QHash<QString, Result<QString>> m_loaded;
+};
+
 // The page whose rule computed a key: the freshwater page's where it lists the key.
 WaterType pageOf(const QString& testKey)
 {
@@ -79,14 +100,30 @@ RecalculationPlan Recalculation::plan(const QStringList& history, const QStringL
     plan.history = history;
     plan.readings = readings;
 
+    // Years of saves repeat the same readings under the same settings: each combination is
+    // calculated once, not once per save (a table is read and parsed by every calculation).
+    QHash<QString, std::optional<QString>> calculated;
+    TablesOnce tablesOnce(tables);
+    ParsedTables parsed;
+    // Where each save's element lies, as indexForEdit finds it (the last one of the stamp that
+    // holds exactly one "|"), for all saves at once instead of a search per save.
+    QHash<QString, qsizetype> elementOf;
+    elementOf.reserve(history.size());
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const QString& element = history.at(i);
+        const qsizetype bar = element.indexOf(u'|');
+        if (bar >= 0 && element.indexOf(u'|', bar + 1) < 0)
+            elementOf.insert(element.left(bar), i);
+    }
     QSet<QString> keptStamps;
     for (qsizetype i = 0; i < readings.size(); ++i) {
         std::optional<KeptReadings> kept = KeptReadings::decode(readings.at(i));
         if (!kept)
             continue;
-        const std::optional<qsizetype> at = MeasurementEntry::indexForEdit(plan.history, kept->stamp);
-        if (!at)
+        const auto found = elementOf.constFind(kept->stamp);
+        if (found == elementOf.constEnd())
             continue; // readings of a save that is gone
+        const qsizetype at = *found;
         keptStamps.insert(kept->stamp);
         if (currentSettings) {
             *kept = withCurrentSettings(*kept, prefs);
@@ -95,7 +132,7 @@ RecalculationPlan Recalculation::plan(const QStringList& history, const QStringL
             if (KeptReadings::decode(kept->encode()))
                 plan.readings[i] = kept->encode();
         }
-        const std::optional<MeasurementHistory::Entry> entry = MeasurementEntry::decode(plan.history.at(*at));
+        const std::optional<MeasurementHistory::Entry> entry = MeasurementEntry::decode(plan.history.at(at));
         if (!entry)
             continue;
         const KeptSettings settings(prefs, *kept);
@@ -103,11 +140,25 @@ RecalculationPlan Recalculation::plan(const QStringList& history, const QStringL
         for (const KeptReading& row : kept->rows)
             inputs.insert(row.testKey, RowInput { row.dilution, row.reading });
 
+        const QString settingsKey
+            = kept->photometerId + u'|' + formatTwoDecimals(kept->faktorF) + u'|' + formatTwoDecimals(kept->faktorK);
+        const RowInput manganA = inputs.value(kManganA);
+        const RowInput manganB = inputs.value(kManganB);
         QList<MeasurementEntry::EditedField> edits;
         for (const KeptReading& row : std::as_const(kept->rows)) {
             // Mangan_A's reading is kept for Mangan_B; its own result is the ratio the pair gives.
-            const ResultCalculator calculator(pageOf(row.testKey), settings, tables);
-            const std::optional<QString> result = calculator.calculate(row.testKey, inputs).resultFor(row.testKey);
+            const bool pair = row.testKey == kManganA || row.testKey == kManganB;
+            const QString memo = settingsKey + u'|' + row.testKey + u'|' + row.reading + u'|' + row.dilution + u'|'
+                + row.series.value_or(QString())
+                + (pair ? u'|' + manganA.reading + u':' + manganA.factor + u'|' + manganB.reading + u':'
+                            + manganB.factor
+                        : QString());
+            auto known = calculated.constFind(memo);
+            if (known == calculated.constEnd()) {
+                const ResultCalculator calculator(pageOf(row.testKey), settings, tablesOnce, &parsed);
+                known = calculated.insert(memo, calculator.calculate(row.testKey, inputs).resultFor(row.testKey));
+            }
+            const std::optional<QString> result = *known;
             const QString stored = MeasurementEntry::editText(entry->values, row.testKey, water);
             if (!result || !isStorable(*result)) {
                 ++plan.valuesWithoutTable;
@@ -119,7 +170,7 @@ RecalculationPlan Recalculation::plan(const QStringList& history, const QStringL
             edits.append({ row.testKey, stored, *result });
         }
         if (!edits.isEmpty())
-            (void)MeasurementEntry::editEntry(plan.history, kept->stamp, water, edits);
+            plan.history[at] = MeasurementEntry::applyEdit(plan.history.at(at), water, edits);
     }
     for (const MeasurementHistory::Entry& entry : MeasurementEntry::decodeList(history)) {
         if (!keptStamps.contains(entry.stamp))

@@ -46,10 +46,20 @@ std::optional<QString> CalculationOutcome::resultFor(const QString& key) const
     return std::nullopt;
 }
 
-ResultCalculator::ResultCalculator(WaterType page, const PreferenceReader& prefs, TableSource& tables)
+const CalibrationTable& ParsedTables::parsed(const QString& path, const QString& text)
+{
+    auto it = m_tables.find(path);
+    if (it == m_tables.end() || it->first != text)
+        it = m_tables.insert(path, { text, CalibrationTable::parse(text) });
+    return it->second;
+}
+
+ResultCalculator::ResultCalculator(
+    WaterType page, const PreferenceReader& prefs, TableSource& tables, ParsedTables* parsed)
     : m_page(page)
     , m_prefs(prefs)
     , m_tables(tables)
+    , m_parsed(parsed)
 { }
 
 QString ResultCalculator::resultText(double value)
@@ -110,7 +120,8 @@ CalculationOutcome ResultCalculator::calculate(const QString& key, const PageInp
         if (text->isEmpty()) {
             f = kEmptyTableValue;
         } else {
-            const auto nearest = CalibrationTable::parse(*text).nearest(*r);
+            const auto nearest = m_parsed ? m_parsed->parsed(where.relativePath(), *text).nearest(*r)
+                                          : CalibrationTable::parse(*text).nearest(*r);
             const double v = nearest ? nearest->value : kNoUsableLineValue;
             const bool newCalciumSeries = where.series == QLatin1String("18") || where.series == QLatin1String("19");
             if (kind == CalculationKind::Calcium && newCalciumSeries && *r > kCalciumBlankReading)

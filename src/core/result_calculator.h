@@ -3,6 +3,7 @@
 // pages' recalculation. It reads the settings and a table, and hands back what the page shows
 // and stores; it writes nothing itself.
 
+#include "core/calibration_table.h"
 #include "core/water_test_catalogue.h"
 
 #include <QHash>
@@ -39,10 +40,22 @@ struct CalculationOutcome {
     std::optional<QString> resultFor(const QString& key) const;
 };
 
+// Tables already parsed, by location, for a run of calculations over many saves; a table whose
+// text has changed since is parsed again.
+class ParsedTables {
+public:
+    const CalibrationTable& parsed(const QString& path, const QString& text);
+
+private:
+    QHash<QString, std::pair<QString, CalibrationTable>> m_tables;
+};
+
 class ResultCalculator {
 public:
-    // `prefs` and `tables` must outlive the calculator.
-    ResultCalculator(WaterType page, const PreferenceReader& prefs, TableSource& tables);
+    // `prefs`, `tables` and `parsed` must outlive the calculator; without `parsed` every
+    // calculation parses its table.
+    ResultCalculator(
+        WaterType page, const PreferenceReader& prefs, TableSource& tables, ParsedTables* parsed = nullptr);
 
     // Recalculates the row `key` of the page from `inputs`. When a table cannot be loaded, the
     // debug log gets "Fehler beim Laden der Datei: " with the path and the error.
@@ -58,6 +71,7 @@ private:
     WaterType m_page;
     const PreferenceReader& m_prefs;
     TableSource& m_tables;
+    ParsedTables* m_parsed = nullptr;
 };
 
 } // namespace qm
