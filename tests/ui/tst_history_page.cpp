@@ -1055,6 +1055,7 @@ private slots:
         QString mistake;
         bool openAfterMistake = false;
         bool mendingLow = false;
+        bool errorGone = false;
         DialogAnswerer answerer({ [&](ModalDialog* dialog) {
             auto* target = qobject_cast<TargetRangeDialog*>(dialog);
             QVERIFY(target);
@@ -1066,7 +1067,10 @@ private slots:
             target->button(QStringLiteral("Speichern"))->click();
             mistake = target->errorLabel()->isVisible() ? target->errorLabel()->text() : QString();
             openAfterMistake = target->isVisible();
-            mendingLow = QApplication::focusWidget() == target->lowField();
+            mendingLow = target->focusWidget() == target->lowField();
+            // Mending the field takes the message away.
+            QTest::keyClick(target->lowField(), Qt::Key_Backspace);
+            errorGone = target->errorLabel()->isHidden();
             target->lowField()->setText(QStringLiteral("5,5"));
             target->intervalField()->setText(QStringLiteral("7"));
             // Enter in a field saves.
@@ -1080,6 +1084,7 @@ private slots:
         QCOMPARE(mistake, QStringLiteral("Die Untergrenze ist größer als die Obergrenze."));
         QVERIFY(openAfterMistake);
         QVERIFY(mendingLow);
+        QVERIFY(errorGone);
         QCOMPARE(storedTargets(kFresh), QStringList({ "KH|7|9|7", "Nitrat|5.5|25|7" }));
         QCOMPARE(cell(page, 1, 0), QStringLiteral("32.00 ▲"));
         QCOMPARE(m_ctx->reopenPrefs()->readStringList(prefkeys::targetRangesListKey(kFresh)),

@@ -29,6 +29,11 @@ TargetRangeDialog::TargetRangeDialog(QWidget* parent, const QString& rowLabel, c
     auto* column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+    // Made before the fields, which hide it again as soon as the user mends what it says.
+    m_error = makeTextLabel(QString(), quellmolchTheme.bodyPx, QFont::Normal, quellmolchTheme.warningText, m_form);
+    m_error->setWordWrap(true);
+    m_error->setAccessibleName(QStringLiteral("Hinweis"));
+    m_error->hide();
     // Digits with one "," or "." and two decimals at most; the typed text is read again on saving.
     const QString bound = QStringLiteral("^\\d*([.,]\\d{0,2})?$");
     m_low = addField(kLow, current && current->low ? TargetRanges::typedNumber(*current->low) : QString(), bound);
@@ -36,10 +41,6 @@ TargetRangeDialog::TargetRangeDialog(QWidget* parent, const QString& rowLabel, c
     m_interval
         = addField(kInterval, current && current->intervalDays ? QString::number(*current->intervalDays) : QString(),
             QStringLiteral("^\\d{0,3}$"));
-    m_error = makeTextLabel(QString(), quellmolchTheme.bodyPx, QFont::Normal, quellmolchTheme.warningText, m_form);
-    m_error->setWordWrap(true);
-    m_error->setAccessibleName(QStringLiteral("Hinweis"));
-    m_error->hide();
     column->addWidget(m_error);
     setContent(m_form);
 
