@@ -931,6 +931,94 @@ private slots:
         }
     }
 
+    // The span counts back from the newest save's day, that day included: a save on the first
+    // day of the span is drawn, one the day before is not.
+    void spanChoosesTheSaves_data()
+    {
+        QTest::addColumn<QString>("span");
+        QTest::addColumn<QStringList>("dates");
+        // The newest save on 10.03.2025; 27, 90 and 364 days before it lie 11.02.2025,
+        // 10.12.2024 and 11.03.2024.
+        QTest::newRow("Alles") << "Alles"
+                               << QStringList { "10.03.2024", "11.03.2024", "09.12.2024", "10.12.2024", "10.02.2025",
+                                      "11.02.2025", "10.03.2025" };
+        QTest::newRow("1 Jahr") << "1 Jahr"
+                                << QStringList { "11.03.2024", "09.12.2024", "10.12.2024", "10.02.2025", "11.02.2025",
+                                       "10.03.2025" };
+        QTest::newRow("3 Monate") << "3 Monate"
+                                  << QStringList { "10.12.2024", "10.02.2025", "11.02.2025", "10.03.2025" };
+        QTest::newRow("4 Wochen") << "4 Wochen" << QStringList { "11.02.2025", "10.03.2025" };
+    }
+    void spanChoosesTheSaves()
+    {
+        QFETCH(QString, span);
+        QFETCH(QStringList, dates);
+        // Each day's first or last moment, so that the calendar day counts, not 24-hour steps;
+        // the newest save holds another test, and still ends the span.
+        store({ "10.03.2024-23:59:59|Nitrat=1", "11.03.2024-00:00:00|Nitrat=2", "09.12.2024-23:59:59|Nitrat=3",
+            "10.12.2024-00:00:00|Nitrat=4", "10.02.2025-23:59:59|Nitrat=5", "11.02.2025-00:00:00|Nitrat=6",
+            "10.03.2025-07:00:00|Nitrat=7", "10.03.2025-23:00:00|KH=7" });
+        ChartPage* page = open();
+        QComboBox* spans = page->spanSelector();
+        QCOMPARE(spans->accessibleName(), QString("Zeitraum"));
+        QVERIFY(shownTexts(page).contains("Zeitraum"));
+        QCOMPARE(spans->currentText(), QString("Alles"));
+        QStringList items;
+        for (int i = 0; i < spans->count(); ++i)
+            items << spans->itemText(i);
+        QCOMPARE(items, QStringList({ "Alles", "1 Jahr", "3 Monate", "4 Wochen" }));
+
+        spans->setFocus();
+        while (spans->currentText() != span)
+            QTest::keyClick(spans, Qt::Key_Down);
+        for (const bool timeAxis : { false, true }) {
+            page->setTimeAxis(timeAxis);
+            QStringList shown;
+            for (const ChartPoint& p : page->chart()->points())
+                shown << p.label;
+            QCOMPARE(shown, dates);
+            QCOMPARE(page->chart()->points().first().x == 0, !timeAxis);
+        }
+        // The choice holds for another test.
+        page->selectTest("KH");
+        QCOMPARE(page->chart()->points().size(), 1);
+    }
+
+    // The trend keeps its own 30 days, among the chosen saves; the picture shows what is drawn.
+    void spanLimitsTheTrendAndThePicture()
+    {
+        // 29 days before the newest save a high value, then level.
+        store({ "01.02.2025-08:00:00|Nitrat=40", "10.02.2025-08:00:00|Nitrat=10", "20.02.2025-08:00:00|Nitrat=10",
+            "02.03.2025-08:00:00|Nitrat=10" });
+        ChartPage* page = open();
+        page->chart()->setFixedSize(600, 400);
+        QTRY_COMPARE(page->chart()->size(), QSize(600, 400));
+        QVERIFY(page->trendLabel()->text().contains("-"));
+        QCOMPARE(page->chart()->trendLine().size(), 4);
+        const auto exported = [&](const QString& name) {
+            const QString path = m_ctx->root() + "/" + name;
+            m_ctx->fileDialogs.answers.enqueue(path);
+            page->exportButton()->click();
+            QImage written;
+            written.load(path, "PNG");
+            return written.copy(80, written.height() - 80 - 400, 600, 400).convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage all = exported("alles.png");
+
+        page->spanSelector()->setCurrentIndex(page->spanSelector()->findText("4 Wochen"));
+        QCOMPARE(page->chart()->points().size(), 3);
+        QCOMPARE(page->trendLabel()->text(), QString("Trend (letzte 30 Tage): 0,00 mg/l pro Woche"));
+        QCOMPARE(page->chart()->trendLine().size(), 3);
+        const QImage weeks = exported("wochen.png");
+        QImage shown(page->chart()->size(), QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        page->chart()->render(&shown);
+        QCOMPARE(weeks, shown);
+        QVERIFY(weeks != all);
+        // The first of the chosen saves stands at the plot's left edge.
+        QCOMPARE(page->chart()->position(page->chart()->points().first()).x(), page->chart()->plotArea().left());
+    }
+
     void cancelledExportWritesNothing()
     {
         store({ "01.03.2025-10:00:00|Nitrat=3.00" });
