@@ -4,9 +4,11 @@
 #include "ui/theme.h"
 #include "ui/widgets/accessible_value.h"
 
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QToolTip>
 
 #include <QDate>
@@ -541,8 +543,18 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
     letterFont.setBold(true);
     painter.setFont(letterFont);
     const double letterHeight = QFontMetricsF(letterFont).height();
-    // One sharp pixel wide, so that a thin line stays thin.
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Years of care crowd several events onto one pixel column: one on the column of the one
+    // before it, with its letter, would paint the same pixels again. The lines stand below the
+    // letters, so that they can go first, in one call.
+    const double ratio = painter.device()->devicePixelRatioF();
+    QList<QLineF> lines;
+    struct Letter {
+        double x;
+        QString text;
+    };
+    QList<Letter> letters;
+    int lastColumn = INT_MIN;
+    QString lastLetter;
     qsizetype drawn = 0;
     for (const CarePlace& place : m_care) {
         if (!place.x)
@@ -551,14 +563,31 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
         // The letter stays inside the plot, at its top edge: above it lie the dots of values
         // beyond the range.
         const QString letter = place.event.kind.trimmed().left(1);
+        const int column = qRound(x * ratio);
+        if (column == lastColumn && letter == lastLetter)
+            continue;
+        lastColumn = column;
+        lastLetter = letter;
         const double lineTop = letter.isEmpty() ? f.plot.top() : f.plot.top() + letterHeight;
-        painter.setPen(QPen(quellmolchTheme.chartCareMark, 1));
-        painter.drawLine(QPointF(x, lineTop), QPointF(x, f.plot.bottom()));
-        if (!letter.isEmpty()) {
-            painter.setPen(quellmolchTheme.chartCareLetter);
-            painter.drawText(QRectF(x - letterHeight, f.plot.top(), 2 * letterHeight, letterHeight),
-                Qt::AlignHCenter | Qt::AlignTop, letter);
+        lines.append(QLineF(QPointF(x, lineTop), QPointF(x, f.plot.bottom())));
+        if (!letter.isEmpty())
+            letters.append({ x, letter });
+    }
+    // One sharp pixel wide, so that a thin line stays thin.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(quellmolchTheme.chartCareMark, 1));
+    painter.drawLines(lines);
+    // Laid out once for each letter: laying out each text anew costs more than drawing it.
+    painter.setPen(quellmolchTheme.chartCareLetter);
+    QHash<QString, QStaticText> laidOut;
+    for (const Letter& letter : std::as_const(letters)) {
+        QStaticText& text = laidOut[letter.text];
+        if (text.text().isEmpty()) {
+            text.setTextFormat(Qt::PlainText);
+            text.setText(letter.text);
+            text.prepare(QTransform(), letterFont);
         }
+        painter.drawStaticText(QPointF(letter.x - text.size().width() / 2, f.plot.top()), text);
     }
     painter.restore();
 }
