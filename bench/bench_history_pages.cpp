@@ -1,7 +1,7 @@
 // What opening the "Messwerte" tab and the chart page costs the UI thread, from creating the
 // page until it has painted its table or chart, with 1000 saves of one aquarium (the large data
-// set) beside 10 saves (the small one); and how long each frame takes while the table of 1000
-// saves scrolls sideways.
+// set) and 3650 (ten years of daily saves, the decade set) beside 10 saves (the small one); and
+// how long each frame takes while the table of 1000 or 3650 saves scrolls sideways.
 
 #include "bench_support.h"
 
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace qm;
@@ -34,8 +35,8 @@ struct Setup {
     QString firstName;
     int saves = 0;
 
-    explicit Setup(bool large)
-        : pages(large ? DatasetSize::Large : DatasetSize::Small)
+    explicit Setup(DatasetSize size)
+        : pages(size)
     {
         HistoryPage probe(*pages.context);
         firstId = probe.choices().value(0).id;
@@ -44,22 +45,27 @@ struct Setup {
     }
 };
 
-std::unique_ptr<Setup> g_setups[2];
-double g_ms[2][2] = { { -1, -1 }, { -1, -1 } }; // [large][chart]
-int g_saves[2] = { 0, 0 };
-std::vector<double> g_frameMs;
+// By data set: small, large, decade.
+constexpr DatasetSize kSizes[] = { DatasetSize::Small, DatasetSize::Large, DatasetSize::Decade };
+constexpr int kSmall = 0;
+constexpr int kLarge = 1;
+constexpr int kDecade = 2;
+std::unique_ptr<Setup> g_setups[3];
+double g_ms[3][2] = { { -1, -1 }, { -1, -1 }, { -1, -1 } }; // [set][chart]
+int g_saves[3] = { 0, 0, 0 };
+std::vector<double> g_frameMs[3];
 
-Setup& setupFor(bool large)
+Setup& setupFor(int set)
 {
-    std::unique_ptr<Setup>& made = g_setups[large ? 1 : 0];
+    std::unique_ptr<Setup>& made = g_setups[set];
     if (!made)
-        made = std::make_unique<Setup>(large);
+        made = std::make_unique<Setup>(kSizes[set]);
     return *made;
 }
 
-void openPage(benchmark::State& state, bool large, bool chart)
+void openPage(benchmark::State& state, int set, bool chart)
 {
-    Setup& setup = setupFor(large);
+    Setup& setup = setupFor(set);
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
@@ -72,57 +78,79 @@ void openPage(benchmark::State& state, bool large, bool chart)
         showAndPaint(*page); // the first frame, with the table or chart drawn
         benchmark::DoNotOptimize(page.get());
     }
-    g_ms[large ? 1 : 0][chart ? 1 : 0] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
-    g_saves[large ? 1 : 0] = setup.saves;
+    g_ms[set][chart ? 1 : 0] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
+    g_saves[set] = setup.saves;
     state.counters["saves"] = setup.saves;
 }
 
 void BM_OpenHistoryTab_10Saves(benchmark::State& state)
 {
-    openPage(state, false, false);
+    openPage(state, kSmall, false);
 }
 void BM_OpenHistoryTab_1000Saves(benchmark::State& state)
 {
-    openPage(state, true, false);
+    openPage(state, kLarge, false);
+}
+void BM_OpenHistoryTab_3650Saves(benchmark::State& state)
+{
+    openPage(state, kDecade, false);
 }
 void BM_OpenChartPage_10Saves(benchmark::State& state)
 {
-    openPage(state, false, true);
+    openPage(state, kSmall, true);
 }
 void BM_OpenChartPage_1000Saves(benchmark::State& state)
 {
-    openPage(state, true, true);
+    openPage(state, kLarge, true);
+}
+void BM_OpenChartPage_3650Saves(benchmark::State& state)
+{
+    openPage(state, kDecade, true);
 }
 
 // Sideways through the whole table, a third of a column per frame as a touchpad scrolls: each
 // step moves the scroll bar and paints the table's viewport, as the event loop would.
-void BM_ScrollHistorySideways_1000Saves(benchmark::State& state)
+void scrollSideways(benchmark::State& state, int set)
 {
-    Setup& setup = setupFor(true);
+    Setup& setup = setupFor(set);
     HistoryPage page(*setup.pages.context);
     page.resize(420, 800);
     showAndPaint(page);
     QScrollBar* bar = page.table()->horizontalScrollBar();
     QWidget* viewport = page.table()->viewport();
     const int step = std::max(1, HistoryTableView::kColumnWidth / 3);
+    std::vector<double>& frames = g_frameMs[set];
     for (auto _ : state) {
         for (int at = bar->minimum(); at <= bar->maximum(); at += step) {
             QElapsedTimer frame;
             frame.start();
             bar->setValue(at);
             viewport->repaint();
-            g_frameMs.push_back(double(frame.nsecsElapsed()) / 1e6);
+            frames.push_back(double(frame.nsecsElapsed()) / 1e6);
         }
         bar->setValue(bar->minimum());
     }
-    state.counters["frames"] = double(g_frameMs.size());
+    g_saves[set] = setup.saves;
+    state.counters["frames"] = double(frames.size());
+}
+
+void BM_ScrollHistorySideways_1000Saves(benchmark::State& state)
+{
+    scrollSideways(state, kLarge);
+}
+void BM_ScrollHistorySideways_3650Saves(benchmark::State& state)
+{
+    scrollSideways(state, kDecade);
 }
 
 BENCHMARK(BM_OpenHistoryTab_10Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_OpenHistoryTab_1000Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_OpenHistoryTab_3650Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_OpenChartPage_10Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_OpenChartPage_1000Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_OpenChartPage_3650Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_ScrollHistorySideways_1000Saves)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ScrollHistorySideways_3650Saves)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 double percentile(std::vector<double> values, double p)
 {
@@ -144,24 +172,33 @@ int main(int argc, char** argv)
     for (auto& setup : g_setups)
         setup.reset();
     std::printf("\nOpening a page until its first frame is painted (UI thread, wall clock, target under 100 ms):\n");
-    std::printf("                       %5d saves   %5d saves\n", g_saves[0], g_saves[1]);
-    std::printf("  \"Messwerte\" tab:     %8.2f ms   %8.2f ms\n", g_ms[0][0], g_ms[1][0]);
-    std::printf("  chart page:          %8.2f ms   %8.2f ms\n", g_ms[0][1], g_ms[1][1]);
-    if (g_ms[0][0] >= 0 && g_ms[1][0] >= 0) {
-        reportFigure("history_open_small", g_ms[0][0], "ms");
-        reportFigure("history_open_large", g_ms[1][0], "ms");
+    std::printf("                       %5d saves   %5d saves   %5d saves\n", g_saves[kSmall], g_saves[kLarge],
+        g_saves[kDecade]);
+    std::printf("  \"Messwerte\" tab:     %8.2f ms   %8.2f ms   %8.2f ms\n", g_ms[kSmall][0], g_ms[kLarge][0],
+        g_ms[kDecade][0]);
+    std::printf(
+        "  chart page:          %8.2f ms   %8.2f ms   %8.2f ms\n", g_ms[kSmall][1], g_ms[kLarge][1], g_ms[kDecade][1]);
+    const char* names[] = { "small", "large", "decade" };
+    for (const int set : { kSmall, kLarge, kDecade }) {
+        for (const int chart : { 0, 1 }) {
+            if (g_ms[set][chart] < 0)
+                continue;
+            const std::string name = std::string(chart ? "chart_open_" : "history_open_") + names[set];
+            reportFigure(name.c_str(), g_ms[set][chart], "ms");
+        }
     }
-    if (g_ms[0][1] >= 0 && g_ms[1][1] >= 0) {
-        reportFigure("chart_open_small", g_ms[0][1], "ms");
-        reportFigure("chart_open_large", g_ms[1][1], "ms");
-    }
-    if (!g_frameMs.empty()) {
-        std::printf("Scrolling the table of %d saves sideways: %zu frames, median %.2f ms, 99th percentile %.2f ms, "
-                    "slowest %.2f ms (target: every frame under 16 ms)\n",
-            g_saves[1], g_frameMs.size(), percentile(g_frameMs, 0.5), percentile(g_frameMs, 0.99),
-            percentile(g_frameMs, 1.0));
-        reportFigure("history_scroll_frame_max", percentile(g_frameMs, 1.0), "ms");
-        reportFigure("history_scroll_frame_p99", percentile(g_frameMs, 0.99), "ms");
+    for (const int set : { kLarge, kDecade }) {
+        const std::vector<double>& frames = g_frameMs[set];
+        if (frames.empty())
+            continue;
+        std::printf("Scrolling the table of %d saves sideways: %zu frames, median %.2f ms, 95th percentile %.2f ms, "
+                    "99th percentile %.2f ms, slowest %.2f ms\n",
+            g_saves[set], frames.size(), percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 0.99),
+            percentile(frames, 1.0));
+        const std::string prefix = set == kLarge ? "history_scroll_frame_" : "history_scroll_decade_frame_";
+        reportFigure((prefix + "max").c_str(), percentile(frames, 1.0), "ms");
+        reportFigure((prefix + "p95").c_str(), percentile(frames, 0.95), "ms");
+        reportFigure((prefix + "p99").c_str(), percentile(frames, 0.99), "ms");
     }
     return 0;
 }

@@ -176,7 +176,7 @@ QString ChartData::resolveTestKey(const MeasurementHistory& history, WaterType w
 }
 
 QList<ChartPoint> ChartData::points(
-    const MeasurementHistory& history, WaterType water, const QString& key, ChartAxis axis)
+    const MeasurementHistory& history, WaterType water, const QString& key, ChartAxis axis, QDate from)
 {
     if (key.isEmpty())
         return {};
@@ -190,8 +190,12 @@ QList<ChartPoint> ChartData::points(
     std::vector<Stamp> scratch(stamps.size());
     mergeSort(stamps, scratch, 0, stamps.size());
 
+    const std::optional<qint64> fromMs
+        = from.isValid() ? std::optional<qint64>(from.toJulianDay() * kMsPerDay) : std::nullopt;
     QList<ChartPoint> points;
     for (const Stamp& stamp : stamps) {
+        if (fromMs && (!stamp.time || *stamp.time < *fromMs))
+            continue;
         const auto raw = history.find(stamp.text)->find(readKey);
         if (!raw)
             continue;
@@ -207,6 +211,19 @@ QList<ChartPoint> ChartData::points(
         points.append({ x, value->y, stamp.text.section(u'-', 0, 0), stamp.time, value->measured });
     }
     return points;
+}
+
+QDate ChartData::spanStart(const MeasurementHistory& history, int days)
+{
+    std::optional<qint64> newest;
+    for (const MeasurementHistory::Entry& entry : history) {
+        const std::optional<qint64> time = wallClockMs(entry.stamp);
+        if (time && (!newest || *time > *newest))
+            newest = time;
+    }
+    if (!newest)
+        return {};
+    return QDate::fromJulianDay(*newest / kMsPerDay).addDays(-(qint64(days) - 1));
 }
 
 QList<CarePlace> ChartData::carePlaces(const QList<CareEvent>& events, const QList<ChartPoint>& points, ChartAxis axis)

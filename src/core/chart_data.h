@@ -64,8 +64,12 @@ public:
     // One point per save, oldest first, at x = 0, 1, 2, ...; "zu hoch"/"zu niedrig" at the
     // bounds of the test's range. On the time axis x is the save's wall-clock time in days
     // (Julian day and fraction), and a save whose stamp names no time has no place.
-    static QList<ChartPoint> points(
-        const MeasurementHistory& history, WaterType water, const QString& key, ChartAxis axis = ChartAxis::Saves);
+    // From a day on (`from` valid), only the saves whose stamp names a time on or after it.
+    static QList<ChartPoint> points(const MeasurementHistory& history, WaterType water, const QString& key,
+        ChartAxis axis = ChartAxis::Saves, QDate from = {});
+    // The first day of a span of `days` days that ends on the day of the newest save (of any
+    // test) and includes it; invalid when no save names a time.
+    static QDate spanStart(const MeasurementHistory& history, int days);
     // The care events whose stamp names a time, oldest first, each placed among the points: on
     // the time axis at its time, on the axis of saves between the two saves around it at the
     // share of the time between them that had passed (at a save's time, on that save).

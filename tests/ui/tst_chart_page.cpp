@@ -19,11 +19,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace qm;
@@ -73,6 +77,31 @@ const QStringList kCareSaves { "01.03.2025-10:00:00|Nitrat=20.00", "03.03.2025-1
 const QStringList kCare { "04.03.2025-04:00:00|art=Dünger;menge=5 ml;notiz=",
     "02.03.2025-10:00:00|art=Wasserwechsel;menge=30 %;notiz=Hälfte",
     "28.02.2025-18:00:00|art=Filter gereinigt;menge=;notiz=", "11.03.2025-08:00:00|art=Sonstiges;menge=;notiz=" };
+
+// One point per day from 01.01.2015 on the axis of saves, measured at 08:00.
+QList<ChartPoint> dailyPoints(const QList<double>& values)
+{
+    QList<ChartPoint> points;
+    points.reserve(values.size());
+    const QDate first(2015, 1, 1);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QDate date = first.addDays(i);
+        points.append({ double(i), values.at(i), date.toString("dd.MM.yyyy"),
+            date.toJulianDay() * 86400000 + 8 * 3600000, true });
+    }
+    return points;
+}
+
+// The data line alone, on white, as the chart draws it.
+QImage lineImage(QSize size, const QList<QPointF>& vertices)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    HistoryChart::paintLine(painter, vertices);
+    return image;
+}
 
 } // namespace
 
@@ -736,6 +765,258 @@ private slots:
         QVERIFY(reopened.done());
         QCOMPARE(again, QStringList({ "10", "0,5", "Tagesdosis: 2,8 ml pro Tag" }));
         QCOMPARE(m_ctx->reopenPrefs()->readString("dosierung_KH"), std::optional<QString>("10|0.5"));
+    }
+
+    // With more saves than pixel columns the line is drawn through at most four points a
+    // column. Many overlapping segments blend their anti-aliased edges darker than a few do, so
+    // the pictures are compared within one pixel of edge: every pixel that one of them paints at
+    // least half in the line's colour has a pixel the other paints (an eighth or more) within one
+    // pixel, and the two paint as many such pixels to within a quarter.
+    void aggregatedLineLooksLikeEverySegment_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<bool>("aggregated");
+        QList<double> steps;
+        QList<double> spikes;
+        QList<double> outlier(3650, 8.0);
+        QList<double> equal(3650, 12.5);
+        QList<double> few;
+        QList<double> wave;
+        for (int i = 0; i < 3650; ++i) {
+            steps.append(5 + 4 * ((i / 300) % 4));
+            spikes.append(i % 97 == 0 ? 24.0 : (i % 89 == 0 ? 0.5 : 10.0 + (i % 5) * 0.1));
+            wave.append(12 + 10 * std::sin(i / 40.0) + ((i * 7919) % 13) * 0.3);
+        }
+        outlier[1830] = 23.0; // amid the saves of its pixel column
+        for (int i = 0; i < 200; ++i)
+            few.append(5 + (i * 37 % 17));
+        QTest::newRow("steps") << steps << true;
+        QTest::newRow("spikes") << spikes << true;
+        QTest::newRow("a single outlier") << outlier << true;
+        QTest::newRow("equal values") << equal << true;
+        QTest::newRow("noisy wave") << wave << true;
+        QTest::newRow("fewer saves than pixels") << few << false;
+    }
+    void aggregatedLineLooksLikeEverySegment()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(bool, aggregated);
+        HistoryChart chart;
+        chart.setFixedSize(600, 400);
+        chart.setData(dailyPoints(values), { 0.1, 25 });
+        QList<QPointF> at;
+        for (const ChartPoint& p : chart.points())
+            at.append(chart.position(p));
+        const double columns = std::floor(chart.plotArea().width());
+        const QList<QPointF> vertices = HistoryChart::lineVertices(at, columns, 1);
+        if (aggregated)
+            QVERIFY2(vertices.size() <= 4 * (columns + 1), qPrintable(QString::number(vertices.size())));
+        else
+            QCOMPARE(vertices, at);
+
+        const QImage every = lineImage(chart.size(), at);
+        const QImage drawn = lineImage(chart.size(), vertices);
+        const auto ink = [](const QImage& image, int x, int y) {
+            if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+                return 0;
+            const QRgb p = image.pixel(x, y);
+            return std::max({ 255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p) });
+        };
+        const auto paintedNearby = [&](const QImage& image, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (ink(image, x + dx, y + dy) >= 24)
+                        return true;
+                }
+            }
+            return false;
+        };
+        const int half = (255 - 0x44) / 2; // the line's colour is 0x448AFF
+        int solidEvery = 0;
+        int solidDrawn = 0;
+        for (int y = 0; y < every.height(); ++y) {
+            for (int x = 0; x < every.width(); ++x) {
+                if (ink(every, x, y) >= half) {
+                    ++solidEvery;
+                    QVERIFY2(paintedNearby(drawn, x, y), qPrintable(QString("missing at %1,%2").arg(x).arg(y)));
+                }
+                if (ink(drawn, x, y) >= half) {
+                    ++solidDrawn;
+                    QVERIFY2(paintedNearby(every, x, y), qPrintable(QString("added at %1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY(solidEvery > 500);
+        QVERIFY2(qAbs(solidEvery - solidDrawn) <= solidEvery / 4,
+            qPrintable(QString("%1 %2").arg(solidEvery).arg(solidDrawn)));
+        if (!aggregated)
+            QCOMPARE(drawn, every);
+    }
+
+    // Every save has its date while the dates stand far enough apart; else every n-th save's,
+    // with the first and the last, and no two closer than the gap the turned labels need.
+    void datesOnTheAxisOfSaves_data()
+    {
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("everySave");
+        QTest::newRow("10 saves") << 10 << 600 << true;
+        QTest::newRow("one save") << 1 << 600 << true;
+        QTest::newRow("24 saves, just apart") << 24 << 600 << true;
+        QTest::newRow("36 saves") << 36 << 600 << false;
+        QTest::newRow("100 saves, wide") << 100 << 1800 << false;
+        QTest::newRow("3650 saves") << 3650 << 600 << false;
+        QTest::newRow("3650 saves, narrow") << 3650 << 240 << false;
+    }
+    void datesOnTheAxisOfSaves()
+    {
+        QFETCH(int, saves);
+        QFETCH(int, width);
+        QFETCH(bool, everySave);
+        HistoryChart chart;
+        chart.resize(width, 400);
+        chart.setData(dailyPoints(QList<double>(saves, 10.0)), { 0.1, 25 });
+        const QList<HistoryChart::AxisLabel> labels = chart.dateLabels();
+        const QList<ChartPoint>& points = chart.points();
+        QCOMPARE(labels.first().text, points.first().label);
+        QCOMPARE(labels.last().text, points.last().label);
+        QCOMPARE(labels.size() == saves, everySave);
+        QSet<double> strides;
+        for (qsizetype i = 1; i < labels.size(); ++i) {
+            const double gap
+                = chart.position({ labels[i].x, 5, {} }).x() - chart.position({ labels[i - 1].x, 5, {} }).x();
+            QVERIFY2(gap >= HistoryChart::kMinLabelGap - 0.5, qPrintable(labels[i].text));
+            QCOMPARE(labels[i].text, points.at(qsizetype(labels[i].x)).label);
+            if (i + 1 < labels.size())
+                strides.insert(labels[i].x - labels[i - 1].x);
+        }
+        // An even subset: one stride between all but the last two.
+        QVERIFY(strides.size() <= 1);
+        if (!everySave)
+            QVERIFY(labels.size() >= width / 2 / int(HistoryChart::kMinLabelGap));
+    }
+
+    // Up to 50 points a screen reader hears each; beyond, a summary.
+    void describedPoints_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("51 points") << 51
+                                   << "51 Werte vom 01.01.2015 bis 20.02.2015; niedrigster 0,12, höchster 24,80, "
+                                      "neuester 7,40. Zielbereich bis 25,00. Pflege: 10.01.2015 Wasserwechsel 30 %";
+        QTest::newRow("50 points") << 50 << "";
+    }
+    void describedPoints()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, description);
+        QList<double> values(count, 5.0);
+        values[10] = 0.12;
+        values[20] = 24.8;
+        values[count - 1] = 7.4;
+        HistoryChart chart;
+        chart.setTarget(TargetRange { "Nitrat", std::nullopt, 25.0, std::nullopt });
+        const qint64 careMs = QDate(2015, 1, 10).toJulianDay() * 86400000 + 9 * 3600000;
+        chart.setCare({ { { "10.01.2015-09:00:00", "Wasserwechsel", "30 %", "" }, careMs, 9.0 } });
+        chart.setData(dailyPoints(values), { 0.1, 25 });
+        if (description.isEmpty()) {
+            QVERIFY(chart.accessibleDescription().startsWith(
+                "Bereich 0.1 bis 25. Zielbereich bis 25,00. 01.01.2015: 5.00; 02.01.2015: 5.00; "));
+            QVERIFY(chart.accessibleDescription().contains("; 11.01.2015: 0.12; "));
+            QVERIFY(
+                chart.accessibleDescription().endsWith("; 19.02.2015: 7.40. Pflege: 10.01.2015 Wasserwechsel 30 %"));
+            QCOMPARE(chart.accessibleDescription().count(": "), 50 + 1);
+        } else {
+            QCOMPARE(chart.accessibleDescription(), description);
+        }
+    }
+
+    // The span counts back from the newest save's day, that day included: a save on the first
+    // day of the span is drawn, one the day before is not.
+    void spanChoosesTheSaves_data()
+    {
+        QTest::addColumn<QString>("span");
+        QTest::addColumn<QStringList>("dates");
+        // The newest save on 10.03.2025; 27, 90 and 364 days before it lie 11.02.2025,
+        // 10.12.2024 and 11.03.2024.
+        QTest::newRow("Alles") << "Alles"
+                               << QStringList { "10.03.2024", "11.03.2024", "09.12.2024", "10.12.2024", "10.02.2025",
+                                      "11.02.2025", "10.03.2025" };
+        QTest::newRow("1 Jahr") << "1 Jahr"
+                                << QStringList { "11.03.2024", "09.12.2024", "10.12.2024", "10.02.2025", "11.02.2025",
+                                       "10.03.2025" };
+        QTest::newRow("3 Monate") << "3 Monate"
+                                  << QStringList { "10.12.2024", "10.02.2025", "11.02.2025", "10.03.2025" };
+        QTest::newRow("4 Wochen") << "4 Wochen" << QStringList { "11.02.2025", "10.03.2025" };
+    }
+    void spanChoosesTheSaves()
+    {
+        QFETCH(QString, span);
+        QFETCH(QStringList, dates);
+        // Each day's first or last moment, so that the calendar day counts, not 24-hour steps;
+        // the newest save holds another test, and still ends the span.
+        store({ "10.03.2024-23:59:59|Nitrat=1", "11.03.2024-00:00:00|Nitrat=2", "09.12.2024-23:59:59|Nitrat=3",
+            "10.12.2024-00:00:00|Nitrat=4", "10.02.2025-23:59:59|Nitrat=5", "11.02.2025-00:00:00|Nitrat=6",
+            "10.03.2025-07:00:00|Nitrat=7", "10.03.2025-23:00:00|KH=7" });
+        ChartPage* page = open();
+        QComboBox* spans = page->spanSelector();
+        QCOMPARE(spans->accessibleName(), QString("Zeitraum"));
+        QVERIFY(shownTexts(page).contains("Zeitraum"));
+        QCOMPARE(spans->currentText(), QString("Alles"));
+        QStringList items;
+        for (int i = 0; i < spans->count(); ++i)
+            items << spans->itemText(i);
+        QCOMPARE(items, QStringList({ "Alles", "1 Jahr", "3 Monate", "4 Wochen" }));
+
+        spans->setFocus();
+        while (spans->currentText() != span)
+            QTest::keyClick(spans, Qt::Key_Down);
+        for (const bool timeAxis : { false, true }) {
+            page->setTimeAxis(timeAxis);
+            QStringList shown;
+            for (const ChartPoint& p : page->chart()->points())
+                shown << p.label;
+            QCOMPARE(shown, dates);
+            QCOMPARE(page->chart()->points().first().x == 0, !timeAxis);
+        }
+        // The choice holds for another test.
+        page->selectTest("KH");
+        QCOMPARE(page->chart()->points().size(), 1);
+    }
+
+    // The trend keeps its own 30 days, among the chosen saves; the picture shows what is drawn.
+    void spanLimitsTheTrendAndThePicture()
+    {
+        // 29 days before the newest save a high value, then level.
+        store({ "01.02.2025-08:00:00|Nitrat=40", "10.02.2025-08:00:00|Nitrat=10", "20.02.2025-08:00:00|Nitrat=10",
+            "02.03.2025-08:00:00|Nitrat=10" });
+        ChartPage* page = open();
+        page->chart()->setFixedSize(600, 400);
+        QTRY_COMPARE(page->chart()->size(), QSize(600, 400));
+        QVERIFY(page->trendLabel()->text().contains("-"));
+        QCOMPARE(page->chart()->trendLine().size(), 4);
+        const auto exported = [&](const QString& name) {
+            const QString path = m_ctx->root() + "/" + name;
+            m_ctx->fileDialogs.answers.enqueue(path);
+            page->exportButton()->click();
+            QImage written;
+            written.load(path, "PNG");
+            return written.copy(80, written.height() - 80 - 400, 600, 400).convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage all = exported("alles.png");
+
+        page->spanSelector()->setCurrentIndex(page->spanSelector()->findText("4 Wochen"));
+        QCOMPARE(page->chart()->points().size(), 3);
+        QCOMPARE(page->trendLabel()->text(), QString("Trend (letzte 30 Tage): 0,00 mg/l pro Woche"));
+        QCOMPARE(page->chart()->trendLine().size(), 3);
+        const QImage weeks = exported("wochen.png");
+        QImage shown(page->chart()->size(), QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        page->chart()->render(&shown);
+        QCOMPARE(weeks, shown);
+        QVERIFY(weeks != all);
+        // The first of the chosen saves stands at the plot's left edge.
+        QCOMPARE(page->chart()->position(page->chart()->points().first()).x(), page->chart()->plotArea().left());
     }
 
     void cancelledExportWritesNothing()

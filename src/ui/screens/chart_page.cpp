@@ -89,6 +89,17 @@ ChartPage::ChartPage(AppContext& context, QString aquariumId, QString shownName,
     m_selector->setAccessibleName(QStringLiteral("Messwert"));
     m_selector->setMinimumHeight(40);
     row->addWidget(m_selector, 1);
+    auto* spanLabel = makeTextLabel(QStringLiteral("Zeitraum"), quellmolchTheme.bodyLargePx);
+    row->addWidget(spanLabel);
+    m_span = new QComboBox(content);
+    m_span->setAccessibleName(QStringLiteral("Zeitraum"));
+    m_span->setMinimumHeight(40);
+    m_span->addItem(QStringLiteral("Alles"), 0);
+    m_span->addItem(QStringLiteral("1 Jahr"), 365);
+    m_span->addItem(QStringLiteral("3 Monate"), 91);
+    m_span->addItem(QStringLiteral("4 Wochen"), 28);
+    spanLabel->setBuddy(m_span);
+    row->addWidget(m_span);
     auto* timeLabel = makeTextLabel(QStringLiteral("Zeitachse"), quellmolchTheme.bodyLargePx);
     row->addWidget(timeLabel);
     m_timeAxis = new ToggleSwitch(content);
@@ -115,6 +126,7 @@ ChartPage::ChartPage(AppContext& context, QString aquariumId, QString shownName,
 
     connect(m_selector, &QComboBox::activated, this,
         [this](int index) { selectTest(m_selector->itemData(index).toString()); });
+    connect(m_span, &QComboBox::currentIndexChanged, this, [this] { selectTest(m_selected); });
     connect(m_export, &QToolButton::clicked, this, &ChartPage::exportChartPicture);
     connect(m_timeAxis, &QAbstractButton::toggled, this, &ChartPage::setTimeAxis);
     connect(m_dosing, &QPushButton::clicked, this, &ChartPage::openDosingCalculator);
@@ -194,7 +206,9 @@ void ChartPage::selectTest(const QString& key)
     const TargetRange* target = m_targets.find(key);
     m_chart->setTarget(target ? std::optional<TargetRange>(*target) : std::nullopt);
     const ChartAxis axis = timeAxis ? ChartAxis::Time : ChartAxis::Saves;
-    const QList<ChartPoint> points = ChartData::points(m_history, water(), key, axis);
+    const int days = m_span->currentData().toInt();
+    const QDate from = days > 0 ? ChartData::spanStart(m_history, days) : QDate();
+    const QList<ChartPoint> points = ChartData::points(m_history, water(), key, axis, from);
     m_chart->setCare(ChartData::carePlaces(m_care, points, axis));
     // Through the fitted line's value at each of its saves' places: on the axis of saves, whose
     // steps are not days, that is a bent line.

@@ -56,6 +56,9 @@ public:
     // is selected.
     QString pictureHeading() const;
     QComboBox* testSelector() const { return m_selector; }
+    // "Zeitraum": all saves, or those of the last 365, 91 or 28 days up to the newest save's
+    // day (the item's data, 0 for all); the chart, its trend and the picture show only those.
+    QComboBox* spanSelector() const { return m_span; }
     QToolButton* exportButton() const { return m_export; }
     // "Zeitachse": off, one step per save; on, the saves at their dates.
     ToggleSwitch* timeAxisSwitch() const { return m_timeAxis; }
@@ -92,6 +95,7 @@ private:
     QStackedWidget* m_body = nullptr;
     QLabel* m_empty = nullptr;
     QComboBox* m_selector = nullptr;
+    QComboBox* m_span = nullptr;
     QToolButton* m_export = nullptr;
     ToggleSwitch* m_timeAxis = nullptr;
     HistoryChart* m_chart = nullptr;

@@ -1,16 +1,20 @@
 #include "ui/screens/history_chart.h"
 
+#include "core/decimal_text.h"
 #include "ui/theme.h"
 #include "ui/widgets/accessible_value.h"
 
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QToolTip>
 
 #include <QDate>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 
@@ -194,8 +198,18 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels(const Frame& f) const
 {
     QList<AxisLabel> labels;
     if (!m_timeAxis) {
-        for (const ChartPoint& p : m_points)
-            labels.append({ p.x, p.label });
+        const qsizetype n = m_points.size();
+        // The saves stand equally far apart; every `stride`-th keeps its date.
+        const double pxPerSave = n > 1 ? f.plot.width() / double(n - 1) : kMinLabelGap;
+        const qsizetype stride = std::max<qsizetype>(1, qsizetype(std::ceil((kMinLabelGap - 0.5) / pxPerSave)));
+        for (qsizetype i = 0; i < n; i += stride)
+            labels.append({ m_points.at(i).x, m_points.at(i).label });
+        if (n > 1 && (n - 1) % stride != 0) {
+            // The last date takes the place of the one before it when that stands too close.
+            if (labels.size() > 1 && double((n - 1) % stride) * pxPerSave < kMinLabelGap - 0.5)
+                labels.removeLast();
+            labels.append({ m_points.last().x, m_points.last().label });
+        }
         return labels;
     }
     if (m_points.isEmpty())
@@ -240,6 +254,21 @@ QString HistoryChart::describe() const
     if (m_points.isEmpty()) {
         return m_emptyText.isEmpty() ? QStringLiteral("Keine Messwerte") : m_emptyText;
     }
+    QString text;
+    if (m_points.size() > kDescribedPoints) {
+        // Years of saves read one by one are no longer something one can listen to.
+        const auto [lowest, highest] = std::minmax_element(
+            m_points.cbegin(), m_points.cend(), [](const ChartPoint& a, const ChartPoint& b) { return a.y < b.y; });
+        text = QStringLiteral("%1 Werte vom %2 bis %3; niedrigster %4, höchster %5, neuester %6.")
+                   .arg(QString::number(m_points.size()), m_points.first().label, m_points.last().label,
+                       formatDecimalComma(lowest->y, 2), formatDecimalComma(highest->y, 2),
+                       formatDecimalComma(m_points.last().y, 2));
+        if (m_target)
+            text += u' ' + TargetRanges::rangeText(*m_target) + u'.';
+        if (!m_care.isEmpty())
+            text += QStringLiteral(" Pflege: ") + careList();
+        return text;
+    }
     QStringList parts;
     for (const ChartPoint& p : m_points) {
         QString part = p.label + QStringLiteral(": ") + QString::number(p.y, 'f', 2);
@@ -252,20 +281,23 @@ QString HistoryChart::describe() const
         }
         parts << part;
     }
-    QString text
-        = QStringLiteral("Bereich %1 bis %2. ").arg(QString::number(m_range.low), QString::number(m_range.high));
+    text = QStringLiteral("Bereich %1 bis %2. ").arg(QString::number(m_range.low), QString::number(m_range.high));
     if (m_target)
         text += TargetRanges::rangeText(*m_target) + QStringLiteral(". ");
     text += parts.join(QStringLiteral("; "));
-    if (!m_care.isEmpty()) {
-        QStringList care;
-        for (const CarePlace& place : m_care) {
-            const QString amount = place.event.amount.trimmed();
-            care << careDate(place) + u' ' + place.event.kind + (amount.isEmpty() ? QString() : u' ' + amount);
-        }
-        text += QStringLiteral(". Pflege: ") + care.join(QStringLiteral("; "));
-    }
+    if (!m_care.isEmpty())
+        text += QStringLiteral(". Pflege: ") + careList();
     return text;
+}
+
+QString HistoryChart::careList() const
+{
+    QStringList care;
+    for (const CarePlace& place : m_care) {
+        const QString amount = place.event.amount.trimmed();
+        care << careDate(place) + u' ' + place.event.kind + (amount.isEmpty() ? QString() : u' ' + amount);
+    }
+    return care.join(QStringLiteral("; "));
 }
 
 HistoryChart::Frame HistoryChart::frame() const
@@ -418,24 +450,13 @@ void HistoryChart::paintEvent(QPaintEvent*)
     // The care beneath the values, over the band.
     paintCare(painter, f);
 
-    // The line, then the dots over it. Segment by segment: in an opaque colour that looks exactly
-    // like one path with round joins, but years of saves squeezed into a few hundred pixels make
-    // one path a self-overlapping outline that takes seconds to fill. Flat ends, as every end lies
-    // under a dot far wider than the line; round ones would send each segment through the
-    // painter's slow general outline instead of its line rasterizer.
-    if (m_points.size() > 1) {
-        QList<QLineF> segments;
-        segments.reserve(m_points.size() - 1);
-        QPointF from = position(m_points.first(), f);
-        for (qsizetype i = 1; i < m_points.size(); ++i) {
-            const QPointF to = position(m_points.at(i), f);
-            segments.append(QLineF(from, to));
-            from = to;
-        }
-        painter.setPen(QPen(quellmolchTheme.chartLine, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawLines(segments);
-    }
+    // The line, then the dots over it.
+    QList<QPointF> at;
+    at.reserve(m_points.size());
+    for (const ChartPoint& p : std::as_const(m_points))
+        at.append(position(p, f));
+    const double ratio = painter.device()->devicePixelRatioF();
+    paintLine(painter, lineVertices(at, std::floor(plot.width() * ratio), ratio));
     if (m_trend.size() > 1) {
         QPolygonF trend;
         trend.reserve(m_trend.size());
@@ -444,11 +465,71 @@ void HistoryChart::paintEvent(QPaintEvent*)
         painter.setPen(QPen(quellmolchTheme.chartTrend, 2, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
         painter.drawPolyline(trend);
     }
+    // A dot on the device pixel of the dot just drawn, in its colour, would paint it again.
     painter.setPen(QPen(quellmolchTheme.chartRing, 1));
-    for (const ChartPoint& p : std::as_const(m_points)) {
-        painter.setBrush(dotFill(p));
-        painter.drawEllipse(position(p, f), kDotRadius, kDotRadius);
+    QPoint lastPixel(INT_MIN, INT_MIN);
+    QRgb lastFill = 0;
+    for (qsizetype i = 0; i < m_points.size(); ++i) {
+        const QColor fill = dotFill(m_points.at(i));
+        const QPoint pixel = (at.at(i) * ratio).toPoint();
+        if (i > 0 && pixel == lastPixel && fill.rgba() == lastFill)
+            continue;
+        lastPixel = pixel;
+        lastFill = fill.rgba();
+        painter.setBrush(fill);
+        painter.drawEllipse(at.at(i), kDotRadius, kDotRadius);
     }
+}
+
+// Within one pixel column the line between its first and last point covers no more than what
+// lies between the column's lowest and highest point, and the segments into the neighbouring
+// columns start at its first and end at its last: those four points draw what all of them draw.
+QList<QPointF> HistoryChart::lineVertices(const QList<QPointF>& at, double columns, double ratio)
+{
+    if (double(at.size()) <= columns)
+        return at;
+    QList<QPointF> vertices;
+    vertices.reserve(qsizetype(4 * columns) + 8);
+    qsizetype begin = 0;
+    while (begin < at.size()) {
+        const double column = std::floor(at.at(begin).x() * ratio);
+        qsizetype end = begin + 1;
+        qsizetype lowest = begin;
+        qsizetype highest = begin;
+        while (end < at.size() && std::floor(at.at(end).x() * ratio) == column) {
+            if (at.at(end).y() < at.at(lowest).y())
+                lowest = end;
+            if (at.at(end).y() > at.at(highest).y())
+                highest = end;
+            ++end;
+        }
+        qsizetype kept[] = { begin, lowest, highest, end - 1 };
+        std::sort(std::begin(kept), std::end(kept));
+        for (qsizetype k = 0; k < 4; ++k) {
+            if (k == 0 || kept[k] != kept[k - 1])
+                vertices.append(at.at(kept[k]));
+        }
+        begin = end;
+    }
+    return vertices;
+}
+
+// Segment by segment: in an opaque colour that looks exactly like one path with round joins, but
+// years of saves squeezed into a few hundred pixels make one path a self-overlapping outline that
+// takes seconds to fill. Flat ends, as every end lies under a dot far wider than the line; round
+// ones would send each segment through the painter's slow general outline instead of its line
+// rasterizer.
+void HistoryChart::paintLine(QPainter& painter, const QList<QPointF>& vertices)
+{
+    if (vertices.size() < 2)
+        return;
+    QList<QLineF> segments;
+    segments.reserve(vertices.size() - 1);
+    for (qsizetype i = 1; i < vertices.size(); ++i)
+        segments.append(QLineF(vertices.at(i - 1), vertices.at(i)));
+    painter.setPen(QPen(quellmolchTheme.chartLine, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLines(segments);
 }
 
 void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
@@ -462,8 +543,18 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
     letterFont.setBold(true);
     painter.setFont(letterFont);
     const double letterHeight = QFontMetricsF(letterFont).height();
-    // One sharp pixel wide, so that a thin line stays thin.
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Years of care crowd several events onto one pixel column: one on the column of the one
+    // before it, with its letter, would paint the same pixels again. The lines stand below the
+    // letters, so that they can go first, in one call.
+    const double ratio = painter.device()->devicePixelRatioF();
+    QList<QLineF> lines;
+    struct Letter {
+        double x;
+        QString text;
+    };
+    QList<Letter> letters;
+    int lastColumn = INT_MIN;
+    QString lastLetter;
     qsizetype drawn = 0;
     for (const CarePlace& place : m_care) {
         if (!place.x)
@@ -472,14 +563,31 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
         // The letter stays inside the plot, at its top edge: above it lie the dots of values
         // beyond the range.
         const QString letter = place.event.kind.trimmed().left(1);
+        const int column = qRound(x * ratio);
+        if (column == lastColumn && letter == lastLetter)
+            continue;
+        lastColumn = column;
+        lastLetter = letter;
         const double lineTop = letter.isEmpty() ? f.plot.top() : f.plot.top() + letterHeight;
-        painter.setPen(QPen(quellmolchTheme.chartCareMark, 1));
-        painter.drawLine(QPointF(x, lineTop), QPointF(x, f.plot.bottom()));
-        if (!letter.isEmpty()) {
-            painter.setPen(quellmolchTheme.chartCareLetter);
-            painter.drawText(QRectF(x - letterHeight, f.plot.top(), 2 * letterHeight, letterHeight),
-                Qt::AlignHCenter | Qt::AlignTop, letter);
+        lines.append(QLineF(QPointF(x, lineTop), QPointF(x, f.plot.bottom())));
+        if (!letter.isEmpty())
+            letters.append({ x, letter });
+    }
+    // One sharp pixel wide, so that a thin line stays thin.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(quellmolchTheme.chartCareMark, 1));
+    painter.drawLines(lines);
+    // Laid out once for each letter: laying out each text anew costs more than drawing it.
+    painter.setPen(quellmolchTheme.chartCareLetter);
+    QHash<QString, QStaticText> laidOut;
+    for (const Letter& letter : std::as_const(letters)) {
+        QStaticText& text = laidOut[letter.text];
+        if (text.text().isEmpty()) {
+            text.setTextFormat(Qt::PlainText);
+            text.setText(letter.text);
+            text.prepare(QTransform(), letterFont);
         }
+        painter.drawStaticText(QPointF(letter.x - text.size().width() / 2, f.plot.top()), text);
     }
     painter.restore();
 }

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace qm {
 
 class HistoryChart final : public QWidget {
@@ -51,6 +53,14 @@ public:
     void setTrendLine(const QList<QPointF>& line);
     const QList<QPointF>& trendLine() const { return m_trend; }
 
+    // The corners of the data line through points at these places in the widget, left to right:
+    // all of them while the plot has a device pixel column for each (`columns` of them, `ratio`
+    // device pixels a unit); with more, per column only the first, last, lowest and highest in
+    // their order, which paints the same line from at most four points a column.
+    static QList<QPointF> lineVertices(const QList<QPointF>& at, double columns, double ratio);
+    // The data line through the vertices, as the chart paints it.
+    static void paintLine(QPainter& painter, const QList<QPointF>& vertices);
+
     // On the time axis the points' x are days (ChartData's time axis) and the dates under the
     // plot are spaced so that they never overlap; off, each save has its date under it.
     void setTimeAxis(bool on);
@@ -63,10 +73,10 @@ public:
         double x = 0; // in the points' units
         QString text;
     };
-    // The dates under the plot, left to right.
+    // The dates under the plot, left to right. On the axis of saves each save's date while they
+    // stand far enough apart, else those of every n-th save, the first and the last always.
     QList<AxisLabel> dateLabels() const;
-    // Neighbouring time-axis dates lie at least this far apart, so that the turned labels
-    // clear each other.
+    // Neighbouring dates lie at least this far apart, so that the turned labels clear each other.
     static constexpr double kMinLabelGap = 22;
     const QList<ChartPoint>& points() const { return m_points; }
     EntryRange range() const { return m_range; }
@@ -81,8 +91,11 @@ public:
     QList<double> valueTicks() const;
     // What a screen reader hears of the chart (its accessible description): the range and the
     // target, then every point's date and value, marked where it lies on or beyond a bound, then
-    // the care events ("Pflege: 08.03.2025 Wasserwechsel 30 %; …").
+    // the care events ("Pflege: 08.03.2025 Wasserwechsel 30 %; …"). Beyond kDescribedPoints
+    // points a summary instead of the range and the points: their number, first and last date,
+    // lowest, highest and newest value, then the target and the care.
     QString describe() const;
+    static constexpr qsizetype kDescribedPoints = 50;
 
     QSize sizeHint() const override { return { 600, 400 }; }
     QSize minimumSizeHint() const override { return { 240, 200 }; }
@@ -104,6 +117,7 @@ private:
     QRectF targetBand(const Frame& f) const;
     QList<double> careMarkPositions(const Frame& f) const;
     void paintCare(QPainter& painter, const Frame& f) const;
+    QString careList() const;
 
     QList<ChartPoint> m_points;
     EntryRange m_range { 0, 100 };
