@@ -62,10 +62,14 @@ struct Setup {
     }
 };
 
+// Made on first use and closed before the application object goes: the page is a widget.
+std::unique_ptr<Setup> g_decade;
+
 Setup& decade()
 {
-    static Setup d;
-    return d;
+    if (!g_decade)
+        g_decade = std::make_unique<Setup>();
+    return *g_decade;
 }
 
 double g_pressToNoticeMs = -1, g_stallMs = -1, g_floorMs = -1, g_floorOwnWriterMs = -1;
@@ -270,7 +274,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double fileMb = double(decade().fileBytes.size()) / 1e6;
+    const double fileMb = g_decade ? double(g_decade->fileBytes.size()) / 1e6 : 0;
     if (g_pressToNoticeMs >= 0 && g_floorMs >= 0) {
         std::printf("\n\"Daten speichern\" with ten years of saves (preference file %.1f MB):\n", fileMb);
         std::printf(
@@ -286,5 +290,6 @@ int main(int argc, char** argv)
         reportFigure("prefs_parse_decade_floor", g_parseFloorMs, "ms");
         reportFigure("prefs_parse_decade", g_parseOwnMs, "ms");
     }
+    g_decade.reset();
     return 0;
 }
