@@ -1,7 +1,9 @@
 // Backup export and import of ten years of data (5 aquariums × 1000 saves, 5 pictures of 3 MB,
 // made by `quellmolch-tool make-dataset large`): the export's snapshot of the stores (UI
 // thread) and its text form and file (worker); the import's reading and converting (worker)
-// and applying it to empty stores (UI thread). Prints the figures and the file size.
+// and applying it to empty stores (UI thread). Prints the figures and the file size. With
+// --dataset=decade the same on ten aquariums with ten years of daily saves; its figures are
+// named with "_decade" at the end.
 
 #include "bench_support.h"
 
@@ -22,16 +24,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 using namespace qm;
 using namespace qm::bench;
 
 namespace {
 
+DatasetSize g_size = DatasetSize::Large;
+
 struct Setup {
-    bench::Dataset data { DatasetSize::Large };
+    bench::Dataset data { g_size };
     QTemporaryDir out;
     QString backupPath() const { return out.filePath(QStringLiteral("backup.xml")); }
     QString floorPath() const { return out.filePath(QStringLiteral("floor.bin")); }
@@ -214,26 +221,36 @@ BENCHMARK(BM_Floor_ReadAndBase64)->Unit(benchmark::kMillisecond)->UseRealTime()-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::string suffix;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dataset=decade") == 0) {
+            g_size = DatasetSize::Decade;
+            suffix = "_decade";
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
+    const auto figure = [&suffix](const char* name) { return std::string(name) + suffix; };
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_snapshotMs >= 0 && g_exportMs >= 0 && g_readMs >= 0 && g_applyMs >= 0) {
-        std::printf(
-            "\nBackup of 5 aquariums x 1000 saves with 5 pictures of 3 MB (file %.1f MB, target under 1 s each):\n",
-            double(g_fileBytes) / 1e6);
+        std::printf("\nBackup of the %s data set (file %.1f MB, target under 1 s each):\n",
+            qPrintable(sizeName(g_size)), double(g_fileBytes) / 1e6);
         std::printf("  export: snapshot %.1f ms (UI thread) + text form and file %.1f ms (worker) = %.1f ms\n",
             g_snapshotMs, g_exportMs, g_snapshotMs + g_exportMs);
         std::printf(
             "  import: read and convert %.1f ms (worker) + apply %.1f ms (UI thread, until on disk) = %.1f ms\n",
             g_readMs, g_applyMs, g_readMs + g_applyMs);
-        reportFigure("backup_export", g_snapshotMs + g_exportMs, "ms");
-        reportFigure("backup_import", g_readMs + g_applyMs, "ms");
+        reportFigure(figure("backup_export").c_str(), g_snapshotMs + g_exportMs, "ms");
+        reportFigure(figure("backup_import").c_str(), g_readMs + g_applyMs, "ms");
     }
     if (g_exportFloorMs >= 0 && g_importFloorMs >= 0) {
         std::printf(
             "  floors: Base64 + plain write %.1f ms, plain read + Base64 %.1f ms\n", g_exportFloorMs, g_importFloorMs);
-        reportFigure("backup_export_floor", g_exportFloorMs, "ms");
-        reportFigure("backup_import_floor", g_importFloorMs, "ms");
+        reportFigure(figure("backup_export_floor").c_str(), g_exportFloorMs, "ms");
+        reportFigure(figure("backup_import_floor").c_str(), g_importFloorMs, "ms");
     }
     return 0;
 }

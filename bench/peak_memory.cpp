@@ -1,7 +1,8 @@
 // Peak memory of a long-time user's session: the home screen on the large data set (5 aquariums
 // with 3 MB pictures, 1000 saves each), every tab opened in turn, then the chart of the first
 // aquarium. Prints the peak resident memory and the data set's size on disk; scripts/bench sets
-// them beside the minimal window's.
+// them beside the minimal window's. With the argument "decade" the same on ten aquariums with ten
+// years of daily saves, its figures named with "_decade".
 
 #include "bench_support.h"
 
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace qm;
 using namespace qm::bench;
@@ -49,8 +51,10 @@ int main(int argc, char** argv)
 {
     prepareGuiBenchmark();
     QApplication app(argc, argv);
+    const bool decade = argc > 1 && std::strcmp(argv[1], "decade") == 0;
+    const DatasetSize size = decade ? DatasetSize::Decade : DatasetSize::Large;
     {
-        PageSetup setup(DatasetSize::Large);
+        PageSetup setup(size);
         HomeScreen home(*setup.context);
         home.resize(1100, 780);
         home.show();
@@ -81,10 +85,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "peak_memory: the chart page was not reached\n");
             return 1;
         }
-        std::printf("Every tab and the chart with the large data set (%.1f MB on disk): peak %.1f MB resident\n",
-            double(setup.dataset.bytesOnDisk()) / 1e6, peakRssMb());
-        reportFigure("peak_rss_large", peakRssMb(), "MB");
-        reportFigure("dataset_large_on_disk", double(setup.dataset.bytesOnDisk()) / 1e6, "MB");
+        std::printf("Every tab and the chart with the %s data set (%.1f MB on disk): peak %.1f MB resident\n",
+            qPrintable(sizeName(size)), double(setup.dataset.bytesOnDisk()) / 1e6, peakRssMb());
+        const QByteArray name = sizeName(size).toLatin1();
+        reportFigure(("peak_rss_" + name).constData(), peakRssMb(), "MB");
+        reportFigure(("dataset_" + name + "_on_disk").constData(), double(setup.dataset.bytesOnDisk()) / 1e6, "MB");
     }
     return 0;
 }

@@ -16,7 +16,8 @@ MeasurementLog::MeasurementLog(PreferenceStore& prefs, QObject* parent)
 { }
 
 MeasurementLog::Change MeasurementLog::appendSave(const QString& aquariumId, const QDateTime& at,
-    const QList<std::pair<QString, QString>>& results, const QString& comment, const std::optional<SaveInputs>& inputs)
+    const QList<std::pair<QString, QString>>& results, const QString& comment, const std::optional<SaveInputs>& inputs,
+    const QList<std::pair<QString, QString>>& alongside)
 {
     const QStringList previous = prefkeys::historyList(m_prefs, aquariumId);
     const QStringList previousReadings = prefkeys::readingsList(m_prefs, aquariumId);
@@ -34,7 +35,7 @@ MeasurementLog::Change MeasurementLog::appendSave(const QString& aquariumId, con
         if (const std::optional<QString> kept = KeptReadingsList::elementFor(change.stamp, *inputs))
             readings.append(*kept);
     }
-    change.written = writeLists(aquariumId, previous, list, previousReadings, readings);
+    change.written = writeLists(aquariumId, previous, list, previousReadings, readings, alongside);
     return change;
 }
 
@@ -110,12 +111,16 @@ QFuture<Status> MeasurementLog::replaceLists(const QString& aquariumId, const QS
 }
 
 QFuture<Status> MeasurementLog::writeLists(const QString& aquariumId, const QStringList& previous,
-    const QStringList& list, const QStringList& previousReadings, const QStringList& readings)
+    const QStringList& list, const QStringList& previousReadings, const QStringList& readings,
+    const QList<std::pair<QString, QString>>& alongside)
 {
+    QList<ValueChange> values;
+    for (const auto& [key, text] : alongside)
+        values.append({ key, m_prefs.value(key), PrefValue(text) });
     return writeListsOrTakeBack(m_prefs, this,
         { ListChange { MeasurementEntry::historyKey(aquariumId), previous, list },
             ListChange { prefkeys::readingsListKey(aquariumId), previousReadings, readings } },
-        QStringLiteral("Messwerte"));
+        QStringLiteral("Messwerte"), values);
 }
 
 } // namespace qm

@@ -35,9 +35,12 @@ public:
     };
 
     // Appends one save at the first second from `at` that the list holds no save of, and the
-    // readings it was calculated from (when `inputs` keeps any) under the same stamp.
+    // readings it was calculated from (when `inputs` keeps any) under the same stamp. The texts
+    // `alongside` (the page's inputs as a save leaves them) go to disk in the same write, and
+    // get their previous values back with the lists when the disk refuses.
     Change appendSave(const QString& aquariumId, const QDateTime& at, const QList<std::pair<QString, QString>>& results,
-        const QString& comment, const std::optional<SaveInputs>& inputs = std::nullopt);
+        const QString& comment, const std::optional<SaveInputs>& inputs = std::nullopt,
+        const QList<std::pair<QString, QString>>& alongside = {});
     // Changes what the user changed in the save of that stamp; the element as it is then. A
     // value changed by hand no longer follows from its reading, which is dropped.
     Change editSave(const QString& aquariumId, const QString& stamp, WaterType water,
@@ -66,7 +69,8 @@ public:
 private:
     // The history list and, when it changes, the readings list, in one write.
     QFuture<Status> writeLists(const QString& aquariumId, const QStringList& previous, const QStringList& list,
-        const QStringList& previousReadings, const QStringList& readings);
+        const QStringList& previousReadings, const QStringList& readings,
+        const QList<std::pair<QString, QString>>& alongside = {});
 
     PreferenceStore& m_prefs;
 };

@@ -131,6 +131,44 @@ private slots:
         QCOMPARE(onDisk(), std::make_pair(after, readingsAfter));
     }
 
+    // The page's cleared readings go with the save: landed, both are in the file; refused, the
+    // reading typed before is back and one that was never stored is absent again.
+    void valuesAlongsideASaveLandAndGoBackWithIt_data()
+    {
+        QTest::addColumn<bool>("diskFails");
+        QTest::newRow("landed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void valuesAlongsideASaveLandAndGoBackWithIt()
+    {
+        QFETCH(bool, diskFails);
+        const QString typed = prefkeys::readingKey(QStringLiteral("Nitrat"));
+        const QString neverStored = prefkeys::readingKey(QStringLiteral("GH"));
+        QVERIFY(test::waitForStatus(m_prefs->writeString(typed, QStringLiteral("412"))).ok());
+        MeasurementLog log(*m_prefs);
+        std::unique_ptr<test::InjectedFaults> faults;
+        if (diskFails) {
+            faults = std::make_unique<test::InjectedFaults>();
+            faults->fail(filecalls::Call::DataSync, QStringLiteral("preferences.json"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nicht gespeichert")));
+        }
+        const MeasurementLog::Change appended = log.appendSave(kId, QDateTime(QDate(2025, 3, 3), QTime(9, 0, 0)),
+            { { "Nitrat", "7" } }, QString(), std::nullopt, { { typed, QString() }, { neverStored, QString() } });
+        // Memory holds them at once, as it holds the history.
+        QCOMPARE(m_prefs->readString(typed), QString());
+        QCOMPARE(test::waitForStatus(appended.written).ok(), !diskFails);
+        const auto expectOn = [&](PreferenceStore& prefs) {
+            QCOMPARE(prefkeys::historyList(prefs, kId).size(), diskFails ? 2 : 3);
+            QCOMPARE(prefs.readString(typed), diskFails ? QStringLiteral("412") : QString());
+            QCOMPARE(prefs.readString(neverStored), diskFails ? std::nullopt : std::optional<QString>(QString()));
+        };
+        expectOn(*m_prefs);
+        faults.reset();
+        (void)m_prefs->flush();
+        PreferenceStore reread(prefsPath());
+        expectOn(reread);
+    }
+
     // A removed column comes back to its place; refused, the list stays without it.
     void undoPutsTheColumnBack_data()
     {

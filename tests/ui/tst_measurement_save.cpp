@@ -3,6 +3,7 @@
 #include "core/measurement_entry.h"
 #include "core/preference_keys.h"
 #include "dialog_answerer.h"
+#include "injected_faults.h"
 #include "page_window.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -240,6 +242,27 @@ private slots:
         QVERIFY(page->saveButton()->isEnabled());
     }
 
+    // With years of saves each write is a rewrite of many megabytes: the entry and the readings
+    // the reset clears reach the disk in one, and both are there when the notice says so.
+    void entryAndClearedReadingsAreOneRewrite()
+    {
+        addAquarium(aquarium(kFreshA, "A", true));
+        MeasurementPage* page = open(true);
+        QTest::keyClicks(page->readingField("GH"), "9");
+        QTest::keyClicks(page->readingField("Nitrat"), "412");
+        QVERIFY(m_ctx->prefs().flush().ok());
+        test::InjectedFaults watch;
+        QVERIFY(save(page, 0, "Ja"));
+        QCOMPARE(noticeText(page), QStringLiteral("Daten für A gespeichert."));
+        const QStringList rewrites = watch.calls().filter(QRegularExpression("^DataSync .*preferences\\.json$"));
+        QCOMPARE(rewrites.size(), 1);
+        // Read beside the store, without waiting for it.
+        PreferenceStore onDisk(m_ctx->prefs().filePath());
+        QCOMPARE(prefkeys::historyList(onDisk, kFreshA).size(), 1);
+        QCOMPARE(onDisk.readString(prefkeys::readingKey("GH")).value_or("<none>"), QString());
+        QCOMPARE(onDisk.readString(prefkeys::readingKey("Nitrat")).value_or("<none>"), QString());
+    }
+
     // The freshwater page keeps Mangan_A's reading beside Mangan_B's, the set factors and series;
     // an identifier that is not all digits keeps no readings at all.
     void readingsKeptWithAFreshwaterSave_data()
@@ -326,6 +349,8 @@ private slots:
         QCOMPARE(m_ctx->context().drafts.freshwaterComment, QStringLiteral("Test"));
         QVERIFY(page->saveButton()->isEnabled());
         QVERIFY(history(kFreshA).isEmpty());
+        // The reading that the save would have cleared is stored again, for the next start.
+        QCOMPARE(m_ctx->prefs().readString(prefkeys::readingKey("GH")).value_or("<none>"), QStringLiteral("9"));
 
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir().rename(folder + ".away", folder));

@@ -734,9 +734,19 @@ void MeasurementPage::saveResults(const QString& aquariumId)
             WaterTestCatalogue::seriesOptions(test.key).isEmpty() ? QString() : prefkeys::series(m_prefs, test.key),
             m_results.value(test.key) });
     }
-    // The page is reset only once the entry is on disk, so that a failed write keeps every input.
-    const MeasurementLog::Change saved
-        = m_context.measurementLog().appendSave(aquariumId, m_context.clock.now(), results, m_comment->text(), inputs);
+    // The readings the reset will clear go to disk with the entry: with years of saves each write
+    // is a rewrite of many megabytes, and a second one would double the wait for the notice. The
+    // page itself is reset only once the entry is on disk, so that a failed write keeps every
+    // input, and the store gets the readings back with the lists.
+    QList<std::pair<QString, QString>> cleared;
+    for (const TestDescriptor& test : std::as_const(m_tests)) {
+        const QString key = prefkeys::readingKey(test.key);
+        if (m_prefs.readString(key) != QString()) {
+            cleared.append({ key, QString() });
+        }
+    }
+    const MeasurementLog::Change saved = m_context.measurementLog().appendSave(
+        aquariumId, m_context.clock.now(), results, m_comment->text(), inputs, cleared);
     whenFinished(saved.written, this, [this, aquariumId](const Status& status) { finishSave(aquariumId, status); });
 }
 
