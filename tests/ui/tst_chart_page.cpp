@@ -580,6 +580,33 @@ private slots:
         QVERIFY(paintedNear(written, chartAt + QPointF(marks[0], low), kCareMark));
     }
 
+    // A year of daily care on 600 pixels would cover the plot in lines: each event becomes a
+    // short tick at the top edge, and the values between stay readable.
+    void crowdedCareBecomesTicks()
+    {
+        store({ "01.01.2025-10:00:00|Nitrat=5.00", "31.12.2025-10:00:00|Nitrat=6.00" });
+        QStringList care;
+        for (QDate day(2025, 1, 2); day < QDate(2025, 12, 31); day = day.addDays(1))
+            care << day.toString("dd.MM.yyyy") + "-09:00:00|art=Dünger;menge=1 ml;notiz=";
+        storeCare(care);
+        ChartPage* page = open();
+        HistoryChart* chart = page->chart();
+        chart->setFixedSize(600, 400);
+        QTRY_COMPARE(chart->size(), QSize(600, 400));
+        const QList<double> marks = chart->careMarkPositions();
+        QCOMPARE(marks.size(), care.size());
+        const QRectF plot = chart->plotArea();
+        const QImage shot = chart->grab().toImage();
+        const double mid = chart->position({ 0, 15.0, {} }).y(); // far from the line at 5 to 6
+        int ticks = 0;
+        for (double x = plot.left() + 20; x < plot.right() - 20; x += 1) {
+            QVERIFY2(!paintedNear(shot, { x, mid }, kCareMark, 0), qPrintable(QString::number(x)));
+            ticks += paintedNear(shot, { x, plot.top() + 3 }, kCareMark, 0) ? 1 : 0;
+        }
+        QVERIFY(ticks > 100);
+        QVERIFY(chart->accessibleDescription().contains("Pflege: 02.01.2025 Dünger 1 ml; 03.01.2025 Dünger 1 ml"));
+    }
+
     void careMarksOnTheTimeAxis()
     {
         store(kCareSaves);

@@ -26,6 +26,8 @@ constexpr double kTopRoom = 12;
 constexpr double kRightRoom = 28; // half a turned date label beyond the last point
 constexpr double kLeftPad = 6;
 constexpr double kCareHit = 4; // how far beside a care line hovering still names it
+constexpr double kCrowdedCareGap = 6; // care lines closer than this on average become ticks
+constexpr double kCareTick = 6; // the height of such a tick
 constexpr double kMsPerDay = 86400000;
 
 QString careDate(const CarePlace& place)
@@ -556,6 +558,10 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
     int lastColumn = INT_MIN;
     QString lastLetter;
     qsizetype drawn = 0;
+    // Years of care (a water change a week, fertiliser every other day) would cover the whole
+    // plot in lines: then each event is a short tick at the plot's top edge, leaving the values
+    // readable; "Zeitraum" shows fewer of them as lines again, and the description lists them.
+    const bool crowded = double(positions.size()) * kCrowdedCareGap > f.plot.width();
     for (const CarePlace& place : m_care) {
         if (!place.x)
             continue;
@@ -568,6 +574,10 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
             continue;
         lastColumn = column;
         lastLetter = letter;
+        if (crowded) {
+            lines.append(QLineF(QPointF(x, f.plot.top()), QPointF(x, f.plot.top() + kCareTick)));
+            continue;
+        }
         const double lineTop = letter.isEmpty() ? f.plot.top() : f.plot.top() + letterHeight;
         lines.append(QLineF(QPointF(x, lineTop), QPointF(x, f.plot.bottom())));
         if (!letter.isEmpty())
