@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <sys/resource.h>
+#include "support/peak_rss.h"
 
 #include <cstdio>
 
@@ -23,11 +23,8 @@ public:
             m_seen = true;
             // Queued: runs once the expose, and with it the first frame, has been handled.
             QTimer::singleShot(0, [] {
-                rusage usage {};
-                getrusage(RUSAGE_SELF, &usage);
                 std::printf("first-frame %lld\nrss-mb %.1f\n",
-                    static_cast<long long>(QDeadlineTimer::current().deadline()),
-                    double(usage.ru_maxrss) * 1024.0 / 1e6); // ru_maxrss is in KiB
+                    static_cast<long long>(QDeadlineTimer::current().deadline()), qm::bench::peakResidentMb());
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });

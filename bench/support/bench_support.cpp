@@ -1,4 +1,5 @@
 #include "bench_support.h"
+#include "peak_rss.h"
 
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
@@ -154,9 +155,7 @@ void reportFigure(const char* name, double value, const char* unit)
 
 double peakRssMb()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) * 1024.0 / 1e6; // ru_maxrss is in KiB
+    return peakResidentMb();
 }
 
 void prepareGuiBenchmark()
