@@ -1,6 +1,7 @@
 #include "core/aquarium_overview.h"
 
 #include "core/measurement_entry.h"
+#include "core/newest_saves.h"
 #include "core/water_test_catalogue.h"
 
 #include <optional>
@@ -41,7 +42,7 @@ QString AquariumOverview::daysAgoText(qint64 days)
 }
 
 AquariumOverview::Entry AquariumOverview::entryFor(
-    const ListedAquarium& aquarium, const MeasurementHistory& history, const TargetRanges& targets, QDate today)
+    const ListedAquarium& aquarium, const QStringList& stored, const TargetRanges& targets, QDate today)
 {
     const WaterType water = aquarium.freshwater ? WaterType::Freshwater : WaterType::Seawater;
     const QList<PageRow> rows = WaterTestCatalogue::pageRows(CataloguePage::MeasurementTable, water);
@@ -59,13 +60,15 @@ AquariumOverview::Entry AquariumOverview::entryFor(
 
     // Newest first, so that the walk ends as soon as every interval has found its save; with
     // years of saves most tests find theirs among the first few.
+    // Only the saves it reaches are decoded.
+    NewestSaves saves(stored);
     const MeasurementValues* newest = nullptr;
     std::optional<QDate> newestDate;
-    for (const QString& stamp : history.stampsNewestFirst()) {
-        const std::optional<QDate> date = MeasurementEntry::stampDate(stamp);
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        const std::optional<QDate> date = MeasurementEntry::stampDate(saves.stamp(i));
         if (!date)
             break; // the unreadable stamps come last
-        const MeasurementValues* values = history.find(stamp);
+        const MeasurementValues* values = &saves.values(i);
         if (!newest) {
             newest = values;
             newestDate = date;

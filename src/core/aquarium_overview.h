@@ -3,7 +3,6 @@
 // save lie outside their target, and which tests are due to be measured again.
 
 #include "core/aquarium_record.h"
-#include "core/measurement_history.h"
 #include "core/target_range.h"
 
 #include <QDate>
@@ -25,11 +24,12 @@ public:
         QStringList lines() const;
     };
 
-    // Days count by the calendar: today's date minus the date a stamp names. A stamp that cannot
-    // be read names no save. Targets of tests that the water type's table has no row for count
-    // for nothing.
+    // From the aquarium's stored history list, read as the table reads it; only the newest saves
+    // that the lines need are decoded. Days count by the calendar: today's date minus the date a
+    // stamp names. A stamp that cannot be read names no save. Targets of tests that the water
+    // type's table has no row for count for nothing.
     static Entry entryFor(
-        const ListedAquarium& aquarium, const MeasurementHistory& history, const TargetRanges& targets, QDate today);
+        const ListedAquarium& aquarium, const QStringList& stored, const TargetRanges& targets, QDate today);
 
     // "heute", "gestern", "vor 3 Tagen".
     static QString daysAgoText(qint64 days);

@@ -13,8 +13,8 @@ const QDate kToday(2025, 3, 5);
 QStringList linesFor(bool freshwater, const QStringList& stored, const QStringList& targets)
 {
     const ListedAquarium aquarium { QStringLiteral("id-1"), QStringLiteral("Becken"), freshwater };
-    const AquariumOverview::Entry entry = AquariumOverview::entryFor(
-        aquarium, MeasurementEntry::decodeList(stored), TargetRanges::decode(targets), kToday);
+    const AquariumOverview::Entry entry
+        = AquariumOverview::entryFor(aquarium, stored, TargetRanges::decode(targets), kToday);
     return entry.lines();
 }
 
@@ -130,7 +130,7 @@ private slots:
     void noSaveYetEveryIntervalIsDue()
     {
         const ListedAquarium aquarium { QStringLiteral("id-7"), QStringLiteral("Riff Becken"), false };
-        const auto entry = AquariumOverview::entryFor(aquarium, MeasurementHistory(),
+        const auto entry = AquariumOverview::entryFor(aquarium, QStringList(),
             TargetRanges::decode({ "Nitrat_M||25|14", "KH|7|9|7", "Phosphat_M|0|0.1|" }), kToday);
         QCOMPARE(entry.aquariumId, QString("id-7"));
         QCOMPARE(entry.lines(),

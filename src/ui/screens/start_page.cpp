@@ -161,10 +161,8 @@ void StartPage::loadOverview()
     }
     const QDate today = m_context.clock.now().date();
     for (const ListedAquarium& aquarium : aquariums) {
-        const MeasurementHistory history
-            = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, aquarium.id));
-        const AquariumOverview::Entry entry
-            = AquariumOverview::entryFor(aquarium, history, m_context.targetRanges().rangesOf(aquarium.id), today);
+        const AquariumOverview::Entry entry = AquariumOverview::entryFor(aquarium,
+            prefkeys::historyList(m_context.prefs, aquarium.id), m_context.targetRanges().rangesOf(aquarium.id), today);
         auto* card = new AquariumOverviewCard(entry, content);
         const QString id = entry.aquariumId;
         connect(card, &AquariumOverviewCard::clicked, this, [this, id] { emit aquariumChosen(id); });
