@@ -161,10 +161,7 @@ QByteArray CareLog::csv(const QList<CareEvent>& events)
 
 QString CareLog::suggestedCsvName(const QString& shownName)
 {
-    QString name = shownName;
-    name.replace(u'/', u'_');
-    name.replace(u'\\', u'_');
-    return name + QStringLiteral("_Pflegebuch.csv");
+    return HistoryCsv::fileNameStem(shownName) + QStringLiteral("_Pflegebuch.csv");
 }
 
 } // namespace qm

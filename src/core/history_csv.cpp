@@ -61,12 +61,17 @@ QByteArray HistoryCsv::build(const MeasurementHistory& history, const QList<Page
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QString HistoryCsv::suggestedFileName(const QString& shownName)
+QString HistoryCsv::fileNameStem(const QString& shownName)
 {
     QString name = shownName;
     name.replace(u'/', u'_');
     name.replace(u'\\', u'_');
-    return name + QStringLiteral("_Messwerte.csv");
+    return name;
+}
+
+QString HistoryCsv::suggestedFileName(const QString& shownName)
+{
+    return fileNameStem(shownName) + QStringLiteral("_Messwerte.csv");
 }
 
 } // namespace qm

@@ -22,6 +22,8 @@ public:
     static QString spreadsheetValue(const QString& value);
     // "<name>_Messwerte.csv"; path separators in the name would send the dialog elsewhere.
     static QString suggestedFileName(const QString& shownName);
+    // An aquarium's shown name as the start of a suggested file name: path separators as "_".
+    static QString fileNameStem(const QString& shownName);
 };
 
 } // namespace qm

@@ -374,8 +374,7 @@ void AquariumFormPage::cancel()
     if (hasChanges()) {
         // Throwing typed input away cannot be undone: "Nein" has the focus.
         QPointer<AquariumFormPage> self(this);
-        const bool discard = ModalDialog::confirm(this, QStringLiteral("Änderungen verwerfen?"), QString(),
-            QStringLiteral("Ja"), QStringLiteral("Nein"), ModalDialog::Focus::No);
+        const bool discard = ModalDialog::confirmDiscard(this);
         if (!self || !discard) {
             return;
         }

@@ -69,9 +69,7 @@ CareEventDialog::CareEventDialog(QWidget* parent, const std::optional<CareEvent>
     const CareEvent before = typedEvent();
     const QDateTime beforeTime = typedTime();
     setDismissCheck([this, before, beforeTime] {
-        return (typedEvent() == before && typedTime() == beforeTime)
-            || ModalDialog::confirm(this, QStringLiteral("Änderungen verwerfen?"), QString(), QStringLiteral("Ja"),
-                QStringLiteral("Nein"), ModalDialog::Focus::No);
+        return (typedEvent() == before && typedTime() == beforeTime) || ModalDialog::confirmDiscard(this);
     });
 }
 

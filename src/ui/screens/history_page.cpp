@@ -575,9 +575,7 @@ void HistoryPage::editSave(const QString& stamp)
         bool changed = false;
         for (qsizetype i = 0; i < edits.size() && !changed; ++i)
             changed = (fields.at(i) ? fields.at(i)->text() : comment->toPlainText()) != edits.at(i).shown;
-        return !changed
-            || ModalDialog::confirm(&dialog, QStringLiteral("Änderungen verwerfen?"), QString(), QStringLiteral("Ja"),
-                QStringLiteral("Nein"), ModalDialog::Focus::No);
+        return !changed || ModalDialog::confirmDiscard(&dialog);
     });
 
     QPointer<HistoryPage> self(this);

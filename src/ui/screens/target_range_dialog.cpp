@@ -47,9 +47,7 @@ TargetRangeDialog::TargetRangeDialog(QWidget* parent, const QString& rowLabel, c
     const TargetRange shown = current ? *current : TargetRange { testKey, {}, {}, {} };
     setDismissCheck([this, shown] {
         const Result<TargetRange> typed = typedRange();
-        return (typed && *typed == shown)
-            || ModalDialog::confirm(this, QStringLiteral("Änderungen verwerfen?"), QString(), QStringLiteral("Ja"),
-                QStringLiteral("Nein"), ModalDialog::Focus::No);
+        return (typed && *typed == shown) || ModalDialog::confirmDiscard(this);
     });
 
     addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);

@@ -205,6 +205,12 @@ ModalDialog* ModalDialog::showInfo(
     return dialog;
 }
 
+bool ModalDialog::confirmDiscard(QWidget* parent)
+{
+    return confirm(parent, QStringLiteral("Änderungen verwerfen?"), QString(), QStringLiteral("Ja"),
+        QStringLiteral("Nein"), Focus::No);
+}
+
 bool ModalDialog::confirm(
     QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no, Focus focus)
 {

@@ -67,6 +67,9 @@ public:
     // Waits for the answer: true for yes, false for no or a dismissal.
     static bool confirm(QWidget* parent, const QString& title, const QString& text,
         const QString& yes = QStringLiteral("Ja"), const QString& no = QStringLiteral("Nein"), Focus focus = Focus::No);
+    // "Änderungen verwerfen?" before typed input is thrown away; "Nein" has the focus, as that
+    // cannot be undone.
+    static bool confirmDiscard(QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* event) override;
