@@ -11,6 +11,7 @@
 #include "ui/screens/history_page.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/page_stack.h"
+#include "unwritable_folder.h"
 #include "widget_lookup.h"
 
 #include <QApplication>
@@ -213,11 +214,8 @@ private slots:
     {
         QVERIFY(m_ctx->prefs().flush().ok());
         CareLogPage* page = openLog();
-        const QString folder = m_ctx->folders.appDataDir();
-        QVERIFY(QDir().rename(folder, folder + ".away"));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        test::UnwritableFolder unwritable(m_ctx->folders.appDataDir());
+        QVERIFY(unwritable.blocked());
         QString notice;
         bool stillOpen = false;
         DialogAnswerer answerer({ [&](ModalDialog* dialog) {
@@ -236,8 +234,7 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(stored(), QStringList());
         QVERIFY(page->events().isEmpty());
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(folder + ".away", folder));
+        QVERIFY(unwritable.restore());
     }
 };
 

@@ -17,6 +17,7 @@
 #include "ui/screens/target_range_dialog.h"
 #include "ui/widgets/modal_dialog.h"
 #include "ui/widgets/notice.h"
+#include "unwritable_folder.h"
 #include "widget_lookup.h"
 
 #include <QAbstractItemModelTester>
@@ -515,11 +516,8 @@ private slots:
         store(kFresh, list);
         QVERIFY(m_ctx->prefs().flush().ok());
         HistoryPage* page = open();
-        const QString folder = m_ctx->folders.appDataDir();
-        QVERIFY(QDir().rename(folder, folder + ".away"));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        test::UnwritableFolder unwritable(m_ctx->folders.appDataDir());
+        QVERIFY(unwritable.blocked());
 
         QSignalSpy written(page, &HistoryPage::historyWritten);
         page->deleteSave("01.03.2025-09:00:00");
@@ -528,8 +526,7 @@ private slots:
         QVERIFY2(noticeText(page).startsWith("Fehler: "), qPrintable(noticeText(page)));
         QCOMPARE(page->model()->columnCount(), 1);
         QCOMPARE(stored(kFresh), list);
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(folder + ".away", folder));
+        QVERIFY(unwritable.restore());
     }
 
     // Escape or a click beside the edit dialog after a change asks first; unchanged, it closes
@@ -1110,11 +1107,8 @@ private slots:
         store(kFresh, { freshSave("01.03.2025-09:00:00", "32.00") });
         QVERIFY(m_ctx->prefs().flush().ok());
         HistoryPage* page = open();
-        const QString folder = m_ctx->folders.appDataDir();
-        QVERIFY(QDir().rename(folder, folder + ".away"));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        test::UnwritableFolder unwritable(m_ctx->folders.appDataDir());
+        QVERIFY(unwritable.blocked());
 
         QString notice;
         bool stillOpen = false;
@@ -1133,8 +1127,7 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(storedTargets(kFresh), QStringList());
         QCOMPARE(cell(page, 1, 0), QStringLiteral("32.00"));
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(folder + ".away", folder));
+        QVERIFY(unwritable.restore());
     }
 
     // "Neu berechnen …" with a table the user mended: the dialog lists the change and what

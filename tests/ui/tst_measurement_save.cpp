@@ -13,6 +13,7 @@
 #include "ui/widgets/choice_dialog.h"
 #include "ui/widgets/digit_field.h"
 #include "ui/widgets/notice.h"
+#include "unwritable_folder.h"
 #include "widget_lookup.h"
 
 #include <QDir>
@@ -334,11 +335,8 @@ private slots:
         QTRY_VERIFY(m_ctx->prefs().flush().ok());
 
         // Where the preference folder was, there is a file now: no write can succeed.
-        const QString folder = m_ctx->folders.appDataDir();
-        QVERIFY(QDir().rename(folder, folder + ".away"));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        test::UnwritableFolder unwritable(m_ctx->folders.appDataDir());
+        QVERIFY(unwritable.blocked());
 
         QVERIFY(!save(page, 0, "Ja"));
         QVERIFY2(noticeText(page).startsWith("Fehler: "), qPrintable(noticeText(page)));
@@ -352,8 +350,7 @@ private slots:
         // The reading that the save would have cleared is stored again, for the next start.
         QCOMPARE(m_ctx->prefs().readString(prefkeys::readingKey("GH")).value_or("<none>"), QStringLiteral("9"));
 
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(folder + ".away", folder));
+        QVERIFY(unwritable.restore());
         QVERIFY(save(page, 0, "Ja"));
         QCOMPARE(history(kFreshA).size(), 1);
         QVERIFY(history(kFreshA).constFirst().contains(";GH=9.00;kommentar=Test"));
