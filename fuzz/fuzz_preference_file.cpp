@@ -52,9 +52,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using qm::PreferenceJson;
-    const PreferenceJson::Parsed parsed
-        = PreferenceJson::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const PreferenceJson::Parsed parsed = PreferenceJson::parse(bytes);
     QM_FUZZ_CHECK((parsed.outcome == PreferenceJson::Outcome::Invalid) == !parsed.error.isEmpty());
+
+    // Lists left undecoded must make no difference: not to the outcome, not to the bytes written
+    // back, not to the values once decoded.
+    PreferenceJson::Parsed undecoded = PreferenceJson::parse(bytes, 1);
+    QM_FUZZ_CHECK(undecoded.outcome == parsed.outcome && undecoded.error == parsed.error);
+    QM_FUZZ_CHECK(undecoded.members.size() == parsed.members.size());
+    QM_FUZZ_CHECK(PreferenceJson::serialize(undecoded.members) == PreferenceJson::serialize(parsed.members));
+    for (qsizetype i = 0; i < undecoded.members.size(); ++i) {
+        PreferenceJson::decode(undecoded.members[i]);
+        QM_FUZZ_CHECK(sameMember(undecoded.members[i], parsed.members[i]));
+    }
     if (parsed.outcome != PreferenceJson::Outcome::Object) {
         QM_FUZZ_CHECK(parsed.members.isEmpty());
         return 0;

@@ -4,8 +4,14 @@
 
 #include <QHash>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace qm {
 
@@ -40,11 +46,19 @@ int hexValue(char c)
 // of every value, and whether a number was written as a whole or a decimal number.
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes)
-        : m_begin(bytes.constData())
+    explicit Reader(QByteArrayView bytes, qsizetype undecodedFrom = 0)
+        : m_begin(bytes.data())
         , m_p(m_begin)
         , m_end(m_begin + bytes.size())
+        , m_undecodedFrom(undecodedFrom)
     { }
+
+    // For a list kept undecoded by an earlier parse: it was checked then.
+    bool decodeList(PreferenceMember& member)
+    {
+        skipWhiteSpace();
+        return !atEnd() && *m_p == '[' && parseOurList(member) && (skipWhiteSpace(), atEnd());
+    }
 
     PreferenceJson::Parsed parse()
     {
@@ -187,6 +201,15 @@ private:
             return true;
         }
         case '[':
+            if (m_undecodedFrom > 0) {
+                const char* start = m_p;
+                if (const char* end = canonicalListEnd(); end && end - start >= m_undecodedFrom) {
+                    member.undecodedList = QByteArray(start, end - start);
+                    m_p = end;
+                    return true;
+                }
+                m_p = start;
+            }
             return parseOurList(member);
         default:
             break;
@@ -278,6 +301,43 @@ private:
         return true;
     }
 
+    // m_p stands on '['. The end of the list when it is a list of texts written exactly as
+    // serialize() writes one: no blank between the parts, no escape and no control character in
+    // its texts, only well-formed UTF-8. Otherwise null, and m_p is anywhere within.
+    const char* canonicalListEnd()
+    {
+        ++m_p;
+        if (!atEnd() && *m_p == ']')
+            return m_p + 1;
+        for (;;) {
+            if (atEnd() || *m_p != '"')
+                return nullptr;
+            ++m_p;
+            for (;;) {
+                skipPlainAscii();
+                if (atEnd())
+                    return nullptr;
+                const auto c = static_cast<unsigned char>(*m_p);
+                if (c == '"')
+                    break;
+                if (c < 0x80)
+                    return nullptr; // a backslash or a control character
+                const qsizetype length = utf8SequenceLength();
+                if (length == 0)
+                    return nullptr;
+                m_p += length;
+            }
+            ++m_p; // the closing quote
+            if (atEnd())
+                return nullptr;
+            if (*m_p == ']')
+                return m_p + 1;
+            if (*m_p != ',')
+                return nullptr;
+            ++m_p;
+        }
+    }
+
     // The grammar of the library's reader, which also takes ".5" and "1.", so that a file it reads
     // is not called damaged here. A number beyond the range of a double is kept as it stands
     // (the library would reject the whole file).
@@ -348,11 +408,23 @@ private:
     {
         ++m_p;
         const char* run = m_p;
+        bool runIsAscii = true;
         const auto flushRun = [&] {
-            if (out && m_p != run)
-                out->append(textFromUtf8(QByteArrayView(run, m_p - run)));
+            if (!out || m_p == run)
+                return;
+            const QByteArrayView bytes(run, m_p - run);
+            // Nearly every text of ours is plain ASCII, for which the Latin-1 path is exact and
+            // several times faster than a UTF-8 decoder.
+            QString text = runIsAscii ? QString::fromLatin1(bytes) : textFromUtf8(bytes);
+            if (out->isEmpty())
+                *out = std::move(text);
+            else
+                out->append(text);
         };
         while (!atEnd()) {
+            skipPlainAscii();
+            if (atEnd())
+                break;
             const char c = *m_p;
             if (c == '"') {
                 flushRun();
@@ -365,14 +437,49 @@ private:
                 if (!parseEscape(out))
                     return false;
                 run = m_p;
+                runIsAscii = true;
                 continue;
             }
             const qsizetype length = utf8SequenceLength();
             if (length == 0)
                 return fail("Ungültiges UTF-8");
+            if (length > 1)
+                runIsAscii = false;
             m_p += length;
         }
         return fail("Text ohne schließendes Anführungszeichen");
+    }
+
+    // Moves m_p to the next quote, backslash, control character or non-ASCII byte (or the end).
+    // Years of saves make the file tens of megabytes of text, so this runs sixteen bytes at a
+    // time where it can.
+    void skipPlainAscii()
+    {
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i blank = _mm_set1_epi8(0x20);
+        while (m_end - m_p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_p));
+            // Compared as signed bytes, the control characters and the bytes at or above 0x80
+            // are all below the blank.
+            const __m128i special
+                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                    _mm_cmplt_epi8(chunk, blank));
+            const unsigned mask = unsigned(_mm_movemask_epi8(special));
+            if (mask != 0) {
+                m_p += std::countr_zero(mask);
+                return;
+            }
+            m_p += 16;
+        }
+#endif
+        while (m_p != m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                return;
+            ++m_p;
+        }
     }
 
     bool parseEscape(QString* out)
@@ -499,6 +606,7 @@ private:
     const char* m_begin;
     const char* m_p;
     const char* m_end;
+    qsizetype m_undecodedFrom = 0;
     QString m_error;
 };
 
@@ -548,9 +656,21 @@ void appendEscaped(QByteArray& out, const QString& text)
 
 } // namespace
 
-PreferenceJson::Parsed PreferenceJson::parse(const QByteArray& bytes)
+PreferenceJson::Parsed PreferenceJson::parse(const QByteArray& bytes, qsizetype undecodedFrom)
 {
-    return Reader(bytes).parse();
+    return Reader(bytes, undecodedFrom).parse();
+}
+
+void PreferenceJson::decode(PreferenceMember& member)
+{
+    if (member.undecodedList.isEmpty())
+        return;
+    const QByteArray bytes = std::exchange(member.undecodedList, {});
+    if (!Reader(bytes).decodeList(member)) {
+        // Cannot happen for bytes that parse() checked; should it, the text is kept as it stood.
+        member.kind = PreferenceMember::Kind::Unreadable;
+        member.rawValue = bytes;
+    }
 }
 
 void PreferenceJson::appendString(QByteArray& out, const QString& text)
@@ -598,6 +718,10 @@ QByteArray PreferenceJson::serialize(const PreferenceMembers& members)
         out.append("\":", 2);
         if (member.kind == PreferenceMember::Kind::Unreadable) {
             out.append(member.rawValue);
+            continue;
+        }
+        if (!member.undecodedList.isEmpty()) {
+            out.append(member.undecodedList);
             continue;
         }
         std::visit(

@@ -22,6 +22,9 @@ struct PreferenceMember {
     PrefValue value; // Kind::Value only
     QByteArray rawName; // Kind::Foreign: the name as it stood in the file, quotes included
     QByteArray rawValue; // Kind::Unreadable and Kind::Foreign: the value as it stood in the file
+    // Kind::Value: a long list of texts not decoded yet, as it stood in the file, which is exactly
+    // how it would be written; `value` holds nothing until PreferenceJson::decode() runs.
+    QByteArray undecodedList;
 };
 
 using PreferenceMembers = QList<PreferenceMember>;
@@ -43,7 +46,12 @@ public:
     };
 
     // A member of ours that occurs twice keeps its first place and takes the later value.
-    static Parsed parse(const QByteArray& bytes);
+    // With `undecodedFrom` > 0, a list of texts of at least that many bytes that stands in the
+    // file exactly as serialize() would write it is only checked, and kept undecoded.
+    static Parsed parse(const QByteArray& bytes, qsizetype undecodedFrom = 0);
+
+    // Decodes a member that parse() left undecoded; any other member stays as it is.
+    static void decode(PreferenceMember& member);
 
     // The whole file. Non-finite decimals must have been refused before: JSON has no form for them.
     static QByteArray serialize(const PreferenceMembers& members);

@@ -17,11 +17,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 namespace qm {
+
+namespace {
+
+// A list this long (a history, its kept readings, a care log) is decoded when it is first read:
+// at start-up the home screen needs only part of ten years of data.
+constexpr qsizetype kUndecodedFrom = 64 * 1024;
+
+} // namespace
 
 // All state sits behind one mutex: the owner thread reads and changes it, the worker takes a
 // snapshot of it for each rewrite. The snapshot is an implicitly shared copy of the member
@@ -84,7 +93,9 @@ public:
         const auto it = m_index.constFind(key);
         if (it == m_index.constEnd())
             return std::nullopt;
-        const PreferenceMember& member = m_members.at(*it);
+        PreferenceMember& member = m_members[*it];
+        // Years of kept readings and histories stay undecoded until someone asks for them.
+        PreferenceJson::decode(member);
         if (member.kind != PreferenceMember::Kind::Value)
             return std::nullopt;
         return member.value;
@@ -122,6 +133,8 @@ public:
                     .arg(key)));
         }
         QMutexLocker lock(&m_mutex);
+        if (inSyncLocked() && holdsLocked(key, value))
+            return finishedWrite();
         PreferenceMember member;
         member.key = key;
         member.value = value;
@@ -148,6 +161,10 @@ public:
             }
         }
         QMutexLocker lock(&m_mutex);
+        if (inSyncLocked() && std::all_of(values.begin(), values.end(), [this](const auto& kv) {
+                return holdsLocked(kv.first, kv.second);
+            }))
+            return finishedWrite();
         for (const auto& [key, value] : values) {
             PreferenceMember member;
             member.key = key;
@@ -211,6 +228,37 @@ private:
         PreferenceMember replaced;
     };
 
+    // The file holds exactly what memory holds: nothing queued, nothing being written, the last
+    // rewrite worked and no unreadable file waits to be set aside.
+    bool inSyncLocked() const { return m_pending.empty() && !m_writerActive && !m_unsaved && !m_mustMoveAside; }
+
+    bool holdsLocked(const QString& key, const PrefValue& value) const
+    {
+        const auto it = m_index.constFind(key);
+        if (it == m_index.constEnd())
+            return false;
+        const PreferenceMember& member = m_members.at(*it);
+        if (member.kind != PreferenceMember::Kind::Value || !member.undecodedList.isEmpty())
+            return false;
+        // -0.0 equals 0.0 but is written differently.
+        const double* held = std::get_if<double>(&member.value);
+        const double* wanted = std::get_if<double>(&value);
+        if (held && wanted)
+            return std::bit_cast<quint64>(*held) == std::bit_cast<quint64>(*wanted);
+        return member.value == value;
+    }
+
+    // Writing a value the file already holds would rewrite megabytes of history for nothing
+    // (the start page writes the version at every start).
+    static QFuture<Status> finishedWrite()
+    {
+        QPromise<Status> promise;
+        promise.start();
+        promise.addResult(Status::success());
+        promise.finish();
+        return promise.future();
+    }
+
     QFuture<Status> enqueue(std::optional<Status> refused)
     {
         QMutexLocker lock(&m_mutex);
@@ -272,7 +320,7 @@ private:
             return setAside(QStringLiteral("Die Einstellungsdatei konnte nicht gelesen werden: %1").arg(why));
         }
         file.close();
-        PreferenceJson::Parsed parsed = PreferenceJson::parse(bytes);
+        PreferenceJson::Parsed parsed = PreferenceJson::parse(bytes, kUndecodedFrom);
         switch (parsed.outcome) {
         case PreferenceJson::Outcome::Object:
             members = std::move(parsed.members);

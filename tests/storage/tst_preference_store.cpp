@@ -564,6 +564,110 @@ private slots:
         QCOMPARE(ours.error.isEmpty(), libraryAccepts);
     }
 
+    // A long list is only checked at load and decoded when first read. It may stay undecoded
+    // only when it stands exactly as it would be written, for the rewrite copies its bytes.
+    void undecodedListsReadAndWriteAsDecodedOnes_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("undecodedFrom");
+        QTest::addColumn<bool>("undecoded");
+        QTest::newRow("as written") << QByteArray("[\"a\",\"b c\"]") << 1 << true;
+        QTest::newRow("empty") << QByteArray("[]") << 1 << true;
+        QTest::newRow("umlauts and emoji") << QByteArray("[\"\xC3\xA4\xF0\x9F\x90\x9F\",\"\"]") << 1 << true;
+        QTest::newRow("shorter than the limit") << QByteArray("[\"a\",\"b\"]") << 100 << false;
+        QTest::newRow("escaped quote") << QByteArray("[\"a\\\"b\"]") << 1 << false;
+        QTest::newRow("escape written otherwise") << QByteArray("[\"a\\/b\",\"\\u00e4\"]") << 1 << false;
+        QTest::newRow("blank after comma") << QByteArray("[\"a\", \"b\"]") << 1 << false;
+        QTest::newRow("blank before end") << QByteArray("[\"a\" ]") << 1 << false;
+        QTest::newRow("raw tab") << QByteArray("[\"a\tb\"]") << 1 << false;
+        QTest::newRow("not only texts") << QByteArray("[\"a\",1]") << 1 << false;
+        QTest::newRow("broken UTF-8") << QByteArray("[\"\xC3\"]") << 1 << false;
+        QTest::newRow("no end") << QByteArray("[\"a\",\"b\"") << 1 << false;
+        QTest::newRow("no end of text") << QByteArray("[\"a") << 1 << false;
+        // Long enough for the sixteen-byte steps, with the special byte in each position.
+        for (int at = 0; at < 18; at += 5) {
+            QByteArray text(40, 'x');
+            text[at] = '\t';
+            QTest::addRow("control character at %d", at) << "[\"" + text + "\"]" << 1 << false;
+            text[at] = '\xE2';
+            text.insert(at + 1, "\x82\xAC");
+            QTest::addRow("euro sign at %d", at) << "[\"" + text + "\"]" << 1 << true;
+        }
+    }
+
+    void undecodedListsReadAndWriteAsDecodedOnes()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(int, undecodedFrom);
+        QFETCH(bool, undecoded);
+        const QByteArray file = "{\"qm.l\":" + list + ",\"qm.n\":1}";
+        const PreferenceJson::Parsed eager = PreferenceJson::parse(file);
+        PreferenceJson::Parsed lazy = PreferenceJson::parse(file, undecodedFrom);
+        QCOMPARE(lazy.outcome, eager.outcome);
+        QCOMPARE(lazy.error, eager.error);
+        QCOMPARE(lazy.members.size(), eager.members.size());
+        if (eager.outcome != PreferenceJson::Outcome::Object)
+            return;
+        QCOMPARE(!lazy.members[0].undecodedList.isEmpty(), undecoded);
+        QCOMPARE(PreferenceJson::serialize(lazy.members), PreferenceJson::serialize(eager.members));
+        for (PreferenceMember& member : lazy.members)
+            PreferenceJson::decode(member);
+        QVERIFY(lazy.members[0].undecodedList.isEmpty());
+        QCOMPARE(lazy.members[0].kind, eager.members[0].kind);
+        QVERIFY(lazy.members[0].value == eager.members[0].value);
+        QCOMPARE(PreferenceJson::serialize(lazy.members), PreferenceJson::serialize(eager.members));
+    }
+
+    // Ten years of saves: the store keeps such a list undecoded until it is read, and a rewrite
+    // for another key carries it over unchanged.
+    void longListsSurviveRewritesAndReadBack()
+    {
+        QStringList history;
+        for (int i = 0; i < 5000; ++i)
+            history << QStringLiteral("%1.03.2025-09:05:00|Nitrat=%2;kommentar=Wasserwechsel ä").arg(i).arg(i % 50);
+        {
+            PreferenceStore store(m_path);
+            QVERIFY(waitFor(store.writeStringList(QStringLiteral("messungen_1"), history)).ok());
+        }
+        const QByteArray written = readBytes(m_path);
+        QVERIFY(written.size() > 64 * 1024);
+        {
+            PreferenceStore store(m_path);
+            QVERIFY(waitFor(store.writeBool(QStringLiteral("b"), true)).ok());
+            QCOMPARE(readBytes(m_path), written.chopped(1) + ",\"qm.b\":true}");
+            QCOMPARE(store.readStringList(QStringLiteral("messungen_1")), history);
+        }
+        PreferenceStore store(m_path);
+        QCOMPARE(store.readStringList(QStringLiteral("messungen_1")), history);
+    }
+
+    // Writing what the file already holds leaves it alone (at every start the version is written
+    // again, and the file may hold years of saves), unless the file lags behind memory.
+    void valueTheFileHoldsIsNotWrittenAgain()
+    {
+        PreferenceStore store(m_path);
+        QVERIFY(waitFor(store.writeString(QStringLiteral("Version"), QStringLiteral("1.0.1"))).ok());
+        QVERIFY(waitFor(store.writeDouble(QStringLiteral("d"), 0.0)).ok());
+        const QByteArray before = readBytes(m_path);
+        {
+            FileSizeLimit limit(8); // any rewrite would fail
+            QVERIFY(waitFor(store.writeString(QStringLiteral("Version"), QStringLiteral("1.0.1"))).ok());
+            QVERIFY(waitFor(store.writeAll({ { QStringLiteral("Version"), QStringLiteral("1.0.1") },
+                                { QStringLiteral("d"), 0.0 } }))
+                        .ok());
+            QCOMPARE(readBytes(m_path), before);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Einstellungen nicht gespeichert")));
+            QVERIFY(!waitFor(store.writeString(QStringLiteral("Version"), QStringLiteral("1.0.2"))).ok());
+            // Memory holds 1.0.2 and the file 1.0.1: the same write again must try the disk.
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Einstellungen nicht gespeichert")));
+            QVERIFY(!waitFor(store.writeString(QStringLiteral("Version"), QStringLiteral("1.0.2"))).ok());
+        }
+        QVERIFY(waitFor(store.writeString(QStringLiteral("Version"), QStringLiteral("1.0.2"))).ok());
+        // -0.0 equals 0.0 but is another value in the file.
+        QVERIFY(waitFor(store.writeDouble(QStringLiteral("d"), -0.0)).ok());
+        QCOMPARE(readBytes(m_path), QByteArray("{\"qm.Version\":\"1.0.2\",\"qm.d\":-0.0}"));
+    }
+
     void deepNestingIsDamageNotACrash()
     {
         const QByteArray deep = "{\"x\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
