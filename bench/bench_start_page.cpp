@@ -1,12 +1,14 @@
-// What opening the "Start" tab costs the UI thread, from creating the page until it has painted
-// its first frame: its overview reads every aquarium's saves and targets, 5 aquariums with 1000
-// saves each in the large data set beside one aquarium with 10 saves in the small one.
+// What opening the "Start" tab costs, from creating the page until it has painted its overview:
+// the overview reads every aquarium's saves and targets (on a worker, so the wall clock until
+// its cards are painted is what counts), 5 aquariums with 1000 saves each in the large data set
+// beside one aquarium with 10 saves in the small one.
 
 #include "bench_support.h"
 
 #include "ui/screens/start_page.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -37,8 +39,13 @@ void openStartPage(benchmark::State& state, bool large)
     clock.start();
     for (auto _ : state) {
         StartPage page(*setup.context);
+        bool overview = false;
+        QObject::connect(&page, &StartPage::overviewShown, &page, [&overview] { overview = true; });
         page.resize(420, 800);
         showAndPaint(page);
+        while (!overview)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        page.repaint();
         benchmark::DoNotOptimize(&page);
     }
     g_ms[large ? 1 : 0] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());

@@ -112,6 +112,8 @@ private slots:
         page.resize(420, 1200);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // The cards come from a worker, once it has read the saves.
+        QTRY_COMPARE(cardsOf(&page).size(), 2);
 
         const QStringList texts = textsTopToBottom(&page);
         const QStringList expected = QStringList { QStringLiteral("Willkommen in unserer App!"),
@@ -163,6 +165,7 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QSignalSpy chosen(&page, &StartPage::aquariumChosen);
+        QTRY_COMPARE(cardsOf(&page).size(), 2);
         AquariumOverviewCard* second = cardsOf(&page).value(1);
         QVERIFY(second);
         if (how == 0) {
@@ -175,6 +178,23 @@ private slots:
         }
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.first().first().toString(), kNano);
+    }
+
+    // The cards are made by a worker: a page closed before they arrive must take the job's end
+    // without touching what is gone.
+    void pageClosedBeforeItsCardsIsNoFault()
+    {
+        TestContext context;
+        addTwoAquariums(context);
+        {
+            StartPage page(context.context());
+            page.show();
+            QCoreApplication::processEvents();
+        }
+        StartPage page(context.context());
+        QSignalSpy shown(&page, &StartPage::overviewShown);
+        QVERIFY(shown.wait());
+        QCOMPARE(cardsOf(&page).size(), 2);
     }
 
     void overviewWaitsForThePreferences()
@@ -225,6 +245,7 @@ private slots:
         addTwoAquariums(context);
         const std::unique_ptr<HomeScreen> home = activeHome(context);
         QVERIFY(home);
+        QTRY_COMPARE(cardsOf(home->currentPage()).size(), 2);
         QPointer<AquariumOverviewCard> second = cardsOf(home->currentPage()).value(1);
         QVERIFY(second);
         if (byKeyboard) {

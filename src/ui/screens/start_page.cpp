@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 namespace qm {
@@ -89,14 +90,11 @@ StartPage::StartPage(AppContext& context, QWidget* parent)
     m_overview->setSpacing(8);
     column->addLayout(m_overview);
     column->addSpacing(32);
-    if (m_context.prefs.isLoaded()) {
-        loadOverview();
-    } else {
-        whenFinished(m_context.prefs.load(), this, [this](const Status&) {
-            loadOverview();
-            moveOverviewInTabOrder();
-        });
-    }
+    connect(&m_overviewJob, &QFutureWatcherBase::finished, this, [this] {
+        if (m_overviewJob.future().resultCount() > 0)
+            showOverview(m_overviewJob.result());
+    });
+    whenFinished(m_context.prefs.load(), this, [this](const Status&) { loadOverview(); });
 
     // The heading opens the web site; the icon says that it leaves the program.
     auto* products = new QPushButton(content);
@@ -144,6 +142,12 @@ StartPage::StartPage(AppContext& context, QWidget* parent)
     setVersion();
 }
 
+StartPage::~StartPage()
+{
+    // The job reads the preferences, which outlive every page, but not this page's members.
+    m_overviewJob.waitForFinished();
+}
+
 void StartPage::loadOverview()
 {
     QWidget* content = m_overview->parentWidget();
@@ -151,24 +155,46 @@ void StartPage::loadOverview()
     if (!opened) {
         // Start-up has already told the user; the overview only stays empty.
         qWarning().noquote() << "Aquarien nicht geöffnet:" << opened.error();
+        emit overviewShown();
         return;
     }
     const QList<ListedAquarium> aquariums = AquariumRecord::listed(opened.value()->summaries());
     if (aquariums.isEmpty()) {
         m_overview->addWidget(makeTextLabel(QStringLiteral("Lege unter „Aquarien“ dein erstes Becken an."),
             quellmolchTheme.bodyPx, QFont::Normal, QColor(), content));
+        emit overviewShown();
         return;
     }
+    QList<TargetRanges> targets;
+    for (const ListedAquarium& aquarium : aquariums)
+        targets.append(m_context.targetRanges().rangesOf(aquarium.id));
     const QDate today = m_context.clock.now().date();
-    for (const ListedAquarium& aquarium : aquariums) {
-        const AquariumOverview::Entry entry = AquariumOverview::entryFor(aquarium,
-            prefkeys::historyList(m_context.prefs, aquarium.id), m_context.targetRanges().rangesOf(aquarium.id), today);
+    // Years of saves of every aquarium are decoded for the cards: on a worker, so that the home
+    // screen takes input meanwhile. The store's reads are safe from any thread.
+    PreferenceStore& prefs = m_context.prefs;
+    m_overviewJob.setFuture(QtConcurrent::run([&prefs, aquariums, targets, today] {
+        QList<AquariumOverview::Entry> entries;
+        entries.reserve(aquariums.size());
+        for (qsizetype i = 0; i < aquariums.size(); ++i) {
+            entries.append(AquariumOverview::entryFor(
+                aquariums[i], prefkeys::historyList(prefs, aquariums[i].id), targets[i], today));
+        }
+        return entries;
+    }));
+}
+
+void StartPage::showOverview(const QList<AquariumOverview::Entry>& entries)
+{
+    QWidget* content = m_overview->parentWidget();
+    for (const AquariumOverview::Entry& entry : entries) {
         auto* card = new AquariumOverviewCard(entry, content);
         const QString id = entry.aquariumId;
         connect(card, &AquariumOverviewCard::clicked, this, [this, id] { emit aquariumChosen(id); });
         m_overview->addWidget(card);
         m_cards.append(card);
     }
+    moveOverviewInTabOrder();
+    emit overviewShown();
 }
 
 void StartPage::moveOverviewInTabOrder()

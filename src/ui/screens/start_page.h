@@ -2,6 +2,9 @@
 // The "Start" page: greeting, an overview of the keeper's aquariums, the maker's products and
 // web site, help and imprint, contacts.
 
+#include "core/aquarium_overview.h"
+
+#include <QFutureWatcher>
 #include <QList>
 #include <QWidget>
 
@@ -17,6 +20,7 @@ public:
     static constexpr const char* kAppVersion = "1.0.1";
 
     explicit StartPage(AppContext& context, QWidget* parent = nullptr);
+    ~StartPage() override;
 
     void setVersion();
     void openWebsite();
@@ -26,9 +30,12 @@ public:
 signals:
     // An aquarium of the overview was pressed: its saves are to be shown.
     void aquariumChosen(const QString& aquariumId);
+    // The overview of the aquariums is in place (its cards are made after the rest of the page).
+    void overviewShown();
 
 private:
     void loadOverview();
+    void showOverview(const QList<AquariumOverview::Entry>& entries);
     void moveOverviewInTabOrder();
     void buildContactSection(QVBoxLayout* column);
     void openLink(const QString& address);
@@ -37,6 +44,7 @@ private:
     QVBoxLayout* m_overview = nullptr;
     QList<QWidget*> m_cards;
     QWidget* m_afterOverview = nullptr; // the first stop of Tab below the overview
+    QFutureWatcher<QList<AquariumOverview::Entry>> m_overviewJob;
 };
 
 } // namespace qm
