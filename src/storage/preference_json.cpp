@@ -46,12 +46,19 @@ int hexValue(char c)
 // of every value, and whether a number was written as a whole or a decimal number.
 class Reader {
 public:
-    explicit Reader(QByteArrayView bytes, qsizetype undecodedFrom = 0)
+    explicit Reader(QByteArrayView bytes)
         : m_begin(bytes.data())
         , m_p(m_begin)
         , m_end(m_begin + bytes.size())
-        , m_undecodedFrom(undecodedFrom)
     { }
+
+    // Long lists stay undecoded, sharing `file`.
+    Reader(const QByteArray& file, qsizetype undecodedFrom)
+        : Reader(QByteArrayView(file))
+    {
+        m_file = &file;
+        m_undecodedFrom = undecodedFrom;
+    }
 
     // For a list kept undecoded by an earlier parse: it was checked then.
     bool decodeList(PreferenceMember& member)
@@ -201,10 +208,12 @@ private:
             return true;
         }
         case '[':
-            if (m_undecodedFrom > 0) {
+            if (m_file && m_undecodedFrom > 0) {
                 const char* start = m_p;
                 if (const char* end = canonicalListEnd(); end && end - start >= m_undecodedFrom) {
-                    member.undecodedList = QByteArray(start, end - start);
+                    member.undecodedFile = *m_file;
+                    member.undecodedAt = start - m_begin;
+                    member.undecodedSize = end - start;
                     m_p = end;
                     return true;
                 }
@@ -606,6 +615,7 @@ private:
     const char* m_begin;
     const char* m_p;
     const char* m_end;
+    const QByteArray* m_file = nullptr;
     qsizetype m_undecodedFrom = 0;
     QString m_error;
 };
@@ -658,18 +668,20 @@ void appendEscaped(QByteArray& out, const QString& text)
 
 PreferenceJson::Parsed PreferenceJson::parse(const QByteArray& bytes, qsizetype undecodedFrom)
 {
-    return Reader(bytes, undecodedFrom).parse();
+    return (undecodedFrom > 0 ? Reader(bytes, undecodedFrom) : Reader(QByteArrayView(bytes))).parse();
 }
 
 void PreferenceJson::decode(PreferenceMember& member)
 {
-    if (member.undecodedList.isEmpty())
+    if (!member.isUndecoded())
         return;
-    const QByteArray bytes = std::exchange(member.undecodedList, {});
+    const QByteArray file = std::exchange(member.undecodedFile, {});
+    const QByteArrayView bytes = QByteArrayView(file).sliced(member.undecodedAt, member.undecodedSize);
+    member.undecodedAt = member.undecodedSize = 0;
     if (!Reader(bytes).decodeList(member)) {
         // Cannot happen for bytes that parse() checked; should it, the text is kept as it stood.
         member.kind = PreferenceMember::Kind::Unreadable;
-        member.rawValue = bytes;
+        member.rawValue = bytes.toByteArray();
     }
 }
 
@@ -720,8 +732,8 @@ QByteArray PreferenceJson::serialize(const PreferenceMembers& members)
             out.append(member.rawValue);
             continue;
         }
-        if (!member.undecodedList.isEmpty()) {
-            out.append(member.undecodedList);
+        if (member.isUndecoded()) {
+            out.append(member.undecodedBytes());
             continue;
         }
         std::visit(

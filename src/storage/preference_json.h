@@ -23,8 +23,14 @@ struct PreferenceMember {
     QByteArray rawName; // Kind::Foreign: the name as it stood in the file, quotes included
     QByteArray rawValue; // Kind::Unreadable and Kind::Foreign: the value as it stood in the file
     // Kind::Value: a long list of texts not decoded yet, as it stood in the file, which is exactly
-    // how it would be written; `value` holds nothing until PreferenceJson::decode() runs.
-    QByteArray undecodedList;
+    // how it would be written; `value` holds nothing until PreferenceJson::decode() runs. The
+    // whole file's bytes are shared, not copied: ten years of kept readings are megabytes.
+    QByteArray undecodedFile;
+    qsizetype undecodedAt = 0;
+    qsizetype undecodedSize = 0;
+
+    bool isUndecoded() const { return undecodedSize > 0; }
+    QByteArrayView undecodedBytes() const { return QByteArrayView(undecodedFile).sliced(undecodedAt, undecodedSize); }
 };
 
 using PreferenceMembers = QList<PreferenceMember>;

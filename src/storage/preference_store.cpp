@@ -238,7 +238,7 @@ private:
         if (it == m_index.constEnd())
             return false;
         const PreferenceMember& member = m_members.at(*it);
-        if (member.kind != PreferenceMember::Kind::Value || !member.undecodedList.isEmpty())
+        if (member.kind != PreferenceMember::Kind::Value || member.isUndecoded())
             return false;
         // -0.0 equals 0.0 but is written differently.
         const double* held = std::get_if<double>(&member.value);

@@ -608,11 +608,11 @@ private slots:
         QCOMPARE(lazy.members.size(), eager.members.size());
         if (eager.outcome != PreferenceJson::Outcome::Object)
             return;
-        QCOMPARE(!lazy.members[0].undecodedList.isEmpty(), undecoded);
+        QCOMPARE(lazy.members[0].isUndecoded(), undecoded);
         QCOMPARE(PreferenceJson::serialize(lazy.members), PreferenceJson::serialize(eager.members));
         for (PreferenceMember& member : lazy.members)
             PreferenceJson::decode(member);
-        QVERIFY(lazy.members[0].undecodedList.isEmpty());
+        QVERIFY(!lazy.members[0].isUndecoded());
         QCOMPARE(lazy.members[0].kind, eager.members[0].kind);
         QVERIFY(lazy.members[0].value == eager.members[0].value);
         QCOMPARE(PreferenceJson::serialize(lazy.members), PreferenceJson::serialize(eager.members));
