@@ -173,8 +173,10 @@ int main(int argc, char** argv)
 
     // Tests wait for this line: both stores are held from here on.
     qInfo().noquote() << "Aquarienspeicher geöffnet:" << QDir::toNativeSeparators(openedAquariums->filePath());
-    // Read when the gate first asks for it, not here.
+    // Read on the store's own thread from here on, while the window is made: with years of saves
+    // the home screen waits for it.
     qm::PreferenceStore prefs(prefsPath);
+    (void)prefs.load();
     qm::DesktopUrlOpener urlOpener;
     qm::DesktopScreenAwake screenAwake;
     qm::DesktopFileDialogs fileDialogs;
