@@ -1,5 +1,6 @@
-// Start-up: the application object, the error handler, the record store in the documents
-// folder, then the window. Nothing is drawn before the store is open.
+// Start-up: the record store in the documents folder is opened while the application object
+// and the error handler are made, then the preferences are read while the window is made.
+// Nothing is drawn before the store is open.
 #include "core/clock.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/desktop_file_dialogs.h"
@@ -28,6 +29,8 @@
 #include <QtDebug>
 
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -101,26 +104,45 @@ int main(int argc, char** argv)
     // Ties the window to the installed menu entry (its icon and name on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Quellmolch"));
 
+    // Reading and checking the record store (pictures included) takes about as long as making
+    // the application object, which needs neither: both happen at once. The store is no QObject,
+    // so the thread that opens it does not matter.
+    qm::DesktopKnownFolders folders;
+    const QString storeName = QString::fromLatin1(qm::AquariumStore::kAquariumsName);
+    struct StoreAtStart {
+        QString documents;
+        bool folderMade = false;
+        std::optional<qm::Result<std::shared_ptr<qm::AquariumStore>>> opened;
+        qm::OpenReport report;
+    };
+    std::future<StoreAtStart> storeOpening = std::async(std::launch::async, [&folders, &storeName] {
+        StoreAtStart atStart;
+        atStart.documents = folders.documentsDir();
+        atStart.folderMade = !atStart.documents.isEmpty() && QDir().mkpath(atStart.documents);
+        if (atStart.folderMade)
+            atStart.opened = qm::AquariumStore::open(atStart.documents, storeName, &atStart.report);
+        return atStart;
+    });
+
     qm::QuellmolchApplication app(argc, argv);
     qm::installErrorHandler();
     // A termination signal ends app.exec() below like closing the window: the pages' quit steps
     // run, and the stores flush and unlock as main returns.
     qm::TerminationSignals terminationSignals;
 
-    qm::DesktopKnownFolders folders;
-    const QString documents = folders.documentsDir();
-    if (documents.isEmpty() || !QDir().mkpath(documents)) {
+    StoreAtStart atStart = storeOpening.get();
+    const QString documents = atStart.documents;
+    if (!atStart.folderMade) {
         return refuseToStart(QStringLiteral("Quellmolch kann nicht starten"),
             QStringLiteral("Der Dokumente-Ordner kann nicht angelegt werden:\n%1")
                 .arg(QDir::toNativeSeparators(documents)),
             kExitStoreUnavailable);
     }
 
-    const QString storeName = QString::fromLatin1(qm::AquariumStore::kAquariumsName);
     const QString depotPath = QDir(documents).filePath(QStringLiteral("aquarien.depot"));
-    qm::OpenReport openReport;
+    qm::OpenReport openReport = atStart.report;
     std::optional<qm::RepairReport> repaired;
-    auto opened = qm::AquariumStore::open(documents, storeName, &openReport);
+    auto opened = std::move(*atStart.opened);
     if (!opened && openReport.damagedOffset) {
         // Intact entries follow the damage: nothing is cut without the user's word.
         const QString keepAs = qm::AquariumStore::damagedCopyPath(depotPath);
