@@ -230,7 +230,7 @@ private:
 
     // The file holds exactly what memory holds: nothing queued, nothing being written, the last
     // rewrite worked and no unreadable file waits to be set aside.
-    bool inSyncLocked() const { return m_pending.empty() && !m_writerActive && !m_unsaved && !m_mustMoveAside; }
+    bool inSyncLocked() const { return m_pending.empty() && !m_rewriting && !m_unsaved && !m_mustMoveAside; }
 
     bool holdsLocked(const QString& key, const PrefValue& value) const
     {
@@ -376,6 +376,7 @@ private:
             PreferenceMembers snapshot;
             std::vector<Pending> batch;
             bool mustMoveAside = false;
+            bool changed = false;
             {
                 QMutexLocker lock(&m_mutex);
                 if (m_pending.empty()) {
@@ -385,15 +386,17 @@ private:
                 batch.swap(m_pending);
                 snapshot = m_members;
                 mustMoveAside = m_mustMoveAside;
+                changed
+                    = std::any_of(batch.begin(), batch.end(), [](const Pending& p) { return !p.refused.has_value(); });
+                m_rewriting = changed;
             }
-            const bool changed
-                = std::any_of(batch.begin(), batch.end(), [](const Pending& p) { return !p.refused.has_value(); });
             if (changed) {
                 const Status status = rewrite(snapshot, mustMoveAside);
                 // Drop our reference before the futures complete, so that a caller who waited
                 // can change the store without copying the member list.
                 snapshot = {};
                 QMutexLocker lock(&m_mutex);
+                m_rewriting = false;
                 m_lastRewrite = status;
                 m_unsaved = !status.ok();
                 if (mustMoveAside && status.ok())
@@ -464,6 +467,7 @@ private:
 
     std::vector<Pending> m_pending;
     bool m_writerActive = false;
+    bool m_rewriting = false; // a batch is being written: the file is not yet what memory holds
     bool m_unsaved = false; // the last rewrite failed: the file lags behind memory
     bool m_mustMoveAside = false; // an unusable file is still in the way of the next rewrite
     QFuture<Status> m_lastFuture;
