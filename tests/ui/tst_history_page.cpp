@@ -33,8 +33,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -1153,8 +1155,10 @@ private slots:
         DialogAnswerer answerer({ [&](ModalDialog* dialog) {
             auto* recalc = qobject_cast<RecalculationDialog*>(dialog);
             QVERIFY(recalc);
+            QTRY_VERIFY(!recalc->isCalculating());
             lines = recalc->shownLines();
             recalc->currentSettingsBox()->setChecked(true);
+            QTRY_VERIFY(!recalc->isCalculating());
             linesWithCurrent = recalc->shownLines();
             recalc->button(QStringLiteral("Übernehmen"))->click();
         } });
@@ -1188,6 +1192,7 @@ private slots:
         QStringList agree;
         DialogAnswerer second({ [&](ModalDialog* dialog) {
             auto* recalc = qobject_cast<RecalculationDialog*>(dialog);
+            QTRY_VERIFY(!recalc->isCalculating());
             agree = recalc->shownLines();
             canApply = recalc->button(QStringLiteral("Übernehmen"))->isEnabled();
             recalc->button(QStringLiteral("Abbrechen"))->click();
@@ -1196,6 +1201,38 @@ private slots:
         QVERIFY(second.done());
         QCOMPARE(agree.value(0), QStringLiteral("Alle Werte stimmen mit den aktuellen Tabellen überein."));
         QVERIFY(!canApply);
+    }
+
+    // The plan is made on a worker: until it is shown the dialog says so and offers nothing to
+    // take over, and a box ticked meanwhile gets the plan for its new state.
+    void recalculationDialogWaitsForItsPlan()
+    {
+        QSemaphore go;
+        QList<bool> asked;
+        QMutex askedLock;
+        const auto planFor = [&](bool current) {
+            {
+                const QMutexLocker lock(&askedLock);
+                asked.append(current);
+            }
+            go.acquire();
+            RecalculationPlan plan;
+            plan.changes.append({ "01.03.2025-09:00:00", "Nitrat", "3.75", current ? "5.00" : "4.10" });
+            plan.history = QStringList { "changed" };
+            return plan;
+        };
+        RecalculationDialog dialog(m_window.get(), WaterType::Freshwater, planFor);
+        dialog.setApplyButton(dialog.addButton(QStringLiteral("Übernehmen"), QDialog::Accepted));
+        QVERIFY(dialog.isCalculating());
+        QCOMPARE(dialog.shownLines(), QStringList("Wird berechnet …"));
+        QVERIFY(!dialog.applyButton()->isEnabled());
+        dialog.currentSettingsBox()->setChecked(true); // while the first plan is still being made
+        go.release(2);
+        QTRY_VERIFY(!dialog.isCalculating());
+        QCOMPARE(asked, (QList<bool> { false, true }));
+        QCOMPARE(dialog.shownLines().value(0), QStringLiteral("01.03.2025 09:00 Nitrat: 3.75 → 5.00"));
+        QVERIFY(dialog.currentSettings());
+        QVERIFY(dialog.applyButton()->isEnabled());
     }
 
     // However narrow the window, the actions keep their labels whole: they wrap onto more lines.

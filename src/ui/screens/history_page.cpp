@@ -454,8 +454,13 @@ void HistoryPage::recalculate()
     const WaterType water = m_freshwater ? WaterType::Freshwater : WaterType::Seawater;
     const QStringList history = prefkeys::historyList(m_context.prefs, aquariumId);
     const QStringList readings = prefkeys::readingsList(m_context.prefs, aquariumId);
-    RecalculationDialog dialog(this, water, [&](bool currentSettings) {
-        return Recalculation::plan(history, readings, water, m_context.prefs, m_context.assets(), currentSettings);
+    // On the dialog's worker: the preference store may be read from any thread, the tables come
+    // from a table store of its own (the shared one caches without a lock).
+    PreferenceStore& prefs = m_context.prefs;
+    const QString userTables = m_context.assets().userTablesDir();
+    RecalculationDialog dialog(this, water, [history, readings, water, &prefs, userTables](bool currentSettings) {
+        AssetStore tables(userTables);
+        return Recalculation::plan(history, readings, water, prefs, tables, currentSettings);
     });
     QPointer<HistoryPage> self(this);
     dialog.addButton(QStringLiteral("Abbrechen"), QDialog::Rejected);

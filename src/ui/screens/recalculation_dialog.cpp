@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace qm {
 
@@ -36,7 +37,22 @@ RecalculationDialog::RecalculationDialog(
     column->addWidget(m_summary);
     setContent(body);
     connect(m_current, &QCheckBox::toggled, this, &RecalculationDialog::refresh);
+    connect(&m_job, &QFutureWatcherBase::finished, this, [this] {
+        m_busy = false;
+        if (m_again) {
+            m_again = false;
+            refresh();
+            return;
+        }
+        if (m_job.future().resultCount() > 0)
+            showPlan(m_job.result());
+    });
     refresh();
+}
+
+RecalculationDialog::~RecalculationDialog()
+{
+    m_job.waitForFinished();
 }
 
 bool RecalculationDialog::currentSettings() const
@@ -60,7 +76,22 @@ QStringList RecalculationDialog::shownLines() const
 
 void RecalculationDialog::refresh()
 {
-    m_plan = m_planFor(m_current->isChecked());
+    if (m_busy) {
+        m_again = true;
+        return;
+    }
+    m_busy = true;
+    m_plan = {};
+    if (m_apply)
+        m_apply->setEnabled(false);
+    m_changes->setPlainText(QStringLiteral("Wird berechnet …"));
+    m_summary->clear();
+    m_job.setFuture(QtConcurrent::run(m_planFor, m_current->isChecked()));
+}
+
+void RecalculationDialog::showPlan(const RecalculationPlan& plan)
+{
+    m_plan = plan;
     QStringList lines;
     for (const RecalculatedValue& change : std::as_const(m_plan.changes))
         lines << Recalculation::describe(change, m_water);
@@ -75,6 +106,7 @@ void RecalculationDialog::refresh()
     m_summary->setText(summary.join(u'\n'));
     if (m_apply)
         m_apply->setEnabled(!m_plan.isEmpty());
+    emit planShown();
 }
 
 } // namespace qm

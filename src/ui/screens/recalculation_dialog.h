@@ -5,6 +5,8 @@
 #include "core/recalculation.h"
 #include "ui/widgets/modal_dialog.h"
 
+#include <QFutureWatcher>
+
 #include <functional>
 
 class QCheckBox;
@@ -18,7 +20,10 @@ class RecalculationDialog final : public ModalDialog {
     Q_OBJECT
 public:
     // `planFor(currentSettings)` makes the plan shown; it is made again when the box is ticked.
+    // It runs on a worker (years of saves take a while), so it may use nothing that the UI
+    // thread changes meanwhile.
     RecalculationDialog(QWidget* parent, WaterType water, std::function<RecalculationPlan(bool)> planFor);
+    ~RecalculationDialog() override;
 
     const RecalculationPlan& plan() const { return m_plan; }
     bool currentSettings() const;
@@ -27,9 +32,15 @@ public:
     QStringList shownLines() const;
     QPushButton* applyButton() const { return m_apply; }
     void setApplyButton(QPushButton* button);
+    // Until the plan for the box's current state is shown.
+    bool isCalculating() const { return m_busy; }
+
+signals:
+    void planShown();
 
 private:
     void refresh();
+    void showPlan(const RecalculationPlan& plan);
 
     WaterType m_water;
     std::function<RecalculationPlan(bool)> m_planFor;
@@ -38,6 +49,9 @@ private:
     QPlainTextEdit* m_changes = nullptr;
     QLabel* m_summary = nullptr;
     QPushButton* m_apply = nullptr;
+    QFutureWatcher<RecalculationPlan> m_job;
+    bool m_busy = false; // from starting a plan until it is shown
+    bool m_again = false; // the box changed while a plan was being made
 };
 
 } // namespace qm
