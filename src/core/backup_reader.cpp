@@ -350,13 +350,25 @@ private:
         } else if (value.isMap()) {
             const Value base64Name = Value::fromText(kImageBytesBase64);
             ValueMap map = value.toMap();
+            ValueMap restored;
+            restored.reserve(map.size());
             for (auto& [name, v] : map) {
+                const bool nameHadRuns = name.isText() && m_shield.hasCuts(name.toText());
                 restoreCuts(name);
-                if (isRecord && name == base64Name && v.isText() && m_shield.cutBytes(v.toText()))
-                    continue;
-                restoreCuts(v);
+                if (!(isRecord && name == base64Name && v.isText() && m_shield.cutBytes(v.toText())))
+                    restoreCuts(v);
+                // Two names that differed only in their runs' markers are one member, as the
+                // parser makes of a name given twice: in the first one's place, with the later
+                // value. (Equal names are cut alike, so only a name with runs can meet another.)
+                const auto same = nameHadRuns ? std::find_if(restored.begin(), restored.end(),
+                                      [&name = name](const auto& member) { return member.first == name; })
+                                              : restored.end();
+                if (same != restored.end())
+                    same->second = std::move(v);
+                else
+                    restored.append({ std::move(name), std::move(v) });
             }
-            value = Value::fromMap(std::move(map));
+            value = Value::fromMap(std::move(restored));
         } else if (value.isList()) {
             ValueList list = value.toList();
             for (Value& v : list)
@@ -517,11 +529,20 @@ Result<BackupDocument> BackupReader::read(const QByteArray& utf8, ReadStatistics
 {
     if (Status s = checkUtf8(utf8); !s)
         return Result<BackupDocument>::fromStatus(s);
-    XmlControlShield shield;
-    if (Status s = shield.prepare(utf8); !s)
-        return Result<BackupDocument>::fromStatus(s);
-    const QByteArray shielded = shield.shield(utf8);
-    return Reader(shield, statistics).run(shielded);
+    const auto readWith = [&utf8, statistics](XmlControlShield::Runs runs) {
+        XmlControlShield shield(runs);
+        if (Status s = shield.prepare(utf8); !s)
+            return Result<BackupDocument>::fromStatus(s);
+        const QByteArray shielded = shield.shield(utf8);
+        return Reader(shield, statistics).run(shielded);
+    };
+    // With the plain runs out of its way the parser sees little more than the markup. Its
+    // messages count columns in the text it was given, though, so a file it refuses is read
+    // once more with only the pictures cut, for the message that has always pointed there.
+    Result<BackupDocument> document = readWith(XmlControlShield::Runs::Plain);
+    if (document)
+        return document;
+    return readWith(XmlControlShield::Runs::Base64);
 }
 
 } // namespace qm
