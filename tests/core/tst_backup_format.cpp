@@ -730,6 +730,43 @@ private slots:
         QCOMPARE(*written, expected);
     }
 
+    // A list is written item by item; the bytes must be those of its whole texts converted and
+    // escaped, also where an escape or a broken surrogate pair meets an item's end.
+    void aListIsWrittenAsItsWholeTexts_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        const QChar high(0xD83D);
+        const QChar low(0xDC1F);
+        QTest::newRow("plain") << QStringList { "01.03.2025-10:00:00|Nitrat=3.75;kommentar=", "b" };
+        QTest::newRow("empty") << QStringList {};
+        QTest::newRow("empty items") << QStringList { "", "" };
+        QTest::newRow("brackets and > at the items' ends") << QStringList { "a]]", ">b", "]", "]>", ">" };
+        QTest::newRow("markup, quotes and controls")
+            << QStringList { "<&\"'", QString("\t\n\r") + QChar(0x01) + QChar(0x85) + QChar(0x9F), "x, y" };
+        QTest::newRow("surrogate pairs whole and broken at the ends") << QStringList { QString(high) + low,
+            QString(high), QString(low) + "a", QStringLiteral("a") + high, QString(low) };
+        QTest::newRow("blanks at the ends") << QStringList { " a", "b ", QString(QChar(0x3000)) };
+    }
+    void aListIsWrittenAsItsWholeTexts()
+    {
+        QFETCH(QStringList, list);
+        BackupDocument d;
+        d.preferences = { { QStringLiteral("k"), list } };
+        QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues>\n"
+                              "    <entry key=\"k\" type=\"List&lt;String>\"";
+        if (BackupWriter::listNeedsItems(list)) {
+            expected += " items=\"";
+            BackupWriter::appendAttributeEscaped(expected, RecordJson::writeStringArray(list).toUtf8());
+            expected += '"';
+        }
+        expected += '>';
+        BackupWriter::appendTextEscaped(expected, BackupWriter::listText(list).toUtf8());
+        expected += "</entry>\n  </StoredValues>\n  <DepotBoxes/>\n</AppBackup>";
+        const Result<QByteArray> written = BackupWriter::write(d);
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        QCOMPARE(*written, expected);
+    }
+
     // A backup of pictures is handed on in pieces; together they are the file, also where a box
     // whose entries are all skipped follows a piece's end.
     void piecesMakeTheWholeFile()
