@@ -1,6 +1,7 @@
 #include "core/backup_reader.h"
 
 #include "core/aquarium_record.h"
+#include "core/base64.h"
 #include "core/decimal_text.h"
 #include "core/record_json.h"
 #include "core/table_location.h"
@@ -248,10 +249,13 @@ private:
         if (!g->key || !g->type)
             return Status::success(); // skipped
         // A record's picture stays a marker through the JSON parser and is decoded from the
-        // file's bytes; every other text gets its runs back now.
+        // file's bytes; a list with its items needs no text (megabytes for a saved history);
+        // every other text gets its runs back now.
+        const bool listOfItems = g->kind == Gathering::Kind::Preference && g->items
+            && (*g->type == kTypeList || *g->type == kTypeListEscaped);
         if (g->kind == Gathering::Kind::BoxEntry && *g->type == kTypeJson)
             m_shield.restoreControls(g->text);
-        else
+        else if (!listOfItems)
             m_shield.restore(g->text);
         if (g->kind == Gathering::Kind::Preference)
             return convertPreference(*g);
@@ -399,7 +403,7 @@ private:
             if (name == base64Name) {
                 if (!v.isText())
                     return Status::failure(QStringLiteral("Das Bild des Eintrags „%1“ ist kein Base64-Text.").arg(key));
-                auto decoded = QByteArray::fromBase64Encoding(base64Bytes(v), QByteArray::AbortOnBase64DecodingErrors);
+                std::optional<QByteArray> decoded = base64::decodeStrict(base64Bytes(v));
                 if (!decoded)
                     return Status::failure(
                         QStringLiteral("Das Bild des Eintrags „%1“ ist kein gültiger Base64-Text.").arg(key));

@@ -1,13 +1,13 @@
 #include "core/backup_writer.h"
 
 #include "core/aquarium_record.h"
+#include "core/base64.h"
 #include "core/piece_buffer.h"
 #include "core/record_json.h"
 
 #include <QDebug>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -97,39 +97,6 @@ bool hasLoneSurrogate(QStringView text)
     return false;
 }
 
-// Straight into the output: a picture's Base64 is megabytes, and a temporary copy of it costs
-// as much again in fresh memory.
-void appendBase64(QByteArray& out, QByteArrayView bytes)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const qsizetype start = out.size();
-    out.resize(start + (bytes.size() + 2) / 3 * 4);
-    char* to = out.data() + start;
-    const auto* from = reinterpret_cast<const uchar*>(bytes.data());
-    // Twelve bits at a time: the two characters of every value in one lookup.
-    static const auto kPairs = [] {
-        std::array<std::array<char, 2>, 4096> pairs {};
-        for (size_t v = 0; v < pairs.size(); ++v)
-            pairs[v] = { kAlphabet[v >> 6], kAlphabet[v & 0x3F] };
-        return pairs;
-    }();
-    const qsizetype whole = bytes.size() / 3 * 3;
-    for (qsizetype i = 0; i < whole; i += 3) {
-        const quint32 v = quint32(from[i]) << 16 | quint32(from[i + 1]) << 8 | from[i + 2];
-        std::memcpy(to, kPairs[v >> 12].data(), 2);
-        std::memcpy(to + 2, kPairs[v & 0xFFF].data(), 2);
-        to += 4;
-    }
-    const qsizetype rest = bytes.size() - whole;
-    if (rest > 0) {
-        const quint32 v = quint32(from[whole]) << 16 | (rest == 2 ? quint32(from[whole + 1]) << 8 : 0);
-        *to++ = kAlphabet[v >> 18];
-        *to++ = kAlphabet[(v >> 12) & 0x3F];
-        *to++ = rest == 2 ? kAlphabet[(v >> 6) & 0x3F] : '=';
-        *to++ = '=';
-    }
-}
-
 void appendIndent(QByteArray& out, int level)
 {
     out.append(2 * level, ' ');
@@ -187,7 +154,8 @@ void appendTextElement(QByteArray& out, int level, QLatin1String name, const Att
         BackupWriter::appendTextEscaped(out, utf8Text);
     } else {
         BackupWriter::appendTextEscaped(out, QByteArrayView(utf8Text).first(standIn));
-        appendBase64(out, picture);
+        // Straight into the output: a picture's Base64 is megabytes, a temporary copy as much again.
+        base64::append(out, picture);
         BackupWriter::appendTextEscaped(out, QByteArrayView(utf8Text).sliced(standIn + RecordText::kStandIn.size()));
     }
     appendEndTag(out, name);
