@@ -6,14 +6,15 @@
 // not use; after parsing they are swapped back. References inside comments and CDATA sections
 // are no references and stay as they are.
 //
-// The same pass takes long runs of plain characters out of element text and leaves a marker in
-// their place: the pictures' Base64 and the saved histories are megabytes that mean nothing to
-// XML, and the parser would otherwise copy them character by character several times. A plain
-// run holds no markup, no character XML refuses or changes, no line break (the reader's line
-// numbers stay those of the file) and no quote or backslash (a marker in a record's JSON then
-// stands for a whole string's content or breaks the JSON, which the reader then parses whole).
-// The marker is the block's code point for a tab (never shielded) followed by the run's number
-// in eight hex digits.
+// The same pass takes long runs of plain characters out of element text and attribute values
+// and leaves a marker in their place: the pictures' Base64 and the saved histories are
+// megabytes that mean nothing to XML, and the parser would otherwise copy them character by
+// character several times. A plain run holds no markup (references to characters it may hold
+// excepted, resolved when it is put back), no character XML refuses or changes, no line break
+// (the reader's line numbers stay those of the file), and in element text no quote or
+// backslash: a marker in a record's JSON then stands for a whole string's content or breaks the
+// JSON, which the reader then parses whole. The marker is the block's code point for a tab
+// (never shielded) followed by the run's number in eight hex digits.
 
 #include "core/result.h"
 
