@@ -32,8 +32,6 @@ void appendReference(QByteArray& out, char32_t c)
     out.append(';');
 }
 
-// Walks UTF-8 and hands every byte run that needs no escape to out unchanged. C1 controls are
-// the two-byte sequences C2 80..C2 9F; everything else that matters is ASCII.
 // Whether eight bytes hold none that either escape looks at: a control character, & " < >, DEL
 // or C2, the lead byte of the C1 controls. Most text is megabytes of neither.
 bool noneToLookAt(quint64 word)
@@ -49,6 +47,8 @@ bool noneToLookAt(quint64 word)
     return found == 0;
 }
 
+// Walks UTF-8 and hands every byte run that needs no escape to out unchanged. C1 controls are
+// the two-byte sequences C2 80..C2 9F; everything else that matters is ASCII.
 template <class Special> void escapeInto(QByteArray& out, QByteArrayView in, Special special)
 {
     const char* p = in.data();
