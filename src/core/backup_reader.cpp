@@ -1,6 +1,7 @@
 #include "core/backup_reader.h"
 
 #include "core/aquarium_record.h"
+#include "core/base64.h"
 #include "core/decimal_text.h"
 #include "core/record_json.h"
 #include "core/table_location.h"
@@ -248,10 +249,13 @@ private:
         if (!g->key || !g->type)
             return Status::success(); // skipped
         // A record's picture stays a marker through the JSON parser and is decoded from the
-        // file's bytes; every other text gets its runs back now.
+        // file's bytes; a list with its items needs no text (megabytes for a saved history);
+        // every other text gets its runs back now.
+        const bool listOfItems = g->kind == Gathering::Kind::Preference && g->items
+            && (*g->type == kTypeList || *g->type == kTypeListEscaped);
         if (g->kind == Gathering::Kind::BoxEntry && *g->type == kTypeJson)
             m_shield.restoreControls(g->text);
-        else
+        else if (!listOfItems)
             m_shield.restore(g->text);
         if (g->kind == Gathering::Kind::Preference)
             return convertPreference(*g);
@@ -350,13 +354,25 @@ private:
         } else if (value.isMap()) {
             const Value base64Name = Value::fromText(kImageBytesBase64);
             ValueMap map = value.toMap();
+            ValueMap restored;
+            restored.reserve(map.size());
             for (auto& [name, v] : map) {
+                const bool nameHadRuns = name.isText() && m_shield.hasCuts(name.toText());
                 restoreCuts(name);
-                if (isRecord && name == base64Name && v.isText() && m_shield.cutBytes(v.toText()))
-                    continue;
-                restoreCuts(v);
+                if (!(isRecord && name == base64Name && v.isText() && m_shield.cutBytes(v.toText())))
+                    restoreCuts(v);
+                // Two names that differed only in their runs' markers are one member, as the
+                // parser makes of a name given twice: in the first one's place, with the later
+                // value. (Equal names are cut alike, so only a name with runs can meet another.)
+                const auto same = nameHadRuns ? std::find_if(restored.begin(), restored.end(),
+                                      [&name = name](const auto& member) { return member.first == name; })
+                                              : restored.end();
+                if (same != restored.end())
+                    same->second = std::move(v);
+                else
+                    restored.append({ std::move(name), std::move(v) });
             }
-            value = Value::fromMap(std::move(map));
+            value = Value::fromMap(std::move(restored));
         } else if (value.isList()) {
             ValueList list = value.toList();
             for (Value& v : list)
@@ -387,7 +403,7 @@ private:
             if (name == base64Name) {
                 if (!v.isText())
                     return Status::failure(QStringLiteral("Das Bild des Eintrags „%1“ ist kein Base64-Text.").arg(key));
-                auto decoded = QByteArray::fromBase64Encoding(base64Bytes(v), QByteArray::AbortOnBase64DecodingErrors);
+                std::optional<QByteArray> decoded = base64::decodeStrict(base64Bytes(v));
                 if (!decoded)
                     return Status::failure(
                         QStringLiteral("Das Bild des Eintrags „%1“ ist kein gültiger Base64-Text.").arg(key));
@@ -517,11 +533,20 @@ Result<BackupDocument> BackupReader::read(const QByteArray& utf8, ReadStatistics
 {
     if (Status s = checkUtf8(utf8); !s)
         return Result<BackupDocument>::fromStatus(s);
-    XmlControlShield shield;
-    if (Status s = shield.prepare(utf8); !s)
-        return Result<BackupDocument>::fromStatus(s);
-    const QByteArray shielded = shield.shield(utf8);
-    return Reader(shield, statistics).run(shielded);
+    const auto readWith = [&utf8, statistics](XmlControlShield::Runs runs) {
+        XmlControlShield shield(runs);
+        if (Status s = shield.prepare(utf8); !s)
+            return Result<BackupDocument>::fromStatus(s);
+        const QByteArray shielded = shield.shield(utf8);
+        return Reader(shield, statistics).run(shielded);
+    };
+    // With the plain runs out of its way the parser sees little more than the markup. Its
+    // messages count columns in the text it was given, though, so a file it refuses is read
+    // once more with only the pictures cut, for the message that has always pointed there.
+    Result<BackupDocument> document = readWith(XmlControlShield::Runs::Plain);
+    if (document)
+        return document;
+    return readWith(XmlControlShield::Runs::Base64);
 }
 
 } // namespace qm

@@ -1,11 +1,15 @@
 #include "core/backup_writer.h"
 
 #include "core/aquarium_record.h"
+#include "core/base64.h"
+#include "core/piece_buffer.h"
 #include "core/record_json.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qm {
 
@@ -28,6 +32,21 @@ void appendReference(QByteArray& out, char32_t c)
     out.append(';');
 }
 
+// Whether eight bytes hold none that either escape looks at: a control character, & " < >, DEL
+// or C2, the lead byte of the C1 controls. Most text is megabytes of neither.
+bool noneToLookAt(quint64 word)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const auto anyZero = [](quint64 x) { return (x - kOnes) & ~x & kHighs; };
+    const quint64 control = (word - kOnes * 0x20) & ~word & kHighs;
+    // Each pair differs in one bit: & ", < >.
+    const quint64 found = control | anyZero((word | kOnes * 0x04) ^ (kOnes * '&'))
+        | anyZero((word | kOnes * 0x02) ^ (kOnes * '>')) | anyZero(word ^ (kOnes * 0x7F))
+        | anyZero(word ^ (kOnes * 0xC2));
+    return found == 0;
+}
+
 // Walks UTF-8 and hands every byte run that needs no escape to out unchanged. C1 controls are
 // the two-byte sequences C2 80..C2 9F; everything else that matters is ASCII.
 template <class Special> void escapeInto(QByteArray& out, QByteArrayView in, Special special)
@@ -36,6 +55,13 @@ template <class Special> void escapeInto(QByteArray& out, QByteArrayView in, Spe
     const qsizetype n = in.size();
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < n; ++i) {
+        for (quint64 word; i + 8 <= n; i += 8) {
+            std::memcpy(&word, p + i, sizeof word);
+            if (!noneToLookAt(word))
+                break;
+        }
+        if (i >= n)
+            break;
         const auto b = static_cast<unsigned char>(p[i]);
         char32_t code = b;
         qsizetype width = 1;
@@ -59,6 +85,8 @@ template <class Special> void escapeInto(QByteArray& out, QByteArrayView in, Spe
 // UTF-8 has no form for half a surrogate pair; JSON's \u escape keeps it.
 bool hasLoneSurrogate(QStringView text)
 {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); }))
+        return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
@@ -67,33 +95,6 @@ bool hasLoneSurrogate(QStringView text)
             return true;
     }
     return false;
-}
-
-// Straight into the output: a picture's Base64 is megabytes, and a temporary copy of it costs
-// as much again in fresh memory.
-void appendBase64(QByteArray& out, QByteArrayView bytes)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const qsizetype start = out.size();
-    out.resize(start + (bytes.size() + 2) / 3 * 4);
-    char* to = out.data() + start;
-    const auto* from = reinterpret_cast<const uchar*>(bytes.data());
-    const qsizetype whole = bytes.size() / 3 * 3;
-    for (qsizetype i = 0; i < whole; i += 3) {
-        const quint32 v = quint32(from[i]) << 16 | quint32(from[i + 1]) << 8 | from[i + 2];
-        *to++ = kAlphabet[v >> 18];
-        *to++ = kAlphabet[(v >> 12) & 0x3F];
-        *to++ = kAlphabet[(v >> 6) & 0x3F];
-        *to++ = kAlphabet[v & 0x3F];
-    }
-    const qsizetype rest = bytes.size() - whole;
-    if (rest > 0) {
-        const quint32 v = quint32(from[whole]) << 16 | (rest == 2 ? quint32(from[whole + 1]) << 8 : 0);
-        *to++ = kAlphabet[v >> 18];
-        *to++ = kAlphabet[(v >> 12) & 0x3F];
-        *to++ = rest == 2 ? kAlphabet[(v >> 6) & 0x3F] : '=';
-        *to++ = '=';
-    }
 }
 
 void appendIndent(QByteArray& out, int level)
@@ -121,30 +122,74 @@ struct RecordText {
     static constexpr QLatin1String kStandIn { "qmPictureStandIn_7c1e" };
 };
 
-// <name attrs>text</name>, or <name attrs></name> for an empty text. With picture bytes, the
-// record JSON's stand-in is replaced by their Base64: nothing around it changes how the escaper
-// treats its neighbours (it is framed by quotes), and Base64 itself needs no escape.
-void appendTextElement(QByteArray& out, int level, QLatin1String name,
-    const QList<std::pair<QLatin1String, QString>>& attributes, const QByteArray& utf8Text,
-    const QByteArray& picture = {})
+using Attributes = QList<std::pair<QLatin1String, QString>>;
+
+// "<name attrs", open for more attributes.
+void appendStartTag(QByteArray& out, int level, QLatin1String name, const Attributes& attributes)
 {
     appendIndent(out, level);
     out.append('<');
     out.append(name.data(), name.size());
     for (const auto& [attribute, value] : attributes)
         appendAttribute(out, attribute, value);
+}
+
+void appendEndTag(QByteArray& out, QLatin1String name)
+{
+    out.append("</");
+    out.append(name.data(), name.size());
+    out.append(">\n");
+}
+
+// <name attrs>text</name>, or <name attrs></name> for an empty text. With picture bytes, the
+// record JSON's stand-in is replaced by their Base64: nothing around it changes how the escaper
+// treats its neighbours (it is framed by quotes), and Base64 itself needs no escape.
+void appendTextElement(QByteArray& out, int level, QLatin1String name, const Attributes& attributes,
+    const QByteArray& utf8Text, const QByteArray& picture = {})
+{
+    appendStartTag(out, level, name, attributes);
     out.append('>');
     const qsizetype standIn = picture.isEmpty() ? -1 : utf8Text.indexOf(QByteArrayView(RecordText::kStandIn));
     if (standIn < 0) {
         BackupWriter::appendTextEscaped(out, utf8Text);
     } else {
         BackupWriter::appendTextEscaped(out, QByteArrayView(utf8Text).first(standIn));
-        appendBase64(out, picture);
+        // Straight into the output: a picture's Base64 is megabytes, a temporary copy as much again.
+        base64::append(out, picture);
         BackupWriter::appendTextEscaped(out, QByteArrayView(utf8Text).sliced(standIn + RecordText::kStandIn.size()));
     }
-    out.append("</");
-    out.append(name.data(), name.size());
-    out.append(">\n");
+    appendEndTag(out, name);
+}
+
+// A list as listText and, when that loses something, its items as JSON: written item by item,
+// which gives the bytes of the whole texts converted and escaped, as the separators keep every
+// escape and every surrogate pair within an item. A saved history is megabytes, and the whole
+// texts four copies of it.
+void appendListPreference(QByteArray& out, const QString& key, const QStringList& list)
+{
+    appendStartTag(out, 2, kPrefEntry, { { kKey, key }, { kType, kTypeList } });
+    if (BackupWriter::listNeedsItems(list)) {
+        out.append(' ');
+        out.append(kItems.data(), kItems.size());
+        out.append("=\"[");
+        QString json;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                out.append(',');
+            json.resize(0);
+            RecordJson::appendString(json, list[i]);
+            BackupWriter::appendAttributeEscaped(out, json.toUtf8());
+        }
+        out.append("]\"");
+    }
+    out.append(">[");
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            out.append(", ");
+        BackupWriter::appendTextEscaped(out, list[i].toUtf8());
+    }
+    out.append(']');
+    appendEndTag(out, kPrefEntry);
 }
 
 QString prefTypeName(const PrefValue& value)
@@ -178,16 +223,14 @@ Status finiteOrFailure(double v, const QString& key)
 
 Status appendPreference(QByteArray& out, const BackupPreference& pref)
 {
-    QList<std::pair<QLatin1String, QString>> attributes { { kKey, pref.key }, { kType, prefTypeName(pref.value) } };
     QString text;
     if (const auto* s = std::get_if<QString>(&pref.value)) {
         text = *s;
     } else if (const auto* b = std::get_if<bool>(&pref.value)) {
         text = boolText(*b);
     } else if (const auto* list = std::get_if<QStringList>(&pref.value)) {
-        text = BackupWriter::listText(*list);
-        if (BackupWriter::listNeedsItems(*list))
-            attributes.append({ kItems, RecordJson::writeStringArray(*list) });
+        appendListPreference(out, pref.key, *list);
+        return Status::success();
     } else if (const auto* i = std::get_if<qint64>(&pref.value)) {
         text = QString::number(*i);
     } else if (const auto* d = std::get_if<double>(&pref.value)) {
@@ -195,7 +238,7 @@ Status appendPreference(QByteArray& out, const BackupPreference& pref)
             return s;
         text = RecordJson::formatDouble(*d);
     }
-    appendTextElement(out, 2, kPrefEntry, attributes, text.toUtf8());
+    appendTextElement(out, 2, kPrefEntry, { { kKey, pref.key }, { kType, prefTypeName(pref.value) } }, text.toUtf8());
     return Status::success();
 }
 
@@ -317,7 +360,9 @@ QString BackupWriter::listText(const QStringList& items)
 bool BackupWriter::listNeedsItems(const QStringList& items)
 {
     for (const QString& item : items) {
-        if (item.isEmpty() || item.contains(QLatin1Char(',')) || item.trimmed() != item || hasLoneSurrogate(item))
+        // trimmed() would change the item exactly when it starts or ends with a blank.
+        if (item.isEmpty() || item.front().isSpace() || item.back().isSpace() || item.contains(QLatin1Char(','))
+            || hasLoneSurrogate(item))
             return true;
     }
     return false;
@@ -366,20 +411,9 @@ Result<QByteArray> BackupWriter::write(const BackupDocument& document)
 
 Status BackupWriter::write(const BackupDocument& document, const Sink& sink)
 {
-    // Handed on once this much has gathered; the buffer keeps its capacity, so that after the
-    // first picture no piece needs fresh memory.
-    constexpr qsizetype kPiece = 1 << 20;
-    QByteArray out;
-    out.reserve(kPiece + kPiece / 4);
+    PieceBuffer pieces(sink);
+    QByteArray& out = pieces.bytes();
     const Status sinkFailed = Status::failure(QStringLiteral("Das Backup konnte nicht weiter geschrieben werden."));
-    const auto pass = [&out, &sink](bool last) {
-        if (out.size() < kPiece && !last)
-            return true;
-        if (!out.isEmpty() && !sink(out))
-            return false;
-        out.resize(0);
-        return true;
-    };
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     out.append("<AppBackup>\n");
     if (document.preferences.isEmpty()) {
@@ -389,7 +423,7 @@ Status BackupWriter::write(const BackupDocument& document, const Sink& sink)
         for (const BackupPreference& pref : document.preferences) {
             if (Status s = appendPreference(out, pref); !s)
                 return s;
-            if (!pass(false))
+            if (!pieces.pass())
                 return sinkFailed;
         }
         out.append("  </StoredValues>\n");
@@ -410,7 +444,7 @@ Status BackupWriter::write(const BackupDocument& document, const Sink& sink)
                 if (Status s = appendBoxEntry(out, entry); !s)
                     return s;
                 written = written || out.size() != before;
-                if (written && !pass(false))
+                if (written && !pieces.pass())
                     return sinkFailed;
             }
             if (!written) {
@@ -429,13 +463,13 @@ Status BackupWriter::write(const BackupDocument& document, const Sink& sink)
         out.append("  <CalibrationTables>\n");
         for (const BackupTable& table : document.tables) {
             appendTextElement(out, 2, kTable, { { kPath, table.path } }, table.text.toUtf8());
-            if (!pass(false))
+            if (!pieces.pass())
                 return sinkFailed;
         }
         out.append("  </CalibrationTables>\n");
     }
     out.append("</AppBackup>");
-    if (!pass(true))
+    if (!pieces.finish())
         return sinkFailed;
     return Status::success();
 }

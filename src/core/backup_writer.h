@@ -4,19 +4,18 @@
 // promise this layout, hence a writer of our own.
 
 #include "core/backup_document.h"
+#include "core/piece_buffer.h"
 #include "core/result.h"
 
 #include <QByteArray>
 #include <QStringList>
-
-#include <functional>
 
 namespace qm {
 
 class BackupWriter {
 public:
     // Takes the file's bytes piece by piece, in order; false stops the writing (a failed write).
-    using Sink = std::function<bool(QByteArrayView)>;
+    using Sink = PieceBuffer::Sink;
 
     // Fails only for a decimal that is not finite, which the file has no form for.
     static Result<QByteArray> write(const BackupDocument& document);

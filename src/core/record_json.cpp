@@ -395,6 +395,9 @@ void RecordJson::appendString(QString& out, QStringView text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
+        // Nearly every character is none of those below: one test lets it pass.
+        if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c))
+            continue;
         const char* named = nullptr;
         switch (c) {
         case u'"':

@@ -1,8 +1,11 @@
 #include "core/xml_control_shield.h"
 
 #include <QString>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace qm {
 
@@ -18,6 +21,28 @@ Status XmlControlShield::prepare(const QByteArray& in)
     }
     return Status::failure(QStringLiteral("Die Datei enthält Steuerzeichen, die sich nicht lesen lassen."));
 }
+
+namespace {
+
+// Eight bytes at a time, as the runs are megabytes: whether none of them ends a plain run (the
+// byte classes of plain runs, and the quote that ends an attribute value).
+bool allInPlainRun(quint64 word, char quote)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const auto anyZero = [](quint64 x) { return (x - kOnes) & ~x & kHighs; };
+    // Both of each pair differ from the other in one bit: < >, " &, \ ].
+    const auto anyOfPair
+        = [&anyZero](quint64 x, quint8 bit, quint8 upper) { return anyZero((x | kOnes * bit) ^ (kOnes * upper)); };
+    const quint64 control = (word - kOnes * 0x20) & ~word & kHighs;
+    quint64 found = control | anyOfPair(word, 0x02, '>') | anyOfPair(word, 0x04, '&') | anyOfPair(word, 0x01, ']')
+        | anyZero(word ^ (kOnes * 0xEF));
+    if (quote)
+        found |= anyZero(word ^ (kOnes * static_cast<unsigned char>(quote)));
+    return found == 0;
+}
+
+} // namespace
 
 QByteArray XmlControlShield::shield(const QByteArray& in)
 {
@@ -57,13 +82,62 @@ QByteArray XmlControlShield::shield(const QByteArray& in)
             substitute(at, end, c);
             return end;
         }
+        // Any other reference is passed whole: no run may start inside it.
+        if (parseAnyReference(p, n, at, c, end))
+            return end;
         return at + 1;
     };
+    // Where a run ends that starts at from, in element text or, with a quote, in an attribute
+    // value that it ends; from itself when none starts there. A reference stands in a plain run
+    // when the character it names could stand there itself, or, in an attribute value (which the
+    // reader always puts back whole), when it names a quote or a backslash.
+    const ByteClasses& classes = byteClasses(m_runs);
+    const auto classOf = [&classes](char b) { return classes[static_cast<unsigned char>(b)]; };
+    bool runReferences = false;
+    auto runEnd = [&](qsizetype from, char quote) {
+        runReferences = false;
+        // A run starts where a character does: a byte of a character that is no run's is not
+        // a start.
+        if ((static_cast<unsigned char>(p[from]) & 0xC0) == 0x80)
+            return from;
+        qsizetype end = from;
+        for (;;) {
+            if (m_runs == Runs::Plain) {
+                for (quint64 word; end + 8 <= n; end += 8) {
+                    std::memcpy(&word, p + end, sizeof word);
+                    if (!allInPlainRun(word, quote))
+                        break;
+                }
+            }
+            while (end < n && classOf(p[end]) == ByteClass::Run && p[end] != quote)
+                ++end;
+            if (end == n || p[end] != '&' || m_runs != Runs::Plain)
+                return end;
+            char32_t c = 0;
+            qsizetype after = 0;
+            if (!parseAnyReference(p, n, end, c, after) || !inPlainRun(c, quote != 0))
+                return end;
+            runReferences = true;
+            end = after;
+        }
+    };
+    // Puts the marker of the run [from, to) in its place.
+    auto cut = [&](qsizetype from, qsizetype to) {
+        if (out.isNull())
+            out.reserve(n);
+        flush(from);
+        out.append(QString(QChar(char16_t(m_base + kCutMarker))).toUtf8());
+        out.append(QByteArray::number(qulonglong(m_cuts.size()), 16).rightJustified(kCutDigits, '0'));
+        m_cuts.push_back({ from, to - from, runReferences });
+        copied = to;
+        m_used_any = true;
+    };
+    auto isLong = [this](qsizetype from, qsizetype to) { return to - from >= kMinCut && m_cuts.size() < 0xFFFFFFFF; };
     while (i < n) {
         const char b = p[i];
         // Most bytes are plain text; one table lookup lets them pass.
-        const ByteClass kind = byteClass(b);
-        if (kind == ByteClass::Plain || (kind == ByteClass::Base64 && depth <= 0)) {
+        const ByteClass kind = classOf(b);
+        if (kind == ByteClass::Plain || (kind == ByteClass::Run && depth <= 0)) {
             ++i;
             continue;
         }
@@ -87,10 +161,15 @@ QByteArray XmlControlShield::shield(const QByteArray& in)
                 qsizetype k = i + 1;
                 for (; k < n; ++k) {
                     if (quote) {
-                        if (p[k] == quote)
+                        if (const qsizetype end = m_runs == Runs::Plain ? runEnd(k, quote) : k; end > k) {
+                            if (isLong(k, end))
+                                cut(k, end);
+                            k = end - 1;
+                        } else if (p[k] == quote) {
                             quote = 0;
-                        else if (p[k] == '&')
+                        } else if (p[k] == '&') {
                             k = reference(k) - 1;
+                        }
                     } else if (p[k] == '"' || p[k] == '\'') {
                         quote = p[k];
                     } else if (p[k] == '>') {
@@ -104,25 +183,20 @@ QByteArray XmlControlShield::shield(const QByteArray& in)
                 i = k + 1;
             }
         } else if (b == '&') {
-            i = reference(i);
+            if (const qsizetype end = depth > 0 ? runEnd(i, 0) : i; isLong(i, end)) {
+                cut(i, end);
+                i = end;
+            } else {
+                i = reference(i);
+            }
         } else if (b == '\r' && depth > 0) {
             substitute(i, i + 1, U'\r');
             ++i;
-        } else if (kind == ByteClass::Base64) {
-            qsizetype end = i + 1;
-            while (end < n && byteClass(p[end]) == ByteClass::Base64)
-                ++end;
-            if (end - i >= kMinCut && m_cuts.size() < 0xFFFFFFFF) {
-                if (out.isNull())
-                    out.reserve(n);
-                flush(i);
-                out.append(QString(QChar(char16_t(m_base + kCutMarker))).toUtf8());
-                out.append(QByteArray::number(qulonglong(m_cuts.size()), 16).rightJustified(kCutDigits, '0'));
-                m_cuts.push_back({ i, end - i });
-                copied = end;
-                m_used_any = true;
-            }
-            i = end;
+        } else if (kind == ByteClass::Run) {
+            const qsizetype end = runEnd(i, 0);
+            if (isLong(i, end))
+                cut(i, end);
+            i = std::max(end, i + 1);
         } else {
             ++i;
         }
@@ -158,26 +232,58 @@ bool XmlControlShield::hasCuts(QStringView text) const
 
 QString XmlControlShield::withCuts(QStringView text) const
 {
+    // A run's UTF-8 never has more characters than bytes: its size in bytes is room enough.
     const QChar marker(char16_t(m_base + kCutMarker));
     qsizetype size = text.size();
     for (qsizetype i = text.indexOf(marker); i >= 0; i = text.indexOf(marker, i + 1)) {
         if (const std::optional<size_t> cut = cutAt(text, i))
             size += m_cuts[*cut].size;
     }
-    QString out;
-    out.reserve(size);
+    QString out(size, Qt::Uninitialized);
+    QChar* to = out.data();
+    const auto copy = [&to](QStringView plain) {
+        std::copy(plain.begin(), plain.end(), to);
+        to += plain.size();
+    };
     qsizetype plainFrom = 0;
     for (qsizetype i = text.indexOf(marker); i >= 0; i = text.indexOf(marker, i + 1)) {
         const std::optional<size_t> cut = cutAt(text, i);
         if (!cut)
             continue;
-        out.append(text.sliced(plainFrom, i - plainFrom));
-        out.append(QLatin1String(m_source.constData() + m_cuts[*cut].at, m_cuts[*cut].size));
+        copy(text.sliced(plainFrom, i - plainFrom));
+        to = appendRun(to, m_cuts[*cut]);
         i += kCutDigits;
         plainFrom = i + 1;
     }
-    out.append(text.sliced(plainFrom));
+    copy(text.sliced(plainFrom));
+    out.truncate(to - out.constData());
     return out;
+}
+
+QChar* XmlControlShield::appendRun(QChar* to, const Cut& cut) const
+{
+    // Decoded straight into the result: a run is megabytes, a temporary copy as much again.
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const char* p = m_source.constData();
+    const qsizetype end = cut.at + cut.size;
+    qsizetype from = cut.at;
+    while (from < end) {
+        const qsizetype amp = cut.references ? QByteArrayView(p + from, end - from).indexOf('&') : -1;
+        const qsizetype plainEnd = amp < 0 ? end : from + amp;
+        to = decoder.appendToBuffer(to, QByteArrayView(p + from, plainEnd - from));
+        if (plainEnd == end)
+            break;
+        char32_t c = 0;
+        (void)parseAnyReference(p, m_source.size(), plainEnd, c, from); // checked when the run was found
+        if (QChar::requiresSurrogates(c)) {
+            *to++ = QChar(QChar::highSurrogate(c));
+            *to++ = QChar(QChar::lowSurrogate(c));
+        } else {
+            *to++ = QChar(char16_t(c));
+        }
+    }
+    return to;
 }
 
 std::optional<QByteArray> XmlControlShield::cutBytes(QStringView text) const
@@ -185,24 +291,36 @@ std::optional<QByteArray> XmlControlShield::cutBytes(QStringView text) const
     if (text.size() != 1 + kCutDigits || text[0] != QChar(char16_t(m_base + kCutMarker)))
         return std::nullopt;
     const std::optional<size_t> cut = cutAt(text, 0);
-    if (!cut)
+    if (!cut || m_cuts[*cut].references)
         return std::nullopt;
     return QByteArray::fromRawData(m_source.constData() + m_cuts[*cut].at, m_cuts[*cut].size);
 }
 
-XmlControlShield::ByteClass XmlControlShield::byteClass(char b)
+const XmlControlShield::ByteClasses& XmlControlShield::byteClasses(Runs runs)
 {
-    static constexpr auto kClasses = [] {
-        std::array<ByteClass, 256> classes {};
+    static constexpr auto kSpecial = [](int c) { return c == '<' || c == '&' || c == '\r'; };
+    static constexpr auto kBase64 = [] {
+        ByteClasses classes {};
         for (int c = 0; c < 256; ++c) {
             const bool base64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
                 || c == '/' || c == '=';
-            const bool special = c == '<' || c == '&' || c == '\r';
-            classes[size_t(c)] = base64 ? ByteClass::Base64 : special ? ByteClass::Special : ByteClass::Plain;
+            classes[size_t(c)] = base64 ? ByteClass::Run : kSpecial(c) ? ByteClass::Special : ByteClass::Plain;
         }
         return classes;
     }();
-    return kClasses[static_cast<unsigned char>(b)];
+    // Left out of plain runs: markup and "]]>", every control character (XML refuses them, and
+    // tab and line feed count for lines and JSON), the quote and the backslash, and EF, the
+    // lead byte of U+FFFE and U+FFFF, which XML refuses as well.
+    static constexpr auto kPlain = [] {
+        ByteClasses classes {};
+        for (int c = 0; c < 256; ++c) {
+            const bool outside
+                = c < 0x20 || c == '<' || c == '>' || c == '&' || c == ']' || c == '"' || c == '\\' || c == 0xEF;
+            classes[size_t(c)] = kSpecial(c) ? ByteClass::Special : outside ? ByteClass::Plain : ByteClass::Run;
+        }
+        return classes;
+    }();
+    return runs == Runs::Plain ? kPlain : kBase64;
 }
 
 std::optional<size_t> XmlControlShield::cutAt(QStringView text, qsizetype at) const
@@ -246,6 +364,29 @@ bool XmlControlShield::parseReference(const char* p, qsizetype n, qsizetype at, 
     c = char32_t(v);
     end = k + 1;
     return true;
+}
+
+bool XmlControlShield::parseAnyReference(const char* p, qsizetype n, qsizetype at, char32_t& c, qsizetype& end)
+{
+    static constexpr std::pair<QLatin1String, char32_t> kEntities[]
+        = { { QLatin1String("&quot;"), U'"' }, { QLatin1String("&amp;"), U'&' }, { QLatin1String("&lt;"), U'<' },
+              { QLatin1String("&gt;"), U'>' }, { QLatin1String("&apos;"), U'\'' } };
+    const QLatin1String rest(p + at, std::min<qsizetype>(n - at, 6));
+    for (const auto& [name, character] : kEntities) {
+        if (rest.startsWith(name)) {
+            c = character;
+            end = at + name.size();
+            return true;
+        }
+    }
+    return parseReference(p, n, at, c, end);
+}
+
+bool XmlControlShield::inPlainRun(char32_t c, bool inAttribute)
+{
+    const bool xmlCharacter
+        = (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return xmlCharacter && (inAttribute || (c != U'"' && c != U'\\'));
 }
 
 qsizetype XmlControlShield::skipDeclaration(const char* p, qsizetype n, qsizetype i)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -620,48 +621,101 @@ private:
     QString m_error;
 };
 
-void appendEscaped(QByteArray& out, const QString& text)
+void appendEscape(QByteArray& out, unsigned char c)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
+    switch (c) {
+    case '"':
+        out.append("\\\"", 2);
+        break;
+    case '\\':
+        out.append("\\\\", 2);
+        break;
+    case '\b':
+        out.append("\\b", 2);
+        break;
+    case '\f':
+        out.append("\\f", 2);
+        break;
+    case '\n':
+        out.append("\\n", 2);
+        break;
+    case '\r':
+        out.append("\\r", 2);
+        break;
+    case '\t':
+        out.append("\\t", 2);
+        break;
+    default: {
+        const char escape[] = { '\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF] };
+        out.append(escape, sizeof escape);
+    }
+    }
+}
+
+bool needsEscape(char16_t c)
+{
+    return c < 0x20 || c == u'"' || c == u'\\';
+}
+
+void appendAscii(QByteArray& out, const char16_t* from, qsizetype size)
+{
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    std::copy(from, from + size, out.data() + at);
+}
+
+void appendEscaped(QByteArray& out, const QString& text)
+{
+    // The ASCII start of a text (most often all of it) goes straight from UTF-16; from the first
+    // other character on, the rest is converted to UTF-8 first. Either way each byte is the
+    // one toUtf8() gives: the split is never inside a surrogate pair.
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    qsizetype run = 0;
+    for (; i < n && units[i] < 0x80; ++i) {
+        if (!needsEscape(units[i]))
+            continue;
+        appendAscii(out, units + run, i - run);
+        appendEscape(out, static_cast<unsigned char>(units[i]));
+        run = i + 1;
+    }
+    appendAscii(out, units + run, i - run);
+    if (i == n)
+        return;
+    const QByteArray utf8 = QStringView(text).sliced(i).toUtf8();
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
-    const char* run = p;
+    const char* plain = p;
     for (; p != end; ++p) {
         const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
+        if (c >= 0x80 || !needsEscape(c))
             continue;
-        out.append(run, p - run);
-        run = p + 1;
-        switch (c) {
-        case '"':
-            out.append("\\\"", 2);
-            break;
-        case '\\':
-            out.append("\\\\", 2);
-            break;
-        case '\b':
-            out.append("\\b", 2);
-            break;
-        case '\f':
-            out.append("\\f", 2);
-            break;
-        case '\n':
-            out.append("\\n", 2);
-            break;
-        case '\r':
-            out.append("\\r", 2);
-            break;
-        case '\t':
-            out.append("\\t", 2);
-            break;
-        default: {
-            const char escape[] = { '\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF] };
-            out.append(escape, sizeof escape);
-        }
+        out.append(plain, p - plain);
+        appendEscape(out, c);
+        plain = p + 1;
+    }
+    out.append(plain, p - plain);
+}
+
+// About the size of the file, so that tens of megabytes are not copied each time the buffer
+// doubles: every text counted at one byte a character.
+qsizetype estimatedSize(const PreferenceMembers& members)
+{
+    qsizetype size = 2;
+    for (const PreferenceMember& member : members) {
+        size += 8 + member.key.size() + member.rawName.size() + member.rawValue.size();
+        if (const auto* text = std::get_if<QString>(&member.value)) {
+            size += text->size();
+        } else if (const auto* list = std::get_if<QStringList>(&member.value)) {
+            for (const QString& item : *list)
+                size += item.size() + 3;
+        } else {
+            size += 24;
         }
     }
-    out.append(run, p - run);
+    return size;
 }
 
 } // namespace
@@ -711,7 +765,20 @@ void PreferenceJson::appendDouble(QByteArray& out, double value)
 
 QByteArray PreferenceJson::serialize(const PreferenceMembers& members)
 {
-    QByteArray out;
+    QByteArray all;
+    all.reserve(estimatedSize(members));
+    (void)serialize(members, [&all](QByteArrayView piece) {
+        all.append(piece);
+        return true;
+    });
+    return all;
+}
+
+bool PreferenceJson::serialize(const PreferenceMembers& members, const Sink& sink)
+{
+    // Passed on also within a list: a saved history alone is megabytes.
+    PieceBuffer pieces(sink);
+    QByteArray& out = pieces.bytes();
     out.append('{');
     bool first = true;
     for (const PreferenceMember& member : members) {
@@ -722,6 +789,8 @@ QByteArray PreferenceJson::serialize(const PreferenceMembers& members)
             out.append(member.rawName);
             out.append(':');
             out.append(member.rawValue);
+            if (!pieces.pass())
+                return false;
             continue;
         }
         out.append('"');
@@ -730,37 +799,40 @@ QByteArray PreferenceJson::serialize(const PreferenceMembers& members)
         out.append("\":", 2);
         if (member.kind == PreferenceMember::Kind::Unreadable) {
             out.append(member.rawValue);
+            if (!pieces.pass())
+                return false;
             continue;
         }
         if (member.isUndecoded()) {
             out.append(member.undecodedBytes());
+            if (!pieces.pass())
+                return false;
             continue;
         }
-        std::visit(
-            [&out](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, QString>) {
-                    appendString(out, v);
-                } else if constexpr (std::is_same_v<T, bool>) {
-                    out.append(v ? "true" : "false");
-                } else if constexpr (std::is_same_v<T, QStringList>) {
-                    out.append('[');
-                    for (qsizetype i = 0; i < v.size(); ++i) {
-                        if (i > 0)
-                            out.append(',');
-                        appendString(out, v[i]);
-                    }
-                    out.append(']');
-                } else if constexpr (std::is_same_v<T, qint64>) {
-                    out.append(QByteArray::number(v));
-                } else {
-                    appendDouble(out, v);
-                }
-            },
-            member.value);
+        if (const auto* list = std::get_if<QStringList>(&member.value)) {
+            out.append('[');
+            for (qsizetype i = 0; i < list->size(); ++i) {
+                if (i > 0)
+                    out.append(',');
+                appendString(out, list->at(i));
+                if (!pieces.pass())
+                    return false;
+            }
+            out.append(']');
+        } else if (const auto* text = std::get_if<QString>(&member.value)) {
+            appendString(out, *text);
+        } else if (const auto* truth = std::get_if<bool>(&member.value)) {
+            out.append(*truth ? "true" : "false");
+        } else if (const auto* whole = std::get_if<qint64>(&member.value)) {
+            out.append(QByteArray::number(*whole));
+        } else {
+            appendDouble(out, std::get<double>(member.value));
+        }
+        if (!pieces.pass())
+            return false;
     }
     out.append('}');
-    return out;
+    return pieces.finish();
 }
 
 } // namespace qm

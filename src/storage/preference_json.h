@@ -3,6 +3,7 @@
 // read and written by hand because the library's JSON classes sort members, turn 5.0 into 5 and
 // cannot give back a foreign member's text unchanged.
 
+#include "core/piece_buffer.h"
 #include "core/pref_value.h"
 
 #include <QByteArray>
@@ -59,8 +60,13 @@ public:
     // Decodes a member that parse() left undecoded; any other member stays as it is.
     static void decode(PreferenceMember& member);
 
+    using Sink = PieceBuffer::Sink;
+
     // The whole file. Non-finite decimals must have been refused before: JSON has no form for them.
     static QByteArray serialize(const PreferenceMembers& members);
+    // The same bytes in pieces of about a mebibyte, so that the file is never held whole in
+    // memory beside the preferences it is written from. False when the sink returned false.
+    static bool serialize(const PreferenceMembers& members, const Sink& sink);
 
     static void appendString(QByteArray& out, const QString& text);
     // Shortest text that reads back as the same double, always with a "." or an exponent so that

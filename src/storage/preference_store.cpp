@@ -423,7 +423,6 @@ private:
                 return failed(QStringLiteral("Die unlesbare Einstellungsdatei konnte nicht beiseitegelegt werden."));
             qWarning().noquote() << "Unlesbare Einstellungsdatei beiseitegelegt als" << asideAs;
         }
-        const QByteArray bytes = PreferenceJson::serialize(snapshot);
         const QString folder = QFileInfo(m_path).absolutePath();
         if (Status made = filecalls::makeFolders(folder); !made)
             return failed(made.error());
@@ -432,7 +431,16 @@ private:
         // buffer, Qt 6.4 drops the error and commit() would rename a cut-off file into place.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return failed(file.errorString());
-        if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
+        // Written as it is serialised: the whole file in memory would be tens of megabytes
+        // beside the preferences themselves.
+        qint64 written = 0;
+        const bool whole = PreferenceJson::serialize(snapshot, [&file, &written](QByteArrayView piece) {
+            if (file.write(piece.data(), piece.size()) != piece.size())
+                return false;
+            written += piece.size();
+            return true;
+        });
+        if (!whole || file.size() != written) {
             const QString why = file.error() != QFileDevice::NoError
                 ? file.errorString()
                 : QStringLiteral("Die Datei wurde nicht vollständig geschrieben.");

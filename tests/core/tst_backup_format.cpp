@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace qm;
 
@@ -470,6 +471,25 @@ private slots:
         }
         bomb += "]><AppBackup><StoredValues><entry key=\"k\" type=\"String\">&j;</entry></StoredValues></AppBackup>";
         QTest::newRow("entity expansion bomb") << bomb << "kein gültiges Backup";
+        // What XML refuses stays in the parser's sight beside the long runs it does not see.
+        const QByteArray run(5000, 'w');
+        const QList<std::pair<const char*, QByteArray>> amidRuns = {
+            { "control character", "\x01" },
+            { "U+FFFF", "\xEF\xBF\xBF" },
+            { "lone ampersand", "& " },
+            { "undeclared entity", "&nbsp;" },
+            { "unfinished reference", "&#x41" },
+            { "<", "<" },
+        };
+        for (const auto& [name, bad] : amidRuns) {
+            if (QByteArray(bad) != "<")
+                QTest::addRow("%s amid long runs", name)
+                    << wrap("<entry key=\"k\" type=\"String\">" + run + bad + run + "</entry>") << "Die Datei";
+            QTest::addRow("%s amid long runs of an attribute", name)
+                << wrap("<entry key=\"" + run + bad + run + "\" type=\"String\">x</entry>") << "Die Datei";
+        }
+        QTest::newRow("]]> amid long runs")
+            << wrap("<entry key=\"k\" type=\"String\">" + run + "]]>" + run + "</entry>") << "kein gültiges Backup";
     }
     void refusesBrokenFiles()
     {
@@ -478,6 +498,25 @@ private slots:
         const Result<BackupDocument> read = BackupReader::read(xml);
         QVERIFY(!read.ok());
         QVERIFY2(read.error().contains(error), qPrintable(read.error()));
+    }
+
+    // The runs the parser does not see would move its columns: a refused file's message names
+    // the place the parser finds in the file itself.
+    void aRefusalNamesThePlaceInTheFile()
+    {
+        const QByteArray words = QByteArray("Wasser, trüb. ").repeated(400);
+        const QByteArray xml = wrap("<entry key=\"k\" type=\"String\">" + words + "</entri>");
+        QXmlStreamReader plain(QString::fromUtf8(xml));
+        while (!plain.atEnd())
+            plain.readNext();
+        QVERIFY(plain.hasError());
+        const Result<BackupDocument> read = BackupReader::read(xml);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error(),
+            QStringLiteral("Die Datei ist kein gültiges Backup (Zeile %1, Spalte %2): %3")
+                .arg(plain.lineNumber())
+                .arg(plain.columnNumber())
+                .arg(plain.errorString()));
     }
 
     void aDocumentTypeDeclarationIsRefusedUnread()
@@ -549,6 +588,28 @@ private slots:
         QTest::newRow("a number of 5000 digits")
             << wrap({}, "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"n\":" + digits + "}</Entry></Box>")
             << QVariant(); // whatever the record parser makes of it
+        // Everyday text leaves the parser's way as well, references and all.
+        const QByteArray words = QByteArray("Wasser, trüb. 7,5 °dH – Nitrat=18.90;kommentar=").repeated(100);
+        const QString wordsText = QString::fromUtf8(words);
+        QTest::newRow("everyday text with references") << wrap("<entry key=\"k\" type=\"String\">" + words
+            + "&amp;&lt;&gt;&quot;&apos;&#xE4;&#x1F41F;" + words
+            + "</entry>") << QVariant::fromValue(wordsText + QStringLiteral("&<>\"'ä🐟") + wordsText);
+        QTest::newRow("list items around references")
+            << wrap("<entry key=\"k\" type=\"List&lt;String>\" items=\"[&quot;" + words + "&quot;,&quot;&lt;" + words
+                   + "\\&quot;&quot;]\">[x]</entry>")
+            << QVariant::fromValue(wordsText + QStringLiteral("|<") + wordsText + QLatin1Char('"'));
+        QTest::newRow("record whose quotes are references")
+            << wrap({},
+                   "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{&quot;n&quot;:&quot;" + words
+                       + "&quot;,&quot;m&quot;:&quot;" + words + "&quot;}</Entry></Box>")
+            << QVariant::fromValue(map({ { "n", Value::fromText(wordsText) }, { "m", Value::fromText(wordsText) } }));
+        // The parser makes one member of a name given twice; long names given twice as well.
+        QTest::newRow("record naming a long member twice")
+            << wrap({},
+                   "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"" + run + "\":1,\"x\":2,\"" + run
+                       + "\":3}</Entry></Box>")
+            << QVariant::fromValue(Value::fromMap({ { Value::fromText(runText), Value::fromInt(3) },
+                   { Value::fromText(QStringLiteral("x")), Value::fromInt(2) } }));
         const QByteArray picture = QByteArray(4500, '\xAB') + QByteArray("\x00\x01\x02", 3);
         QTest::newRow("picture") << wrap({},
             "<Box name=\"b\"><Entry key=\"0\" type=\"json\">{\"x\":1,\"imageBytes_base64\":\"" + picture.toBase64()
@@ -666,6 +727,43 @@ private slots:
             = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues/>\n  <DepotBoxes>\n"
               "    <Box name=\"aquarien\">\n      <Entry key=\"0\" type=\"json\">"
             + escaped + "</Entry>\n    </Box>\n  </DepotBoxes>\n</AppBackup>";
+        QCOMPARE(*written, expected);
+    }
+
+    // A list is written item by item; the bytes must be those of its whole texts converted and
+    // escaped, also where an escape or a broken surrogate pair meets an item's end.
+    void aListIsWrittenAsItsWholeTexts_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        const QChar high(0xD83D);
+        const QChar low(0xDC1F);
+        QTest::newRow("plain") << QStringList { "01.03.2025-10:00:00|Nitrat=3.75;kommentar=", "b" };
+        QTest::newRow("empty") << QStringList {};
+        QTest::newRow("empty items") << QStringList { "", "" };
+        QTest::newRow("brackets and > at the items' ends") << QStringList { "a]]", ">b", "]", "]>", ">" };
+        QTest::newRow("markup, quotes and controls")
+            << QStringList { "<&\"'", QString("\t\n\r") + QChar(0x01) + QChar(0x85) + QChar(0x9F), "x, y" };
+        QTest::newRow("surrogate pairs whole and broken at the ends") << QStringList { QString(high) + low,
+            QString(high), QString(low) + "a", QStringLiteral("a") + high, QString(low) };
+        QTest::newRow("blanks at the ends") << QStringList { " a", "b ", QString(QChar(0x3000)) };
+    }
+    void aListIsWrittenAsItsWholeTexts()
+    {
+        QFETCH(QStringList, list);
+        BackupDocument d;
+        d.preferences = { { QStringLiteral("k"), list } };
+        QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppBackup>\n  <StoredValues>\n"
+                              "    <entry key=\"k\" type=\"List&lt;String>\"";
+        if (BackupWriter::listNeedsItems(list)) {
+            expected += " items=\"";
+            BackupWriter::appendAttributeEscaped(expected, RecordJson::writeStringArray(list).toUtf8());
+            expected += '"';
+        }
+        expected += '>';
+        BackupWriter::appendTextEscaped(expected, BackupWriter::listText(list).toUtf8());
+        expected += "</entry>\n  </StoredValues>\n  <DepotBoxes/>\n</AppBackup>";
+        const Result<QByteArray> written = BackupWriter::write(d);
+        QVERIFY2(written.ok(), qPrintable(written.error()));
         QCOMPARE(*written, expected);
     }
 

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 using namespace qm;
 
 namespace {
@@ -25,6 +27,39 @@ QString restoredText(XmlControlShield& shield, const QByteArray& xml, const QStr
         }
     }
     return QStringLiteral("<%1 nicht gefunden: %2>").arg(name, reader.errorString());
+}
+
+// Every text and attribute value of a file, each element's texts joined, in document order.
+QStringList everyValue(const QByteArray& xml, XmlControlShield* shield)
+{
+    QXmlStreamReader reader(shield ? shield->shield(xml) : xml);
+    QStringList values;
+    QString text;
+    const auto put = [&](QString value) {
+        if (shield)
+            shield->restore(value);
+        values.append(value);
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            put(std::exchange(text, QString()));
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                put(attribute.value().toString());
+            break;
+        case QXmlStreamReader::EndElement:
+            put(std::exchange(text, QString()));
+            break;
+        case QXmlStreamReader::Characters:
+            text += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        values.append(QStringLiteral("<%1>").arg(reader.errorString()));
+    return values;
 }
 
 } // namespace
@@ -82,6 +117,36 @@ private slots:
         const QString plain = restoredText(short_, xml, "c", true);
         QCOMPARE(plain, QString("kurz"));
         QVERIFY(!short_.cutBytes(plain));
+    }
+
+    // Long runs of everyday text leave the parser's way, references and all; put back, every
+    // text and attribute value is what the parser reads from the file itself.
+    void plainRunsComeBackAsTheParserReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        const QByteArray words = QByteArray("Wasser, trüb. 7,5 °dH – Nitrat=18.90;kommentar=").repeated(100);
+        QTest::newRow("text") << "<a>" + words + "</a>";
+        QTest::newRow("text with references") << "<a>" + words + "&amp;&lt;&gt;&quot;&apos;&#xE4;&#228;&#x1F41F;"
+                + words + "&#x22;&#92;" + words + "</a>";
+        QTest::newRow("text with brackets, quotes and backslashes")
+            << "<a>" + words + "]>\\\"'" + words + "] ]>" + words + "</a>";
+        QTest::newRow("lines and tabs between runs") << "<a>" + words + "\n\t" + words + "\n</a>";
+        QTest::newRow("characters of three bytes that start with EF")
+            << "<a>" + words + "\xEF\xBC\x81\xEF\xBB\xBF" + words + "\xEF\xBF\xBD</a>";
+        QTest::newRow("attribute with references")
+            << "<a k=\"[&quot;" + words + "&quot;,&quot;&lt;" + words + "&#x9;&#xA;" + words + "&quot;]\"/>";
+        QTest::newRow("attribute in single quotes") << "<a k='" + words + "\"" + words + "&apos;" + words + "'/>";
+        QTest::newRow("several elements and attributes") << "<r><a k=\"" + words + "\" l='" + words + "'>" + words
+                + "<b>" + words + "</b>" + words + "</a><c/>" + words + "</r>";
+    }
+    void plainRunsComeBackAsTheParserReadsThem()
+    {
+        QFETCH(QByteArray, xml);
+        XmlControlShield shield;
+        QVERIFY(shield.prepare(xml).ok());
+        const QStringList shielded = everyValue(xml, &shield);
+        QVERIFY2(shield.active(), "no run was cut");
+        QCOMPARE(shielded, everyValue(xml, nullptr));
     }
 
     // Nothing to shield: the reader gets the very bytes.

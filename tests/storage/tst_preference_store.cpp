@@ -290,6 +290,8 @@ private slots:
                                                                        "a\"");
         QTest::newRow("zero width no-break space after an escape")
             << QStringLiteral("\n") + QChar(0xFEFF) << QByteArray("\"\\n\xEF\xBB\xBF\"");
+        QTest::newRow("escapes before and after an umlaut")
+            << QStringLiteral("a\"\tä\"\\\x01€") << QByteArray("\"a\\\"\\t\xC3\xA4\\\"\\\\\\u0001\xE2\x82\xAC\"");
     }
 
     void textsAreEscaped()
@@ -306,6 +308,46 @@ private slots:
         PreferenceStore store(m_path);
         QCOMPARE(store.keys(), QStringList { text });
         QCOMPARE(store.readString(text), text);
+    }
+
+    // The file is written in pieces as it is serialised: megabytes of history must arrive whole
+    // and in order, across the pieces' ends, and a failed piece stops the writing.
+    void aFileOfMegabytesIsWrittenWhole()
+    {
+        QStringList history;
+        QByteArray expected = "{\"qm.messungen_a\":[";
+        for (int i = 0; i < 12000; ++i) {
+            const QString item = QStringLiteral("%1|Nitrat=%2;kommentar=trüb \"%3\"")
+                                     .arg(i, 6, 10, QLatin1Char('0'))
+                                     .arg(i % 50)
+                                     .arg(QString(i % 300, QLatin1Char('x')));
+            history.append(item);
+            expected += (i > 0 ? ",\"" : "\"") + item.toUtf8().replace("\"", "\\\"") + '"';
+        }
+        expected += "],\"qm.danach\":true}";
+        QVERIFY(expected.size() > 2 * 1024 * 1024);
+        {
+            PreferenceStore store(m_path);
+            (void)store.writeStringList(QStringLiteral("messungen_a"), history);
+            QVERIFY(waitFor(store.writeBool(QStringLiteral("danach"), true)).ok());
+        }
+        QCOMPARE(readBytes(m_path), expected);
+
+        PreferenceMembers members;
+        PreferenceMember member;
+        member.key = QStringLiteral("messungen_a");
+        member.value = history;
+        members.append(member);
+        QList<QByteArray> pieces;
+        QVERIFY(PreferenceJson::serialize(members, [&pieces](QByteArrayView piece) {
+            pieces.append(piece.toByteArray());
+            return true;
+        }));
+        QVERIFY(pieces.size() >= 3);
+        QCOMPARE(pieces.join(), PreferenceJson::serialize(members));
+        int calls = 0;
+        QVERIFY(!PreferenceJson::serialize(members, [&calls](QByteArrayView) { return ++calls < 2; }));
+        QCOMPARE(calls, 2);
     }
 
     void escapesInTheFileAreDecoded()
