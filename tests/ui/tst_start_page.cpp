@@ -115,11 +115,10 @@ private slots:
         // The cards come from a worker, once it has read the saves.
         QTRY_COMPARE(cardsOf(&page).size(), 2);
 
-        const QStringList texts = textsTopToBottom(&page);
         const QStringList expected = QStringList { QStringLiteral("Willkommen in unserer App!"),
             QStringLiteral("Geld, Zeit und Nerven sparen. Wasser genau messen!"), QStringLiteral("Deine Becken") }
             + kRiffLines + kNanoLines + QStringList { QStringLiteral("Unsere Produkte") };
-        QCOMPARE(texts.mid(0, expected.size()), expected);
+        QTRY_COMPARE(textsTopToBottom(&page).mid(0, expected.size()), expected);
 
         const QList<AquariumOverviewCard*> cards = cardsOf(&page);
         QCOMPARE(cards.size(), 2);
@@ -248,6 +247,7 @@ private slots:
         QTRY_COMPARE(cardsOf(home->currentPage()).size(), 2);
         QPointer<AquariumOverviewCard> second = cardsOf(home->currentPage()).value(1);
         QVERIFY(second);
+        QTRY_VERIFY(second->isVisible());
         if (byKeyboard) {
             second->setFocus(Qt::TabFocusReason);
             pressKey(Qt::Key_Return);

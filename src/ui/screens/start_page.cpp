@@ -191,9 +191,13 @@ void StartPage::showOverview(const QList<AquariumOverview::Entry>& entries)
         const QString id = entry.aquariumId;
         connect(card, &AquariumOverviewCard::clicked, this, [this, id] { emit aquariumChosen(id); });
         m_overview->addWidget(card);
+        // A layout shows a widget added to a page on screen only later: the cards are there at
+        // once, for the keyboard too.
+        card->show();
         m_cards.append(card);
     }
     moveOverviewInTabOrder();
+    m_overview->activate();
     emit overviewShown();
 }
 
