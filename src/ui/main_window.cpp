@@ -8,6 +8,7 @@
 #include "ui/theme.h"
 #include "ui/wheel_rule.h"
 #include "ui/when_finished.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/window_placement.h"
 
@@ -36,7 +37,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
 {
     installLookAndLanguage();
     setWindowTitle(QString::fromLatin1(kTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icons/quellmolch.svg")));
+    setWindowIcon(QIcon(iconPath(QStringLiteral("quellmolch"))));
     setMinimumSize(kMinimumSize);
     // A laptop screen of 1366 x 768 is lower than the usual size once the task bar is off it.
     if (QScreen* shown = screen()) {

@@ -1,7 +1,10 @@
 #include "ui/theme.h"
 
+#include "ui/widgets/icons.h"
+
 #include <QApplication>
 #include <QFont>
+#include <QRegularExpression>
 #include <QStyleFactory>
 
 namespace qm {
@@ -109,12 +112,12 @@ QDoubleSpinBox:focus, QDateEdit:focus {
 }
 QLineEdit:disabled, QPlainTextEdit:disabled, QComboBox:disabled { color: %7; }
 QComboBox::drop-down { border: none; width: 24px; }
-QComboBox::down-arrow { image: url(:/assets/icons/arrow_drop_down.svg); width: 20px; height: 20px; }
+QComboBox::down-arrow { image: url(@icon:arrow_drop_down); width: 20px; height: 20px; }
 QComboBox::down-arrow:disabled { image: none; }
 
 QCheckBox::indicator { width: 18px; height: 18px; }
-QCheckBox::indicator:unchecked { image: url(:/assets/icons/checkbox_off.svg); }
-QCheckBox::indicator:checked { image: url(:/assets/icons/checkbox_on.svg); }
+QCheckBox::indicator:unchecked { image: url(@icon:checkbox_off); }
+QCheckBox::indicator:checked { image: url(@icon:checkbox_on); }
 
 QLabel[variant="fieldLabel"] { color: %12; }
 QLabel[variant="hint"] { color: %7; }
@@ -126,6 +129,10 @@ QScrollArea > QWidget > QWidget { background-color: transparent; }
 
 QToolTip { background-color: #616161; color: #ffffff; border: none; padding: 4px 8px; }
 )");
+    // The icons' files differ between builds with and without Qt SVG.
+    static const QRegularExpression icon(QStringLiteral("@icon:([a-z_]+)"));
+    for (QRegularExpressionMatch m = icon.match(css); m.hasMatch(); m = icon.match(css))
+        css.replace(m.capturedStart(), m.capturedLength(), iconPath(m.captured(1)));
     return css
         .arg(primaryCss, cssColor(onPrimary), cssColor(primary.lighter(112)), cssColor(primary.darker(118)),
             cssColor(primary.darker(170)), cssColor(divider), cssColor(hint), secondaryCss, cssColor(surface))

@@ -3,27 +3,47 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSvgRenderer>
 #include <QtDebug>
+
+#ifdef QM_SVG_ICONS
+#include <QSvgRenderer>
+#else
+#include <QImage>
+#endif
 
 namespace qm {
 
 QString iconPath(const QString& name)
 {
+#ifdef QM_SVG_ICONS
     return QStringLiteral(":/assets/icons/") + name + QStringLiteral(".svg");
+#else
+    return QStringLiteral(":/assets/icons-png/") + name + QStringLiteral(".png");
+#endif
 }
 
 QPixmap tintedPixmap(const QString& name, const QColor& color, QSize logicalSize, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(iconPath(name));
     QPixmap pixmap(logicalSize * devicePixelRatio);
     pixmap.fill(Qt::transparent);
+#ifdef QM_SVG_ICONS
+    QSvgRenderer renderer(iconPath(name));
     if (!renderer.isValid()) {
         qWarning().noquote() << "Symbol fehlt:" << iconPath(name);
         return pixmap;
     }
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+#else
+    const QImage picture(iconPath(name));
+    if (picture.isNull()) {
+        qWarning().noquote() << "Symbol fehlt:" << iconPath(name);
+        return pixmap;
+    }
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixmap.size())), picture);
+#endif
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), color);
     painter.end();
