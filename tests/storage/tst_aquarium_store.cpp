@@ -423,6 +423,7 @@ private slots:
 
     void failedWriteChangesNothing()
     {
+        QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
         QFETCH(QString, call);
         auto store = openStore();
         QVERIFY(store);
@@ -459,6 +460,7 @@ private slots:
 
     void failedRewriteKeepsTheOldFile()
     {
+        QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
         auto store = openStore();
         QVERIFY(store);
         QVERIFY(store->put(StoreKey(QStringLiteral("t")), record(QStringLiteral("T"))));

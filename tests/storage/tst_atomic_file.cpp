@@ -50,6 +50,7 @@ private slots:
 
     void aFailureNamesTheFileAndLeavesItAsItWas()
     {
+        QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
         QTemporaryDir dir;
         const QString missingFolder = dir.filePath(QStringLiteral("fehlt/datei.png"));
         const Status noFolder = writeFileAtomically(missingFolder, "Bild");

@@ -427,6 +427,7 @@ private slots:
 
     void aFailingStoreTakesBackTheBoxesBefore()
     {
+        QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
         auto big = *AquariumStore::open(docs(), QStringLiteral("gross"));
         QVERIFY(big->append(Value::fromBytes(QByteArray(20000, 'g'))).ok());
         QVERIFY(wait(m_prefs->writeString(QStringLiteral("fotometer"), QStringLiteral("112"))));
@@ -478,6 +479,7 @@ private slots:
 
     void aFailedExportLeavesTheOlderFile()
     {
+        QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
         const QString path = m_dir->filePath(QStringLiteral("backup.xml"));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));

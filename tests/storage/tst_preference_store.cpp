@@ -1,6 +1,9 @@
 #include "storage/preference_json.h"
 #include "storage/preference_store.h"
 
+#include "file_size_limit.h"
+#include "runs_as_root.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,14 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
-
 #include <cmath>
-#include <csignal>
 #include <limits>
 #include <memory>
 #include <numeric>
-#include <unistd.h>
 
 namespace QTest {
 // So that a failed comparison of a read shows the value rather than "<null>".
@@ -61,26 +60,6 @@ Status waitFor(QFuture<Status> future)
     future.waitForFinished();
     return future.result();
 }
-
-// Lowers the largest file size this process may write, so that the next rewrite fails as on a
-// full disk - also for root, whom folder permissions do not stop.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old {};
-};
 
 } // namespace
 
@@ -687,6 +666,7 @@ private slots:
     // again, and the file may hold years of saves), unless the file lags behind memory.
     void valueTheFileHoldsIsNotWrittenAgain()
     {
+        QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
         PreferenceStore store(m_path);
         QVERIFY(waitFor(store.writeString(QStringLiteral("Version"), QStringLiteral("1.0.1"))).ok());
         QVERIFY(waitFor(store.writeDouble(QStringLiteral("d"), 0.0)).ok());
@@ -807,6 +787,7 @@ private slots:
     // caller, and the next successful rewrite carries the value to disk.
     void failedRewriteKeepsTheOldFileAndRetriesLater()
     {
+        QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
         PreferenceStore store(m_path);
         QVERIFY(waitFor(store.writeString(QStringLiteral("a"), QStringLiteral("alt"))).ok());
         const QByteArray before = readBytes(m_path);
@@ -832,6 +813,7 @@ private slots:
 
     void failedRewriteIsWrittenWithTheNextChange()
     {
+        QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
         PreferenceStore store(m_path);
         {
             FileSizeLimit limit(8);
@@ -858,7 +840,7 @@ private slots:
 
     void readOnlyFolderFailsUntilWritableAgain()
     {
-        if (geteuid() == 0)
+        if (test::runsAsRoot())
             QSKIP("folder permissions do not stop root; the full-disk tests cover the same path");
         PreferenceStore store(m_path);
         QVERIFY(waitFor(store.writeString(QStringLiteral("a"), QStringLiteral("alt"))).ok());
@@ -875,7 +857,7 @@ private slots:
 
     void damagedFileThatCannotBeSetAsideIsNotOverwritten()
     {
-        if (geteuid() == 0)
+        if (test::runsAsRoot())
             QSKIP("folder permissions do not stop root");
         writeBytes(m_path, "{\"qm.a\":");
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);

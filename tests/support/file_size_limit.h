@@ -30,4 +30,20 @@ private:
 };
 
 } // namespace qm
+
+// Whether this system can lower the file size limit of a process.
+#define QM_SKIP_WITHOUT_FILE_SIZE_LIMIT() (void)0
+#else
+namespace qm {
+
+// Windows has no file size limit for a process: the tests that need one are skipped there
+// (QM_SKIP_WITHOUT_FILE_SIZE_LIMIT at their top) before this stand-in is made.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64) { }
+};
+
+} // namespace qm
+
+#define QM_SKIP_WITHOUT_FILE_SIZE_LIMIT() QSKIP("Windows has no file size limit for a process")
 #endif
