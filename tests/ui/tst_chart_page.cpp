@@ -2,6 +2,7 @@
 #include "core/preference_keys.h"
 #include "dialog_answerer.h"
 #include "file_size_limit.h"
+#include "message_log.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -242,6 +244,33 @@ private slots:
         const QImage shot = chart->grab().toImage();
         const QPointF centre = chart->position(points[3]) * shot.devicePixelRatio();
         QCOMPARE(QColor(shot.pixel(centre.toPoint())), QColor(0xF4, 0x43, 0x36));
+    }
+
+    // Once the page has the history, the debug log gets all of it, once; written beside the UI
+    // thread, it comes a moment later. A history without any value is not written.
+    void historyGoesToTheDebugLog_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("values") << QStringList { "01.03.2025-10:00:00|KH=7;kommentar=", "02.03.2025-10:00:00|" }
+                                << "📁 Geladene Messdaten:\n   01.03.2025-10:00:00 -> {KH: 7, kommentar: }\n"
+                                   "   02.03.2025-10:00:00 -> {}";
+        QTest::newRow("only a comment") << QStringList { "01.03.2025-10:00:00|kommentar=x" } << "";
+    }
+    void historyGoesToTheDebugLog()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, written);
+        store(stored);
+        MessageLog log;
+        open();
+        QThreadPool::globalInstance()->waitForDone();
+        QStringList dumps;
+        for (const MessageLog::Message& message : log.messages()) {
+            if (message.type == QtDebugMsg && message.text.startsWith("📁 Geladene Messdaten:"))
+                dumps << message.text;
+        }
+        QCOMPARE(dumps, written.isEmpty() ? QStringList() : QStringList(written));
     }
 
     void farOutliersStillFit()
