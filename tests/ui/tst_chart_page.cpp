@@ -9,6 +9,7 @@
 #include "ui/screens/chart_page.h"
 #include "ui/screens/dosing_dialog.h"
 #include "ui/screens/history_chart.h"
+#include "ui/theme.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/toggle_switch.h"
 #include "widget_lookup.h"
@@ -65,6 +66,25 @@ bool paintedNear(const QImage& shot, QPointF at, const QColor& colour, int reach
         }
     }
     return false;
+}
+
+// Whether a pixel is nearer to the dots' ring than to every other colour the chart paints
+// with: at one pixel per point the ring is a pixel wide, and its edges blend with the fill.
+bool nearestIsRing(QRgb pixel)
+{
+    const auto distance = [pixel](const QColor& c) {
+        const int r = qRed(pixel) - c.red();
+        const int g = qGreen(pixel) - c.green();
+        const int b = qBlue(pixel) - c.blue();
+        return r * r + g * g + b * b;
+    };
+    const int ring = distance(quellmolchTheme.chartRing);
+    for (const QColor& other : { quellmolchTheme.chartLine, quellmolchTheme.chartOutside, quellmolchTheme.chartGrid,
+             quellmolchTheme.chartBorder, quellmolchTheme.chartText, QColor(Qt::white) }) {
+        if (distance(other) <= ring)
+            return false;
+    }
+    return true;
 }
 
 const QColor kCareMark(0x90, 0xA4, 0xAE);
@@ -244,6 +264,109 @@ private slots:
         const QImage shot = chart->grab().toImage();
         const QPointF centre = chart->position(points[3]) * shot.devicePixelRatio();
         QCOMPARE(QColor(shot.pixel(centre.toPoint())), QColor(0xF4, 0x43, 0x36));
+    }
+
+    // Each point has its dot, in its fill, centred on its place to within a device pixel (the
+    // dots stand on whole device pixels): on screen, where the chart lies inside its window,
+    // and in the picture, one pixel per point.
+    void dotsStandAtTheirPoints_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("on screen") << false;
+        QTest::newRow("picture") << true;
+    }
+    void dotsStandAtTheirPoints()
+    {
+        QFETCH(bool, picture);
+        // Inside, at the upper bound, below the range; far enough apart that no dot covers another.
+        QList<double> values;
+        for (int i = 0; i < 12; ++i)
+            values.append(i % 3 == 0 ? 12.0 : i % 3 == 1 ? 25.0 : 0.05);
+        QWidget window;
+        window.resize(640, 430);
+        auto* chart = new HistoryChart(&window);
+        chart->setGeometry(13, 7, 600, 400); // an odd place: a half device pixel at 150 %
+        chart->setData(dailyPoints(values), { 0.1, 25 });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QImage shot;
+        QPointF origin;
+        if (picture) {
+            shot = QImage(chart->size(), QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(1);
+            shot.fill(Qt::white);
+            chart->render(&shot);
+        } else {
+            shot = window.grab().toImage();
+            origin = chart->pos();
+        }
+        const double ratio = shot.devicePixelRatio();
+        const int reach = int(std::ceil((HistoryChart::kDotRadius + 2) * ratio));
+        for (const ChartPoint& point : chart->points()) {
+            const QPointF at = (origin + chart->position(point)) * ratio;
+            QCOMPARE(QColor(shot.pixel(at.toPoint())), chart->dotFill(point));
+            QRect ring;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const QPoint pixel = at.toPoint() + QPoint(dx, dy);
+                    if (nearestIsRing(shot.pixel(pixel)))
+                        ring |= QRect(pixel, QSize(1, 1));
+                }
+            }
+            const QPointF centre = QRectF(ring).center();
+            QVERIFY2(std::abs(centre.x() - at.x()) <= 1 && std::abs(centre.y() - at.y()) <= 1,
+                qPrintable(QString("%1 at %2,%3, ring around %4,%5")
+                               .arg(point.label)
+                               .arg(at.x())
+                               .arg(at.y())
+                               .arg(centre.x())
+                               .arg(centre.y())));
+            // The ring's outer edge lies half a pen beyond the radius.
+            const double across = (2 * HistoryChart::kDotRadius + 1) * ratio;
+            QVERIFY2(std::abs(ring.width() - across) <= 1.5 && std::abs(ring.height() - across) <= 1.5,
+                qPrintable(QString("%1: %2 by %3").arg(point.label).arg(ring.width()).arg(ring.height())));
+        }
+    }
+
+    // A dot on the device pixel of the one drawn just before, in its colour, paints nothing
+    // new: the chart looks as without it. In the other colour it is drawn over the first.
+    void dotOnTheSamePixel_data()
+    {
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::newRow("same colour") << 12.0 << 12.0;
+        QTest::newRow("other colour") << 24.999999 << 25.0; // inside, then at the bound
+    }
+    void dotOnTheSamePixel()
+    {
+        QFETCH(double, first);
+        QFETCH(double, second);
+        const qint64 day = QDate(2025, 3, 1).toJulianDay();
+        const auto save = [&](int days, int seconds, double value) {
+            const qint64 ms = (day + days) * 86400000 + 8 * 3600000 + seconds * 1000;
+            return ChartPoint { double(ms) / 86400000, value, QDate::fromJulianDay(day + days).toString("dd.MM.yyyy"),
+                ms, true };
+        };
+        const QList<ChartPoint> alone { save(0, 0, first), save(10, 0, 12), save(20, 0, 12) };
+        QList<ChartPoint> twice = alone;
+        twice.insert(1, save(0, 1, second)); // a second later
+        const auto drawn = [](const QList<ChartPoint>& points, HistoryChart& chart) {
+            chart.resize(600, 400);
+            chart.setTimeAxis(true);
+            chart.setData(points, { 0.1, 25 });
+            return chart.grab().toImage();
+        };
+        HistoryChart one;
+        HistoryChart two;
+        const QImage without = drawn(alone, one);
+        const QImage with = drawn(twice, two);
+        const double ratio = with.devicePixelRatio();
+        const QPoint pixel = (two.position(twice.at(0)) * ratio).toPoint();
+        QCOMPARE((two.position(twice.at(1)) * ratio).toPoint(), pixel);
+        if (first == second)
+            QCOMPARE(with, without);
+        else
+            QCOMPARE(QColor(with.pixel(pixel)), two.dotFill(twice.at(1)));
     }
 
     // Once the page has the history, the debug log gets all of it, once; written beside the UI

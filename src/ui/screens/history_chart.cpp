@@ -30,9 +30,18 @@ constexpr double kCrowdedCareGap = 6; // care lines closer than this on average 
 constexpr double kCareTick = 6; // the height of such a tick
 constexpr double kMsPerDay = 86400000;
 
+// "dd.MM.yyyy", as QDate::toString writes it, without going through its pattern: the
+// description names every day of years of care.
 QString careDate(const CarePlace& place)
 {
-    return ChartData::dateOf(double(place.timeMs) / kMsPerDay).toString(QStringLiteral("dd.MM.yyyy"));
+    const QDate date = ChartData::dateOf(double(place.timeMs) / kMsPerDay);
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return date.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto digit = [](int n) { return char16_t(u'0' + n % 10); };
+    const char16_t text[] = { digit(date.day() / 10), digit(date.day()), u'.', digit(date.month() / 10),
+        digit(date.month()), u'.', digit(year / 1000), digit(year / 100), digit(year / 10), digit(year) };
+    return QString(reinterpret_cast<const QChar*>(text), qsizetype(std::size(text)));
 }
 
 // A step of 1, 2, 2.5 or 5 times a power of ten that gives about `wanted` intervals.
@@ -294,12 +303,21 @@ QString HistoryChart::describe() const
 
 QString HistoryChart::careList() const
 {
-    QStringList care;
+    QString care;
+    care.reserve(m_care.size() * 32);
     for (const CarePlace& place : m_care) {
-        const QString amount = place.event.amount.trimmed();
-        care << careDate(place) + u' ' + place.event.kind + (amount.isEmpty() ? QString() : u' ' + amount);
+        if (&place != &m_care.first())
+            care += QStringLiteral("; ");
+        care += careDate(place);
+        care += u' ';
+        care += place.event.kind;
+        const QStringView amount = QStringView(place.event.amount).trimmed();
+        if (!amount.isEmpty()) {
+            care += u' ';
+            care += amount;
+        }
     }
-    return care.join(QStringLiteral("; "));
+    return care;
 }
 
 HistoryChart::Frame HistoryChart::frame() const
@@ -467,20 +485,61 @@ void HistoryChart::paintEvent(QPaintEvent*)
         painter.setPen(QPen(quellmolchTheme.chartTrend, 2, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
         painter.drawPolyline(trend);
     }
-    // A dot on the device pixel of the dot just drawn, in its colour, would paint it again.
-    painter.setPen(QPen(quellmolchTheme.chartRing, 1));
+    paintDots(painter, at);
+}
+
+// Years of saves are thousands of dots: each is a copy of one dot drawn once per fill, its
+// centre on the device pixel corner nearest to the point's place, instead of an ellipse
+// rasterized anew. A dot on the device pixel of the dot just drawn, in its colour, would paint
+// the same pixels again.
+void HistoryChart::paintDots(QPainter& painter, const QList<QPointF>& at) const
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const double ratio = toDevice.m11();
+    // Turned or stretched (a render into a transformed painter), each dot is an ellipse.
+    const bool copied = toDevice.type() <= QTransform::TxScale && ratio > 0 && toDevice.m22() == ratio;
+    const DotSprite sprites[] = { copied ? dotSprite(quellmolchTheme.chartLine, ratio) : DotSprite(),
+        copied ? dotSprite(quellmolchTheme.chartOutside, ratio) : DotSprite() };
+    painter.save();
+    if (copied) {
+        // In device pixels, so that a dot is copied pixel for pixel, not resampled.
+        painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    } else {
+        painter.setPen(QPen(quellmolchTheme.chartRing, 1));
+    }
     QPoint lastPixel(INT_MIN, INT_MIN);
     QRgb lastFill = 0;
     for (qsizetype i = 0; i < m_points.size(); ++i) {
         const QColor fill = dotFill(m_points.at(i));
-        const QPoint pixel = (at.at(i) * ratio).toPoint();
+        const QPoint pixel = toDevice.map(at.at(i)).toPoint();
         if (i > 0 && pixel == lastPixel && fill.rgba() == lastFill)
             continue;
         lastPixel = pixel;
         lastFill = fill.rgba();
-        painter.setBrush(fill);
-        painter.drawEllipse(at.at(i), kDotRadius, kDotRadius);
+        if (copied) {
+            const DotSprite& dot = sprites[fill == quellmolchTheme.chartLine ? 0 : 1];
+            painter.drawImage(pixel - dot.centre, dot.image);
+        } else {
+            painter.setBrush(fill);
+            painter.drawEllipse(at.at(i), kDotRadius, kDotRadius);
+        }
     }
+    painter.restore();
+}
+
+HistoryChart::DotSprite HistoryChart::dotSprite(const QColor& fill, double ratio)
+{
+    // The ring's outer half and a pixel of edge beyond the radius.
+    const int half = int(std::ceil((kDotRadius + 0.5) * ratio)) + 1;
+    DotSprite dot { QImage(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied), QPoint(half, half) };
+    dot.image.fill(Qt::transparent);
+    QPainter painter(&dot.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio, ratio);
+    painter.setPen(QPen(quellmolchTheme.chartRing, 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(QPointF(half / ratio, half / ratio), kDotRadius, kDotRadius);
+    return dot;
 }
 
 // Within one pixel column the line between its first and last point covers no more than what

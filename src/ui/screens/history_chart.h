@@ -9,6 +9,7 @@
 #include "core/water_test_catalogue.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -117,6 +118,14 @@ private:
     QRectF targetBand(const Frame& f) const;
     QList<double> careMarkPositions(const Frame& f) const;
     void paintCare(QPainter& painter, const Frame& f) const;
+    // A dot of this fill in device pixels at the ratio, its centre at `centre`.
+    struct DotSprite {
+        QImage image;
+        QPoint centre;
+    };
+    static DotSprite dotSprite(const QColor& fill, double ratio);
+    // The points' dots at these places in the widget.
+    void paintDots(QPainter& painter, const QList<QPointF>& at) const;
     QString careList() const;
 
     QList<ChartPoint> m_points;
