@@ -4,6 +4,7 @@
 #include "core/measurement_entry.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -81,17 +82,21 @@ std::optional<PointValue> pointValue(QStringView raw, const EntryRange& range)
         return PointValue { range.high, false };
     if (trimmed.compare(u"zu niedrig", Qt::CaseInsensitive) == 0)
         return PointValue { range.low, false };
-    QString number = trimmed.toString();
-    number.replace(u',', u'.');
-    const std::optional<double> value = parseDecimal(number);
+    QString number;
+    if (trimmed.contains(u',')) {
+        number = trimmed.toString();
+        number.replace(u',', u'.');
+    }
+    const std::optional<double> value = parseDecimal(number.isNull() ? trimmed : QStringView(number));
     if (!value)
         return std::nullopt;
     return PointValue { *value, true };
 }
 
 struct Stamp {
-    QString text;
+    const QString* text;
     std::optional<qint64> time;
+    qsizetype entry; // in the history
 };
 
 // Stamps that cannot be read are compared with the others as texts; a merge sort never reads
@@ -100,7 +105,7 @@ bool before(const Stamp& a, const Stamp& b)
 {
     if (a.time && b.time)
         return *a.time < *b.time;
-    return a.text < b.text;
+    return *a.text < *b.text;
 }
 
 void mergeSort(std::vector<Stamp>& items, std::vector<Stamp>& scratch, size_t from, size_t to)
@@ -145,13 +150,27 @@ ChartData::Available ChartData::testsWithValues(const MeasurementHistory& histor
     QStringList allowed;
     for (const PageRow& row : chartLabels(water))
         allowed.append(row.key);
+    // Once a key has had a value, nothing it says later can change the answer. Years of saves
+    // repeat the same keys at the same places, so a key is compared with the one decided at its
+    // place in the entry before it is looked up among all decided ones.
+    QSet<QStringView> decided;
+    std::vector<QStringView> decidedAt;
     for (const MeasurementHistory::Entry& entry : history) {
         const MeasurementValues& values = entry.values;
+        if (decidedAt.size() < size_t(values.size()))
+            decidedAt.resize(size_t(values.size()));
         for (qsizetype i = 0; i < values.size(); ++i) {
             const QStringView key = values.keyAt(i);
+            QStringView& known = decidedAt[size_t(i)];
+            if (!known.isNull() && key == known)
+                continue;
             if (values.valueAt(i).trimmed().isEmpty() || key == MeasurementEntry::kCommentKey || key == u"Mangan_A")
                 continue;
             available.anyValue = true;
+            known = key;
+            if (decided.contains(key))
+                continue;
+            decided.insert(key);
             const QString test = longKey(key, water);
             if (allowed.contains(test) && !available.keys.contains(test))
                 available.keys.append(test);
@@ -185,10 +204,18 @@ QList<ChartPoint> ChartData::points(
 
     std::vector<Stamp> stamps;
     stamps.reserve(size_t(history.size()));
-    for (const MeasurementHistory::Entry& entry : history)
-        stamps.push_back({ entry.stamp, wallClockMs(entry.stamp) });
-    std::vector<Stamp> scratch(stamps.size());
-    mergeSort(stamps, scratch, 0, stamps.size());
+    // The stored list is kept in the order of the saves: then there is nothing to sort.
+    bool ordered = true;
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const QString& text = history.at(i).stamp;
+        stamps.push_back({ &text, wallClockMs(text), i });
+        const Stamp& added = stamps.back();
+        ordered = ordered && added.time && (i == 0 || !before(added, stamps[size_t(i) - 1]));
+    }
+    if (!ordered) {
+        std::vector<Stamp> scratch(stamps.size());
+        mergeSort(stamps, scratch, 0, stamps.size());
+    }
 
     const std::optional<qint64> fromMs
         = from.isValid() ? std::optional<qint64>(from.toJulianDay() * kMsPerDay) : std::nullopt;
@@ -196,7 +223,7 @@ QList<ChartPoint> ChartData::points(
     for (const Stamp& stamp : stamps) {
         if (fromMs && (!stamp.time || *stamp.time < *fromMs))
             continue;
-        const auto raw = history.find(stamp.text)->find(readKey);
+        const auto raw = history.at(stamp.entry).values.find(readKey);
         if (!raw)
             continue;
         const std::optional<PointValue> value = pointValue(*raw, range);
@@ -208,7 +235,8 @@ QList<ChartPoint> ChartData::points(
                 continue;
             x = double(*stamp.time) / kMsPerDay;
         }
-        points.append({ x, value->y, stamp.text.section(u'-', 0, 0), stamp.time, value->measured });
+        // The date part: the text before the first "-", all of it without one.
+        points.append({ x, value->y, stamp.text->left(stamp.text->indexOf(u'-')), stamp.time, value->measured });
     }
     return points;
 }
@@ -242,32 +270,40 @@ QList<CarePlace> ChartData::carePlaces(const QList<CareEvent>& events, const QLi
     // by its text.
     std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.time < b.time; });
 
+    // Ordered by time first, as small pairs: years of care are thousands of events.
+    struct Event {
+        qint64 time;
+        qsizetype index;
+    };
+    std::vector<Event> byTime;
+    byTime.reserve(size_t(events.size()));
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (const std::optional<qint64> time = wallClockMs(events.at(i).stamp))
+            byTime.push_back({ *time, i });
+    }
+    std::stable_sort(byTime.begin(), byTime.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+
     QList<CarePlace> places;
-    places.reserve(events.size());
-    for (const CareEvent& event : events) {
-        const std::optional<qint64> time = wallClockMs(event.stamp);
-        if (!time)
-            continue;
-        CarePlace place { event, *time, std::nullopt };
-        if (!timed.empty() && *time >= timed.front().time && *time <= timed.back().time) {
+    places.reserve(qsizetype(byTime.size()));
+    for (const auto& [time, index] : byTime) {
+        CarePlace place { events.at(index), time, std::nullopt };
+        if (!timed.empty() && time >= timed.front().time && time <= timed.back().time) {
             if (axis == ChartAxis::Time) {
-                place.x = double(*time) / kMsPerDay;
+                place.x = double(time) / kMsPerDay;
             } else {
                 const auto after = std::lower_bound(
-                    timed.begin(), timed.end(), *time, [](const Timed& t, qint64 value) { return t.time < value; });
-                if (after->time == *time) {
+                    timed.begin(), timed.end(), time, [](const Timed& t, qint64 value) { return t.time < value; });
+                if (after->time == time) {
                     place.x = after->x;
                 } else {
                     const Timed& before = *std::prev(after);
-                    const double share = double(*time - before.time) / double(after->time - before.time);
+                    const double share = double(time - before.time) / double(after->time - before.time);
                     place.x = before.x + share * (after->x - before.x);
                 }
             }
         }
         places.append(std::move(place));
     }
-    std::stable_sort(
-        places.begin(), places.end(), [](const CarePlace& a, const CarePlace& b) { return a.timeMs < b.timeMs; });
     return places;
 }
 

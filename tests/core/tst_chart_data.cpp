@@ -222,6 +222,9 @@ private slots:
             << QStringList { "01.03.2025-10:00:00|GH=5;Mangan_B=1" } << false << QStringList {} << true;
         QTest::newRow("short keys mean nothing on fresh water")
             << QStringList { "01.03.2025-10:00:00|pH=7.0;Nitrat_M=1.0" } << true << QStringList {} << true;
+        QTest::newRow("an empty value decides nothing") << QStringList { "01.03.2025-10:00:00|GH= ;KH=1",
+            "02.03.2025-10:00:00|GH=3", "03.03.2025-10:00:00|Nitrat=", "04.03.2025-10:00:00|Nitrat=1" }
+                                                        << true << QStringList { "KH", "GH", "Nitrat" } << true;
         QTest::newRow("only a comment and Mangan A")
             << QStringList { "01.03.2025-10:00:00|Mangan_A=0.4;kommentar=x" } << true << QStringList {} << false;
         QTest::newRow("empty history") << QStringList {} << true << QStringList {} << false;
