@@ -14,6 +14,7 @@
 #include "ui/widgets/toggle_switch.h"
 #include "widget_lookup.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -53,6 +54,13 @@ bool near(QRgb pixel, const QColor& colour, int tolerance = 24)
 {
     return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
         && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// What a screen reader hears the widget describe.
+QString heard(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Description) : QStringLiteral("<no interface>");
 }
 
 // Whether a pixel of the colour lies in the device pixels around a point given in the widget's.
@@ -207,7 +215,7 @@ private slots:
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
         QCOMPARE(page->selectedTest(), QString("KH"));
         QVERIFY(page->chart()->points().isEmpty());
-        QCOMPARE(page->chart()->accessibleDescription(), QString("Keine Werte für KH"));
+        QCOMPARE(heard(page->chart()), QString("Keine Werte für KH"));
         QCOMPARE(page->chart()->range().high, 20.0);
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
@@ -256,7 +264,7 @@ private slots:
         QCOMPARE(ticks.last(), 25.0);
 
         // A screen reader hears every point, and which ones lie on or beyond a bound.
-        QCOMPARE(chart->accessibleDescription(),
+        QCOMPARE(heard(chart),
             QString("Bereich 0.1 bis 25. 01.03.2025: 12.00; 02.03.2025: 25.00 (an der Bereichsgrenze); "
                     "30.03.2025: 0.10 (an der Bereichsgrenze); 31.03.2025: 0.05 (unter dem Bereich)"));
 
@@ -491,7 +499,7 @@ private slots:
         QCOMPARE(page->testSelector()->itemData(0).toString(), page->testsWithValues().first());
         QCOMPARE(page->chart()->points().isEmpty(), !emptyText.isEmpty());
         if (!emptyText.isEmpty()) {
-            QCOMPARE(page->chart()->accessibleDescription(), emptyText);
+            QCOMPARE(heard(page->chart()), emptyText);
             // Drawn in the middle of the plot.
             QImage drawn(page->chart()->size(), QImage::Format_ARGB32);
             drawn.fill(Qt::white);
@@ -636,8 +644,8 @@ private slots:
         HistoryChart* chart = page->chart();
         chart->setFixedSize(600, 400);
         QTRY_COMPARE(chart->size(), QSize(600, 400));
-        QVERIFY2(chart->accessibleDescription().startsWith("Bereich 0.1 bis 25. " + named + "01.03.2025: 22.00"),
-            qPrintable(chart->accessibleDescription()));
+        QVERIFY2(
+            heard(chart).startsWith("Bereich 0.1 bis 25. " + named + "01.03.2025: 22.00"), qPrintable(heard(chart)));
         QCOMPARE(chart->targetBand().isNull(), !band);
 
         // Between the saves' dates, so that no grid line or dot is hit.
@@ -717,10 +725,10 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), QString("Wasserwechsel: 30 % am 02.03.2025"));
 
         // Every event is named, also those outside the saves that are not drawn.
-        QVERIFY2(chart->accessibleDescription().endsWith(
+        QVERIFY2(heard(chart).endsWith(
                      "10.03.2025: 24.00. Pflege: 28.02.2025 Filter gereinigt; 02.03.2025 Wasserwechsel 30 %; "
                      "04.03.2025 Dünger 5 ml; 11.03.2025 Sonstiges"),
-            qPrintable(chart->accessibleDescription()));
+            qPrintable(heard(chart)));
 
         // The exported picture is the chart as drawn, lines included.
         const QString path = m_ctx->root() + "/pflege.png";
@@ -756,7 +764,7 @@ private slots:
             ticks += paintedNear(shot, { x, plot.top() + 3 }, kCareMark, 0) ? 1 : 0;
         }
         QVERIFY(ticks > 100);
-        QVERIFY(chart->accessibleDescription().contains("Pflege: 02.01.2025 Dünger 1 ml; 03.01.2025 Dünger 1 ml"));
+        QVERIFY(heard(chart).contains("Pflege: 02.01.2025 Dünger 1 ml; 03.01.2025 Dünger 1 ml"));
     }
 
     void careMarksOnTheTimeAxis()
@@ -779,7 +787,7 @@ private slots:
         QVERIFY(qAbs(marks[0] - chart->position(chart->points()[0]).x() - day) < 1e-6);
         const QImage shot = chart->grab().toImage();
         QVERIFY(paintedNear(shot, { marks[1], chart->position({ 0, 7.5, {} }).y() }, kCareMark));
-        QVERIFY(chart->accessibleDescription().contains("Pflege: 28.02.2025 Filter gereinigt;"));
+        QVERIFY(heard(chart).contains("Pflege: 28.02.2025 Filter gereinigt;"));
     }
 
     // Under the chart, per week; too few measured saves in the last 30 days say so.
@@ -1099,14 +1107,13 @@ private slots:
         chart.setCare({ { { "10.01.2015-09:00:00", "Wasserwechsel", "30 %", "" }, careMs, 9.0 } });
         chart.setData(dailyPoints(values), { 0.1, 25 });
         if (description.isEmpty()) {
-            QVERIFY(chart.accessibleDescription().startsWith(
+            QVERIFY(heard(&chart).startsWith(
                 "Bereich 0.1 bis 25. Zielbereich bis 25,00. 01.01.2015: 5.00; 02.01.2015: 5.00; "));
-            QVERIFY(chart.accessibleDescription().contains("; 11.01.2015: 0.12; "));
-            QVERIFY(
-                chart.accessibleDescription().endsWith("; 19.02.2015: 7.40. Pflege: 10.01.2015 Wasserwechsel 30 %"));
-            QCOMPARE(chart.accessibleDescription().count(": "), 50 + 1);
+            QVERIFY(heard(&chart).contains("; 11.01.2015: 0.12; "));
+            QVERIFY(heard(&chart).endsWith("; 19.02.2015: 7.40. Pflege: 10.01.2015 Wasserwechsel 30 %"));
+            QCOMPARE(heard(&chart).count(": "), 50 + 1);
         } else {
-            QCOMPARE(chart.accessibleDescription(), description);
+            QCOMPARE(heard(&chart), description);
         }
     }
 

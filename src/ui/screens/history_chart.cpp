@@ -2,8 +2,9 @@
 
 #include "core/decimal_text.h"
 #include "ui/theme.h"
-#include "ui/widgets/accessible_value.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
@@ -69,11 +70,39 @@ struct DateStep {
 constexpr DateStep kDateSteps[] = { { 1, 0 }, { 2, 0 }, { 7, 0 }, { 14, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 6 },
     { 0, 12 }, { 0, 24 }, { 0, 60 }, { 0, 120 }, { 0, 600 } };
 
+// What a screen reader hears of the chart is made when it asks: years of saves and of care
+// are a long text, and most openings of the chart have no one to hear it.
+class ChartAccessible final : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(HistoryChart* chart)
+        : QAccessibleWidget(chart)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return static_cast<const HistoryChart*>(widget())->describe();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* chartAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(HistoryChart::staticMetaObject.className()) && object && object->isWidgetType())
+        return new ChartAccessible(static_cast<HistoryChart*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 HistoryChart::HistoryChart(QWidget* parent)
     : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&chartAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -85,14 +114,14 @@ void HistoryChart::setData(const QList<ChartPoint>& points, const EntryRange& ra
 {
     m_points = points;
     m_range = range;
-    exposeValue(this, describe());
+    descriptionMayHaveChanged();
     update();
 }
 
 void HistoryChart::setTarget(const std::optional<TargetRange>& target)
 {
     m_target = target && target->hasBounds() ? target : std::nullopt;
-    exposeValue(this, describe());
+    descriptionMayHaveChanged();
     update();
 }
 
@@ -116,7 +145,7 @@ QRectF HistoryChart::targetBand(const Frame& f) const
 void HistoryChart::setCare(const QList<CarePlace>& places)
 {
     m_care = places;
-    exposeValue(this, describe());
+    descriptionMayHaveChanged();
     update();
 }
 
@@ -196,7 +225,7 @@ void HistoryChart::setTimeAxis(bool on)
 void HistoryChart::setEmptyText(const QString& text)
 {
     m_emptyText = text;
-    exposeValue(this, describe());
+    descriptionMayHaveChanged();
     update();
 }
 
@@ -258,6 +287,22 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels(const Frame& f) const
         date = step.months > 0 ? date.addMonths(step.months) : date.addDays(step.days);
     }
     return labels;
+}
+
+void HistoryChart::descriptionMayHaveChanged()
+{
+    // Assistive technology is told of a new text, as a label's is (Qt does not announce a
+    // changed description by itself); without any listening, nothing is built.
+    if (!QAccessible::isActive()) {
+        m_announced.reset();
+        return;
+    }
+    QString text = describe();
+    if (m_announced == text)
+        return;
+    m_announced = std::move(text);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString HistoryChart::describe() const
@@ -615,7 +660,7 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
     };
     QList<Letter> letters;
     int lastColumn = INT_MIN;
-    QString lastLetter;
+    QStringView lastLetter;
     qsizetype drawn = 0;
     // Years of care (a water change a week, fertiliser every other day) would cover the whole
     // plot in lines: then each event is a short tick at the plot's top edge, leaving the values
@@ -627,7 +672,7 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
         const double x = positions.at(drawn++);
         // The letter stays inside the plot, at its top edge: above it lie the dots of values
         // beyond the range.
-        const QString letter = place.event.kind.trimmed().left(1);
+        const QStringView letter = QStringView(place.event.kind).trimmed().left(1);
         const int column = qRound(x * ratio);
         if (column == lastColumn && letter == lastLetter)
             continue;
@@ -640,7 +685,7 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
         const double lineTop = letter.isEmpty() ? f.plot.top() : f.plot.top() + letterHeight;
         lines.append(QLineF(QPointF(x, lineTop), QPointF(x, f.plot.bottom())));
         if (!letter.isEmpty())
-            letters.append({ x, letter });
+            letters.append({ x, letter.toString() });
     }
     // One sharp pixel wide, so that a thin line stays thin.
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -90,11 +90,12 @@ public:
     QColor dotFill(const ChartPoint& point) const;
     // The values the vertical axis is labelled at.
     QList<double> valueTicks() const;
-    // What a screen reader hears of the chart (its accessible description): the range and the
-    // target, then every point's date and value, marked where it lies on or beyond a bound, then
-    // the care events ("Pflege: 08.03.2025 Wasserwechsel 30 %; …"). Beyond kDescribedPoints
-    // points a summary instead of the range and the points: their number, first and last date,
-    // lowest, highest and newest value, then the target and the care.
+    // What a screen reader hears of the chart (the description of its accessible interface,
+    // made when asked): the range and the target, then every point's date and value, marked
+    // where it lies on or beyond a bound, then the care events ("Pflege: 08.03.2025
+    // Wasserwechsel 30 %; …"). Beyond kDescribedPoints points a summary instead of the range and
+    // the points: their number, first and last date, lowest, highest and newest value, then the
+    // target and the care.
     QString describe() const;
     static constexpr qsizetype kDescribedPoints = 50;
 
@@ -127,6 +128,7 @@ private:
     // The points' dots at these places in the widget.
     void paintDots(QPainter& painter, const QList<QPointF>& at) const;
     QString careList() const;
+    void descriptionMayHaveChanged();
 
     QList<ChartPoint> m_points;
     EntryRange m_range { 0, 100 };
@@ -135,6 +137,7 @@ private:
     QList<QPointF> m_trend;
     bool m_timeAxis = false;
     QString m_emptyText;
+    std::optional<QString> m_announced; // the description assistive technology was told of
 };
 
 } // namespace qm
