@@ -70,7 +70,12 @@ private:
     QList<QString> m_known;
 };
 
-std::optional<CareEvent> decodeElement(QStringView element, SharedTexts* shared)
+struct SharedFields {
+    SharedTexts kinds;
+    SharedTexts amounts;
+};
+
+std::optional<CareEvent> decodeElement(QStringView element, SharedFields* shared)
 {
     const qsizetype bar = element.indexOf(kBar);
     if (bar < 0 || element.indexOf(kBar, bar + 1) >= 0)
@@ -89,14 +94,13 @@ std::optional<CareEvent> decodeElement(QStringView element, SharedTexts* shared)
         if (equals < 0)
             continue;
         const QStringView key = piece.left(equals);
-        QString* field = key == kKind ? &event.kind
-            : key == kAmount          ? &event.amount
-            : key == kNote            ? &event.note
-                                      : nullptr;
-        if (field) {
-            const QStringView value = piece.sliced(equals + 1);
-            *field = shared && field != &event.note ? shared->text(value) : value.toString();
-        }
+        const QStringView value = piece.sliced(equals + 1);
+        if (key == kKind)
+            event.kind = shared ? shared->kinds.text(value) : value.toString();
+        else if (key == kAmount)
+            event.amount = shared ? shared->amounts.text(value) : value.toString();
+        else if (key == kNote)
+            event.note = value.toString();
     }
     return event;
 }
@@ -112,7 +116,7 @@ QList<CareEvent> CareLog::decodeList(const QStringList& list)
 {
     QList<CareEvent> events;
     events.reserve(list.size());
-    SharedTexts shared;
+    SharedFields shared;
     for (const QString& element : list) {
         if (std::optional<CareEvent> event = decodeElement(element, &shared))
             events.append(std::move(*event));

@@ -27,23 +27,21 @@ std::optional<qint64> wallClockMs(const QString& stamp)
 {
     static constexpr char kShape[] = "00.00.0000-00:00:00";
     if (stamp.size() == qsizetype(sizeof(kShape) - 1)) {
-        int numbers[6] = {};
-        int field = 0;
+        const QChar* text = stamp.constData();
         bool shaped = true;
-        for (qsizetype i = 0; i < stamp.size() && shaped; ++i) {
-            const char16_t c = stamp.at(i).unicode();
-            if (kShape[i] == '0') {
-                shaped = c >= u'0' && c <= u'9';
-                numbers[field] = numbers[field] * 10 + (c - u'0');
-            } else {
-                shaped = c == char16_t(kShape[i]);
-                ++field;
-            }
+        for (qsizetype i = 0; i < stamp.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            shaped &= kShape[i] == '0' ? c >= u'0' && c <= u'9' : c == char16_t(kShape[i]);
         }
-        const auto [day, month, year, hour, minute, second] = numbers;
         if (shaped) {
-            const QDate date(year, month, day);
-            const QTime time(hour, minute, second);
+            const auto number = [text](int at, int digits) {
+                int n = 0;
+                for (int i = at; i < at + digits; ++i)
+                    n = n * 10 + (text[i].unicode() - u'0');
+                return n;
+            };
+            const QDate date(number(6, 4), number(3, 2), number(0, 2));
+            const QTime time(number(11, 2), number(14, 2), number(17, 2));
             if (!date.isValid() || !time.isValid())
                 return std::nullopt;
             return date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
@@ -66,6 +64,21 @@ QString longKey(QStringView key, WaterType water)
         }
     }
     return key.toString();
+}
+
+// The value under `key` (unique within an entry), looked for first at `place`, where it stood
+// in the entry before: years of saves keep their keys in one order. `place` becomes its place.
+std::optional<QStringView> valueAt(const MeasurementValues& values, QStringView key, qsizetype& place)
+{
+    if (place < values.size() && values.keyAt(place) == key)
+        return values.valueAt(place);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (values.keyAt(i) == key) {
+            place = i;
+            return values.valueAt(i);
+        }
+    }
+    return std::nullopt;
 }
 
 struct PointValue {
@@ -172,8 +185,12 @@ ChartData::Available ChartData::testsWithValues(const MeasurementHistory& histor
                 continue;
             decided.insert(key);
             const QString test = longKey(key, water);
-            if (allowed.contains(test) && !available.keys.contains(test))
+            if (allowed.contains(test) && !available.keys.contains(test)) {
                 available.keys.append(test);
+                // Every test the page lists has a value: nothing later can add one.
+                if (available.keys.size() == allowed.size())
+                    return available;
+            }
         }
     }
     return available;
@@ -220,10 +237,12 @@ QList<ChartPoint> ChartData::points(
     const std::optional<qint64> fromMs
         = from.isValid() ? std::optional<qint64>(from.toJulianDay() * kMsPerDay) : std::nullopt;
     QList<ChartPoint> points;
+    points.reserve(qsizetype(stamps.size()));
+    qsizetype place = 0;
     for (const Stamp& stamp : stamps) {
         if (fromMs && (!stamp.time || *stamp.time < *fromMs))
             continue;
-        const auto raw = history.at(stamp.entry).values.find(readKey);
+        const auto raw = valueAt(history.at(stamp.entry).values, readKey, place);
         if (!raw)
             continue;
         const std::optional<PointValue> value = pointValue(*raw, range);
@@ -268,7 +287,9 @@ QList<CarePlace> ChartData::carePlaces(const QList<CareEvent>& events, const QLi
     }
     // The points come ordered by time already, but an unreadable stamp among them was ordered
     // by its text.
-    std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.time < b.time; });
+    const auto earlier = [](const Timed& a, const Timed& b) { return a.time < b.time; };
+    if (!std::is_sorted(timed.begin(), timed.end(), earlier))
+        std::stable_sort(timed.begin(), timed.end(), earlier);
 
     // Ordered by time first, as small pairs: years of care are thousands of events.
     struct Event {
@@ -281,7 +302,9 @@ QList<CarePlace> ChartData::carePlaces(const QList<CareEvent>& events, const QLi
         if (const std::optional<qint64> time = wallClockMs(events.at(i).stamp))
             byTime.push_back({ *time, i });
     }
-    std::stable_sort(byTime.begin(), byTime.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    const auto sooner = [](const Event& a, const Event& b) { return a.time < b.time; };
+    if (!std::is_sorted(byTime.begin(), byTime.end(), sooner))
+        std::stable_sort(byTime.begin(), byTime.end(), sooner);
 
     QList<CarePlace> places;
     places.reserve(qsizetype(byTime.size()));
