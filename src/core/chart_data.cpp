@@ -355,6 +355,14 @@ QDate ChartData::dateOf(double x)
 QString ChartData::historyDump(const MeasurementHistory& history)
 {
     QString dump = QStringLiteral("📁 Geladene Messdaten:");
+    // Years of saves are megabytes of text: made in one piece, not grown step by step.
+    qsizetype length = dump.size();
+    for (const MeasurementHistory::Entry& entry : history) {
+        length += 10 + entry.stamp.size();
+        for (qsizetype i = 0; i < entry.values.size(); ++i)
+            length += 4 + entry.values.keyAt(i).size() + entry.values.valueAt(i).size();
+    }
+    dump.reserve(length);
     for (const MeasurementHistory::Entry& entry : history) {
         dump += QStringLiteral("\n   ") + entry.stamp + QStringLiteral(" -> {");
         for (qsizetype i = 0; i < entry.values.size(); ++i) {

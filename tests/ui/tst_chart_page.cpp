@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
 #include <QThreadPool>
@@ -375,6 +376,55 @@ private slots:
             QCOMPARE(with, without);
         else
             QCOMPARE(QColor(with.pixel(pixel)), two.dotFill(twice.at(1)));
+    }
+
+    // Years of saves crowd their dots over the line: the segments left out are those that the
+    // dots hide, so that the chart looks the same, pixel for pixel, at each scale.
+    void segmentsUnderDotsAreLeftOut_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("150 %") << 1.5;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void segmentsUnderDotsAreLeftOut()
+    {
+        QFETCH(double, ratio);
+        // A value that wanders, 3000 saves on 400 units: several dots to a pixel column, far
+        // enough apart now and then that the line between them shows.
+        QRandomGenerator random(7);
+        QList<QPointF> at;
+        double y = 150;
+        for (int i = 0; i < 3000; ++i) {
+            y = std::clamp(y + random.bounded(40.0) - 20, 20.0, 280.0);
+            at.append({ 20 + i * 400.0 / 2999, y });
+        }
+        const QList<QPointF> vertices = HistoryChart::lineVertices(at, std::floor(400 * ratio), ratio);
+        const HistoryChart::DotSprite dot = HistoryChart::dotSprite(QColor(0x44, 0x8A, 0xFF), ratio);
+        const QTransform toDevice = QTransform::fromScale(ratio, ratio);
+        QList<QPoint> corners;
+        for (const QPointF& p : std::as_const(at))
+            corners.append(toDevice.map(p).toPoint() - dot.centre);
+        const auto painted = [&](const QList<QLineF>& segments) {
+            QImage image((QSizeF(440, 300) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(toDevice);
+            HistoryChart::paintSegments(painter, segments);
+            painter.resetTransform();
+            for (const QPoint& corner : std::as_const(corners))
+                painter.drawImage(corner, dot.image);
+            return image;
+        };
+        QList<QLineF> every;
+        for (qsizetype i = 1; i < vertices.size(); ++i)
+            every.append(QLineF(vertices.at(i - 1), vertices.at(i)));
+        const QList<QLineF> shown = HistoryChart::visibleSegments(vertices, dot.image, corners, toDevice);
+        // Some are left out, some not.
+        QVERIFY2(shown.size() > every.size() / 10 && shown.size() < every.size() * 9 / 10,
+            qPrintable(QString("%1 of %2").arg(shown.size()).arg(every.size())));
+        QVERIFY(painted(shown) == painted(every));
     }
 
     // Once the page has the history, the debug log gets all of it, once; written beside the UI

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace qm {
 
@@ -92,6 +93,89 @@ QAccessibleInterface* chartAccessible(const QString& className, QObject* object)
         return new ChartAccessible(static_cast<HistoryChart*>(object));
     return nullptr;
 }
+
+constexpr double kLineWidth = 2;
+
+QList<QLineF> segmentsThrough(const QList<QPointF>& vertices)
+{
+    QList<QLineF> segments;
+    segments.reserve(std::max<qsizetype>(0, vertices.size() - 1));
+    for (qsizetype i = 1; i < vertices.size(); ++i)
+        segments.append(QLineF(vertices.at(i - 1), vertices.at(i)));
+    return segments;
+}
+
+// The device pixels under an opaque pixel of a dot (copies of one image at these top left
+// corners), a bit each.
+class DotCover {
+public:
+    DotCover(const QImage& dot, const QList<QPoint>& corners)
+    {
+        // A row of a dot in one word: a wider one (beyond six device pixels a unit) covers
+        // nothing here.
+        if (corners.isEmpty() || dot.isNull() || dot.width() > 64)
+            return;
+        std::vector<quint64> opaque(size_t(dot.height()), 0);
+        for (int y = 0; y < dot.height(); ++y) {
+            for (int x = 0; x < dot.width(); ++x) {
+                if (qAlpha(dot.pixel(x, y)) == 255)
+                    opaque[size_t(y)] |= quint64(1) << x;
+            }
+        }
+        int left = INT_MAX;
+        int top = INT_MAX;
+        int right = INT_MIN;
+        int bottom = INT_MIN;
+        for (const QPoint& corner : corners) {
+            left = std::min(left, corner.x());
+            top = std::min(top, corner.y());
+            right = std::max(right, corner.x() + dot.width() - 1);
+            bottom = std::max(bottom, corner.y() + dot.height() - 1);
+        }
+        m_area = QRect(QPoint(left, top), QPoint(right, bottom));
+        m_words = (m_area.width() + 63) / 64;
+        m_bits.assign(size_t(m_words) * size_t(m_area.height()), 0);
+        for (const QPoint& corner : corners) {
+            const int x = corner.x() - m_area.left();
+            const int word = x / 64;
+            const int shift = x % 64;
+            quint64* row = &m_bits[size_t(corner.y() - m_area.top()) * size_t(m_words)];
+            for (const quint64 mask : opaque) {
+                row[word] |= mask << shift;
+                if (shift > 0 && word + 1 < m_words)
+                    row[word + 1] |= mask >> (64 - shift);
+                row += m_words;
+            }
+        }
+    }
+
+    bool isEmpty() const { return m_bits.empty(); }
+
+    // Whether every pixel of the rectangle is covered.
+    bool covers(const QRect& pixels) const
+    {
+        if (isEmpty() || !m_area.contains(pixels))
+            return false;
+        const int left = pixels.left() - m_area.left();
+        const int right = pixels.right() - m_area.left();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const quint64* row = &m_bits[size_t(y - m_area.top()) * size_t(m_words)];
+            for (int word = left / 64; word <= right / 64; ++word) {
+                const int from = std::max(left - word * 64, 0);
+                const int to = std::min(right - word * 64, 63);
+                const quint64 ones = to - from == 63 ? ~quint64(0) : (quint64(1) << (to - from + 1)) - 1;
+                if ((row[word] & (ones << from)) != (ones << from))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    QRect m_area;
+    int m_words = 0;
+    std::vector<quint64> m_bits;
+};
 
 } // namespace
 
@@ -515,13 +599,21 @@ void HistoryChart::paintEvent(QPaintEvent*)
     // The care beneath the values, over the band.
     paintCare(painter, f);
 
-    // The line, then the dots over it.
+    // The line, then the dots over it. Years of saves crowd their dots so that they hide much
+    // of the line: what of it they hide is not drawn.
     QList<QPointF> at;
     at.reserve(m_points.size());
     for (const ChartPoint& p : std::as_const(m_points))
         at.append(position(p, f));
     const double ratio = painter.device()->devicePixelRatioF();
-    paintLine(painter, lineVertices(at, std::floor(plot.width() * ratio), ratio));
+    const double columns = std::floor(plot.width() * ratio);
+    const QList<QPointF> vertices = lineVertices(at, columns, ratio);
+    const QTransform toDevice = painter.deviceTransform();
+    const PlacedDots dots = placeDots(at, toDevice);
+    if (dots.copied && double(at.size()) > columns)
+        paintSegments(painter, visibleSegments(vertices, dots.sprites[0].image, dots.corners, toDevice));
+    else
+        paintLine(painter, vertices);
     if (m_trend.size() > 1) {
         QPolygonF trend;
         trend.reserve(m_trend.size());
@@ -530,28 +622,25 @@ void HistoryChart::paintEvent(QPaintEvent*)
         painter.setPen(QPen(quellmolchTheme.chartTrend, 2, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
         painter.drawPolyline(trend);
     }
-    paintDots(painter, at);
+    paintDots(painter, at, dots);
 }
 
 // Years of saves are thousands of dots: each is a copy of one dot drawn once per fill, its
 // centre on the device pixel corner nearest to the point's place, instead of an ellipse
 // rasterized anew. A dot on the device pixel of the dot just drawn, in its colour, would paint
 // the same pixels again.
-void HistoryChart::paintDots(QPainter& painter, const QList<QPointF>& at) const
+HistoryChart::PlacedDots HistoryChart::placeDots(const QList<QPointF>& at, const QTransform& toDevice) const
 {
-    const QTransform toDevice = painter.deviceTransform();
+    PlacedDots dots;
     const double ratio = toDevice.m11();
-    // Turned or stretched (a render into a transformed painter), each dot is an ellipse.
-    const bool copied = toDevice.type() <= QTransform::TxScale && ratio > 0 && toDevice.m22() == ratio;
-    const DotSprite sprites[] = { copied ? dotSprite(quellmolchTheme.chartLine, ratio) : DotSprite(),
-        copied ? dotSprite(quellmolchTheme.chartOutside, ratio) : DotSprite() };
-    painter.save();
-    if (copied) {
-        // In device pixels, so that a dot is copied pixel for pixel, not resampled.
-        painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
-    } else {
-        painter.setPen(QPen(quellmolchTheme.chartRing, 1));
+    dots.copied = toDevice.type() <= QTransform::TxScale && ratio > 0 && toDevice.m22() == ratio;
+    if (dots.copied) {
+        dots.sprites[0] = dotSprite(quellmolchTheme.chartLine, ratio);
+        dots.sprites[1] = dotSprite(quellmolchTheme.chartOutside, ratio);
     }
+    dots.points.reserve(m_points.size());
+    dots.corners.reserve(m_points.size());
+    dots.fills.reserve(m_points.size());
     QPoint lastPixel(INT_MIN, INT_MIN);
     QRgb lastFill = 0;
     for (qsizetype i = 0; i < m_points.size(); ++i) {
@@ -561,11 +650,26 @@ void HistoryChart::paintDots(QPainter& painter, const QList<QPointF>& at) const
             continue;
         lastPixel = pixel;
         lastFill = fill.rgba();
-        if (copied) {
-            const DotSprite& dot = sprites[fill == quellmolchTheme.chartLine ? 0 : 1];
-            painter.drawImage(pixel - dot.centre, dot.image);
-        } else {
-            painter.setBrush(fill);
+        const quint8 sprite = fill == quellmolchTheme.chartLine ? 0 : 1;
+        dots.points.append(i);
+        dots.corners.append(pixel - dots.sprites[sprite].centre);
+        dots.fills.append(sprite);
+    }
+    return dots;
+}
+
+void HistoryChart::paintDots(QPainter& painter, const QList<QPointF>& at, const PlacedDots& dots) const
+{
+    painter.save();
+    if (dots.copied) {
+        // In device pixels, so that a dot is copied pixel for pixel, not resampled.
+        painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+        for (qsizetype i = 0; i < dots.corners.size(); ++i)
+            painter.drawImage(dots.corners.at(i), dots.sprites[dots.fills.at(i)].image);
+    } else {
+        painter.setPen(QPen(quellmolchTheme.chartRing, 1));
+        for (const qsizetype i : dots.points) {
+            painter.setBrush(dotFill(m_points.at(i)));
             painter.drawEllipse(at.at(i), kDotRadius, kDotRadius);
         }
     }
@@ -627,15 +731,38 @@ QList<QPointF> HistoryChart::lineVertices(const QList<QPointF>& at, double colum
 // rasterizer.
 void HistoryChart::paintLine(QPainter& painter, const QList<QPointF>& vertices)
 {
-    if (vertices.size() < 2)
+    paintSegments(painter, segmentsThrough(vertices));
+}
+
+void HistoryChart::paintSegments(QPainter& painter, const QList<QLineF>& segments)
+{
+    if (segments.isEmpty())
         return;
-    QList<QLineF> segments;
-    segments.reserve(vertices.size() - 1);
-    for (qsizetype i = 1; i < vertices.size(); ++i)
-        segments.append(QLineF(vertices.at(i - 1), vertices.at(i)));
-    painter.setPen(QPen(quellmolchTheme.chartLine, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setPen(QPen(quellmolchTheme.chartLine, kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawLines(segments);
+}
+
+// An opaque pixel of a dot shows the dot whatever was painted there before, and the dots come
+// last: a segment that lies under such pixels alone would be drawn for nothing.
+QList<QLineF> HistoryChart::visibleSegments(
+    const QList<QPointF>& vertices, const QImage& dot, const QList<QPoint>& corners, const QTransform& toDevice)
+{
+    QList<QLineF> segments = segmentsThrough(vertices);
+    const DotCover cover(dot, corners);
+    if (cover.isEmpty())
+        return segments;
+    // The pen's half and a pixel: all that the rasterizer touches of a segment with flat ends,
+    // with half a pixel to spare.
+    const double reach = kLineWidth * toDevice.m11() / 2 + 0.5;
+    segments.removeIf([&](const QLineF& segment) {
+        const QLineF device = toDevice.map(segment);
+        return cover.covers(QRect(QPoint(int(std::floor(std::min(device.x1(), device.x2()) - reach)),
+                                      int(std::floor(std::min(device.y1(), device.y2()) - reach))),
+            QPoint(int(std::floor(std::max(device.x1(), device.x2()) + reach)),
+                int(std::floor(std::max(device.y1(), device.y2()) + reach)))));
+    });
+    return segments;
 }
 
 void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
