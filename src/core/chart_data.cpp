@@ -254,8 +254,7 @@ QList<ChartPoint> ChartData::points(
                 continue;
             x = double(*stamp.time) / kMsPerDay;
         }
-        // The date part: the text before the first "-", all of it without one.
-        points.append({ x, value->y, stamp.text->left(stamp.text->indexOf(u'-')), stamp.time, value->measured });
+        points.append({ x, value->y, *stamp.text, stamp.time, value->measured });
     }
     return points;
 }

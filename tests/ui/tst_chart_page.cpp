@@ -325,7 +325,7 @@ private slots:
             const QPointF centre = QRectF(ring).center();
             QVERIFY2(std::abs(centre.x() - at.x()) <= 1 && std::abs(centre.y() - at.y()) <= 1,
                 qPrintable(QString("%1 at %2,%3, ring around %4,%5")
-                               .arg(point.label)
+                               .arg(point.label())
                                .arg(at.x())
                                .arg(at.y())
                                .arg(centre.x())
@@ -333,7 +333,7 @@ private slots:
             // The ring's outer edge lies half a pen beyond the radius.
             const double across = (2 * HistoryChart::kDotRadius + 1) * ratio;
             QVERIFY2(std::abs(ring.width() - across) <= 1.5 && std::abs(ring.height() - across) <= 1.5,
-                qPrintable(QString("%1: %2 by %3").arg(point.label).arg(ring.width()).arg(ring.height())));
+                qPrintable(QString("%1: %2 by %3").arg(point.label()).arg(ring.width()).arg(ring.height())));
         }
     }
 
@@ -1115,15 +1115,15 @@ private slots:
         chart.setData(dailyPoints(QList<double>(saves, 10.0)), { 0.1, 25 });
         const QList<HistoryChart::AxisLabel> labels = chart.dateLabels();
         const QList<ChartPoint>& points = chart.points();
-        QCOMPARE(labels.first().text, points.first().label);
-        QCOMPARE(labels.last().text, points.last().label);
+        QCOMPARE(labels.first().text, points.first().label());
+        QCOMPARE(labels.last().text, points.last().label());
         QCOMPARE(labels.size() == saves, everySave);
         QSet<double> strides;
         for (qsizetype i = 1; i < labels.size(); ++i) {
             const double gap
                 = chart.position({ labels[i].x, 5, {} }).x() - chart.position({ labels[i - 1].x, 5, {} }).x();
             QVERIFY2(gap >= HistoryChart::kMinLabelGap - 0.5, qPrintable(labels[i].text));
-            QCOMPARE(labels[i].text, points.at(qsizetype(labels[i].x)).label);
+            QCOMPARE(labels[i].text, points.at(qsizetype(labels[i].x)).label());
             if (i + 1 < labels.size())
                 strides.insert(labels[i].x - labels[i - 1].x);
         }
@@ -1211,7 +1211,7 @@ private slots:
             page->setTimeAxis(timeAxis);
             QStringList shown;
             for (const ChartPoint& p : page->chart()->points())
-                shown << p.label;
+                shown << p.label();
             QCOMPARE(shown, dates);
             QCOMPARE(page->chart()->points().first().x == 0, !timeAxis);
         }

@@ -327,12 +327,12 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels(const Frame& f) const
         const double pxPerSave = n > 1 ? f.plot.width() / double(n - 1) : kMinLabelGap;
         const qsizetype stride = std::max<qsizetype>(1, qsizetype(std::ceil((kMinLabelGap - 0.5) / pxPerSave)));
         for (qsizetype i = 0; i < n; i += stride)
-            labels.append({ m_points.at(i).x, m_points.at(i).label });
+            labels.append({ m_points.at(i).x, m_points.at(i).label() });
         if (n > 1 && (n - 1) % stride != 0) {
             // The last date takes the place of the one before it when that stands too close.
             if (labels.size() > 1 && double((n - 1) % stride) * pxPerSave < kMinLabelGap - 0.5)
                 labels.removeLast();
-            labels.append({ m_points.last().x, m_points.last().label });
+            labels.append({ m_points.last().x, m_points.last().label() });
         }
         return labels;
     }
@@ -400,7 +400,7 @@ QString HistoryChart::describe() const
         const auto [lowest, highest] = std::minmax_element(
             m_points.cbegin(), m_points.cend(), [](const ChartPoint& a, const ChartPoint& b) { return a.y < b.y; });
         text = QStringLiteral("%1 Werte vom %2 bis %3; niedrigster %4, höchster %5, neuester %6.")
-                   .arg(QString::number(m_points.size()), m_points.first().label, m_points.last().label,
+                   .arg(QString::number(m_points.size()), m_points.first().label(), m_points.last().label(),
                        formatDecimalComma(lowest->y, 2), formatDecimalComma(highest->y, 2),
                        formatDecimalComma(m_points.last().y, 2));
         if (m_target)
@@ -411,7 +411,7 @@ QString HistoryChart::describe() const
     }
     QStringList parts;
     for (const ChartPoint& p : m_points) {
-        QString part = p.label + QStringLiteral(": ") + QString::number(p.y, 'f', 2);
+        QString part = p.label() + QStringLiteral(": ") + QString::number(p.y, 'f', 2);
         if (p.y < m_range.low) {
             part += QStringLiteral(" (unter dem Bereich)");
         } else if (p.y > m_range.high) {
