@@ -8,12 +8,15 @@ namespace qm {
 MeasurementHistory DecodedHistories::of(const PreferenceReader& prefs, const QString& aquariumId)
 {
     const QStringList list = prefkeys::historyList(prefs, aquariumId);
-    Kept& kept = m_kept[aquariumId];
-    if (kept.list.constData() != list.constData() || kept.list.size() != list.size() || list.isEmpty()) {
-        kept.history = MeasurementEntry::decodeList(list);
-        kept.list = list;
+    if (aquariumId != m_aquariumId || list.constData() != m_list.constData() || list.size() != m_list.size()
+        || list.isEmpty()) {
+        // The old one goes first: two histories of years of saves need not be in memory at once.
+        m_history = MeasurementHistory();
+        m_history = MeasurementEntry::decodeList(list);
+        m_list = list;
+        m_aquariumId = aquariumId;
     }
-    return kept.history;
+    return m_history;
 }
 
 } // namespace qm

@@ -1,10 +1,12 @@
 #pragma once
-// The decoded history of each aquarium, kept with the stored list it was decoded from, so that
-// the chart page opened from "Messwerte" does not decode years of saves a second time.
+// The history last decoded, kept with the stored list it was decoded from, so that the chart
+// page opened from "Messwerte" does not decode years of saves a second time. One aquarium's
+// only: that is what the chart is opened on, and years of saves of every aquarium looked at
+// would stay in memory for the whole run.
 //
 // No write has to tell it anything: every change of a history list (a save, an edit, a delete,
 // its undo, a recalculation, an import, a reset) stores a new list, and a list stays the same
-// while its data is shared, since writing to a shared list copies it first. So a kept history
+// while its data is shared, since writing to a shared list copies it first. So the kept history
 // holds as long as the stored list still has the kept list's data and length; holding the kept
 // list keeps its data alive, so no other list can come to lie at the same address.
 //
@@ -12,7 +14,6 @@
 
 #include "core/measurement_history.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,15 +26,13 @@ public:
     // MeasurementEntry::decodeList of the aquarium's stored list, decoded again only when that
     // list is not the one decoded last time.
     MeasurementHistory of(const PreferenceReader& prefs, const QString& aquariumId);
-    // Forgets every kept history (the benchmarks' cold opening).
-    void clear() { m_kept.clear(); }
+    // Forgets the kept history (the benchmarks' cold opening).
+    void clear() { *this = {}; }
 
 private:
-    struct Kept {
-        QStringList list;
-        MeasurementHistory history;
-    };
-    QHash<QString, Kept> m_kept;
+    QString m_aquariumId;
+    QStringList m_list;
+    MeasurementHistory m_history;
 };
 
 } // namespace qm

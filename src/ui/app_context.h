@@ -40,7 +40,7 @@ struct AppContext {
     // What the entry pages hold unsaved for the run; an import and a reset clear it themselves.
     EntryDrafts drafts {};
 
-    // The decoded history lists: "Messwerte" and the chart page opened from it decode a history
+    // The history last decoded: "Messwerte" and the chart page opened from it decode a history
     // once between two changes of it.
     DecodedHistories decodedHistories {};
     MeasurementHistory historyOf(const QString& aquariumId);

@@ -54,7 +54,8 @@ private slots:
     void cleanup() { m_ctx.reset(); }
 
     // Opened twice without a change, the second opening gets the history the first decoded;
-    // a write elsewhere in the preferences leaves it so.
+    // a write elsewhere in the preferences leaves it so. Another aquarium's history in between
+    // takes its place.
     void keptWhileTheListStays()
     {
         AppContext& context = m_ctx->context();
@@ -63,8 +64,15 @@ private slots:
         QVERIFY(test::waitForStatus(m_ctx->prefs().writeString(QStringLiteral("letzterKommentar"), "x")).ok());
         const MeasurementHistory again = context.historyOf(kId);
         QCOMPARE(&again.at(0), &first.at(0));
-        context.decodedHistories.clear();
-        QVERIFY(&context.historyOf(kId).at(0) != &first.at(0));
+
+        const QString other = QStringLiteral("0b7f6a3c-0000-4000-8000-00000000000c");
+        QVERIFY(test::waitForStatus(
+            m_ctx->prefs().writeStringList(prefkeys::historyListKey(other), { "05.03.2025-10:00:00|KH=7" }))
+                    .ok());
+        QCOMPARE(context.historyOf(other).stamps(), QStringList("05.03.2025-10:00:00"));
+        const MeasurementHistory back = context.historyOf(kId);
+        QCOMPARE(back.stamps(), first.stamps());
+        QVERIFY(&back.at(0) != &first.at(0));
     }
 
     // Whatever replaced the list (of the same length or not, landed or taken back after the
