@@ -2,6 +2,10 @@
 // page until it has painted its table or chart, with 1000 saves of one aquarium (the large data
 // set) and 3650 (ten years of daily saves, the decade set) beside 10 saves (the small one); and
 // how long each frame takes while the table of 1000 or 3650 saves scrolls sideways.
+//
+// "Messwerte" is opened as after a save: the history it shows was never decoded. The chart page
+// is opened from "Messwerte", as the program offers it, so that the history that page decoded
+// is there; beside it, the chart page opened with nothing decoded before.
 
 #include "bench_support.h"
 
@@ -51,7 +55,9 @@ constexpr int kSmall = 0;
 constexpr int kLarge = 1;
 constexpr int kDecade = 2;
 std::unique_ptr<Setup> g_setups[3];
-double g_ms[3][2] = { { -1, -1 }, { -1, -1 }, { -1, -1 } }; // [set][chart]
+// How the page is reached.
+enum class Opening { History, ChartFromHistory, ChartCold };
+double g_ms[3][3] = { { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 } }; // [set][Opening]
 int g_saves[3] = { 0, 0, 0 };
 std::vector<double> g_frameMs[3];
 
@@ -63,49 +69,72 @@ Setup& setupFor(int set)
     return *made;
 }
 
-void openPage(benchmark::State& state, int set, bool chart)
+void openPage(benchmark::State& state, int set, Opening opening)
 {
     Setup& setup = setupFor(set);
+    AppContext& context = *setup.pages.context;
+    // The "Messwerte" page the chart is opened from stays beneath it, holding what it decoded.
+    std::unique_ptr<HistoryPage> from;
+    if (opening == Opening::ChartFromHistory) {
+        context.decodedHistories.clear();
+        from = std::make_unique<HistoryPage>(context);
+        if (!from->selectAquariumById(setup.firstId))
+            state.SkipWithError("the aquarium is not offered");
+    }
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
+        if (opening != Opening::ChartFromHistory)
+            context.decodedHistories.clear();
         std::unique_ptr<QWidget> page;
-        if (chart)
-            page = std::make_unique<ChartPage>(*setup.pages.context, setup.firstId, setup.firstName, true);
+        if (opening == Opening::History)
+            page = std::make_unique<HistoryPage>(context);
         else
-            page = std::make_unique<HistoryPage>(*setup.pages.context);
+            page = std::make_unique<ChartPage>(context, setup.firstId, setup.firstName, true);
         page->resize(420, 800);
         showAndPaint(*page); // the first frame, with the table or chart drawn
         benchmark::DoNotOptimize(page.get());
     }
-    g_ms[set][chart ? 1 : 0] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
+    g_ms[set][int(opening)] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
     g_saves[set] = setup.saves;
     state.counters["saves"] = setup.saves;
 }
 
 void BM_OpenHistoryTab_10Saves(benchmark::State& state)
 {
-    openPage(state, kSmall, false);
+    openPage(state, kSmall, Opening::History);
 }
 void BM_OpenHistoryTab_1000Saves(benchmark::State& state)
 {
-    openPage(state, kLarge, false);
+    openPage(state, kLarge, Opening::History);
 }
 void BM_OpenHistoryTab_3650Saves(benchmark::State& state)
 {
-    openPage(state, kDecade, false);
+    openPage(state, kDecade, Opening::History);
 }
 void BM_OpenChartPage_10Saves(benchmark::State& state)
 {
-    openPage(state, kSmall, true);
+    openPage(state, kSmall, Opening::ChartFromHistory);
 }
 void BM_OpenChartPage_1000Saves(benchmark::State& state)
 {
-    openPage(state, kLarge, true);
+    openPage(state, kLarge, Opening::ChartFromHistory);
 }
 void BM_OpenChartPage_3650Saves(benchmark::State& state)
 {
-    openPage(state, kDecade, true);
+    openPage(state, kDecade, Opening::ChartFromHistory);
+}
+void BM_OpenChartPageCold_10Saves(benchmark::State& state)
+{
+    openPage(state, kSmall, Opening::ChartCold);
+}
+void BM_OpenChartPageCold_1000Saves(benchmark::State& state)
+{
+    openPage(state, kLarge, Opening::ChartCold);
+}
+void BM_OpenChartPageCold_3650Saves(benchmark::State& state)
+{
+    openPage(state, kDecade, Opening::ChartCold);
 }
 
 // Sideways through the whole table, a third of a column per frame as a touchpad scrolls: each
@@ -149,6 +178,9 @@ BENCHMARK(BM_OpenHistoryTab_3650Saves)->Unit(benchmark::kMillisecond)->MinTime(1
 BENCHMARK(BM_OpenChartPage_10Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_OpenChartPage_1000Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_OpenChartPage_3650Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_OpenChartPageCold_10Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_OpenChartPageCold_1000Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_OpenChartPageCold_3650Saves)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_ScrollHistorySideways_1000Saves)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ScrollHistorySideways_3650Saves)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -178,13 +210,16 @@ int main(int argc, char** argv)
         g_ms[kDecade][0]);
     std::printf(
         "  chart page:          %8.2f ms   %8.2f ms   %8.2f ms\n", g_ms[kSmall][1], g_ms[kLarge][1], g_ms[kDecade][1]);
+    std::printf(
+        "  (nothing decoded:    %8.2f ms   %8.2f ms   %8.2f ms)\n", g_ms[kSmall][2], g_ms[kLarge][2], g_ms[kDecade][2]);
     const char* names[] = { "small", "large", "decade" };
+    const char* pages[] = { "history_open_", "chart_open_", "chart_cold_open_" };
     for (const int set : { kSmall, kLarge, kDecade }) {
-        for (const int chart : { 0, 1 }) {
-            if (g_ms[set][chart] < 0)
+        for (const int opening : { 0, 1, 2 }) {
+            if (g_ms[set][opening] < 0)
                 continue;
-            const std::string name = std::string(chart ? "chart_open_" : "history_open_") + names[set];
-            reportFigure(name.c_str(), g_ms[set][chart], "ms");
+            const std::string name = std::string(pages[opening]) + names[set];
+            reportFigure(name.c_str(), g_ms[set][opening], "ms");
         }
     }
     for (const int set : { kLarge, kDecade }) {

@@ -47,35 +47,78 @@ QString CareLog::encode(const CareEvent& event)
         + u';' + kNote + u'=' + cleanText(event.note);
 }
 
-std::optional<CareEvent> CareLog::decode(QStringView element)
+namespace {
+
+// The few kinds and amounts that years of care repeat, each held once: a decoded log then
+// shares their texts instead of holding thousands of copies.
+class SharedTexts {
+public:
+    QString text(QStringView value)
+    {
+        for (const QString& known : std::as_const(m_known)) {
+            if (known == value)
+                return known;
+        }
+        QString made = value.toString();
+        if (m_known.size() < kMost)
+            m_known.append(made);
+        return made;
+    }
+
+private:
+    static constexpr qsizetype kMost = 16;
+    QList<QString> m_known;
+};
+
+struct SharedFields {
+    SharedTexts kinds;
+    SharedTexts amounts;
+};
+
+std::optional<CareEvent> decodeElement(QStringView element, SharedFields* shared)
 {
-    const QList<QStringView> parts = element.split(kBar);
-    if (parts.size() != 2)
+    const qsizetype bar = element.indexOf(kBar);
+    if (bar < 0 || element.indexOf(kBar, bar + 1) >= 0)
         return std::nullopt;
     CareEvent event;
-    event.stamp = parts.at(0).toString();
-    for (QStringView piece : parts.at(1).split(u';')) {
+    event.stamp = element.left(bar).toString();
+    const QStringView body = element.mid(bar + 1);
+    // Piece by piece between the ";", the last one up to the end (an empty body is one piece).
+    for (qsizetype start = 0; start <= body.size();) {
+        qsizetype end = body.indexOf(u';', start);
+        if (end < 0)
+            end = body.size();
+        const QStringView piece = body.sliced(start, end - start);
+        start = end + 1;
         const qsizetype equals = piece.indexOf(u'=');
         if (equals < 0)
             continue;
         const QStringView key = piece.left(equals);
-        const QString value = piece.mid(equals + 1).toString();
+        const QStringView value = piece.sliced(equals + 1);
         if (key == kKind)
-            event.kind = value;
+            event.kind = shared ? shared->kinds.text(value) : value.toString();
         else if (key == kAmount)
-            event.amount = value;
+            event.amount = shared ? shared->amounts.text(value) : value.toString();
         else if (key == kNote)
-            event.note = value;
+            event.note = value.toString();
     }
     return event;
+}
+
+} // namespace
+
+std::optional<CareEvent> CareLog::decode(QStringView element)
+{
+    return decodeElement(element, nullptr);
 }
 
 QList<CareEvent> CareLog::decodeList(const QStringList& list)
 {
     QList<CareEvent> events;
     events.reserve(list.size());
+    SharedFields shared;
     for (const QString& element : list) {
-        if (std::optional<CareEvent> event = decode(element))
+        if (std::optional<CareEvent> event = decodeElement(element, &shared))
             events.append(std::move(*event));
     }
     return events;

@@ -4,6 +4,7 @@
 #include "core/measurement_entry.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -26,23 +27,21 @@ std::optional<qint64> wallClockMs(const QString& stamp)
 {
     static constexpr char kShape[] = "00.00.0000-00:00:00";
     if (stamp.size() == qsizetype(sizeof(kShape) - 1)) {
-        int numbers[6] = {};
-        int field = 0;
+        const QChar* text = stamp.constData();
         bool shaped = true;
-        for (qsizetype i = 0; i < stamp.size() && shaped; ++i) {
-            const char16_t c = stamp.at(i).unicode();
-            if (kShape[i] == '0') {
-                shaped = c >= u'0' && c <= u'9';
-                numbers[field] = numbers[field] * 10 + (c - u'0');
-            } else {
-                shaped = c == char16_t(kShape[i]);
-                ++field;
-            }
+        for (qsizetype i = 0; i < stamp.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            shaped &= kShape[i] == '0' ? c >= u'0' && c <= u'9' : c == char16_t(kShape[i]);
         }
-        const auto [day, month, year, hour, minute, second] = numbers;
         if (shaped) {
-            const QDate date(year, month, day);
-            const QTime time(hour, minute, second);
+            const auto number = [text](int at, int digits) {
+                int n = 0;
+                for (int i = at; i < at + digits; ++i)
+                    n = n * 10 + (text[i].unicode() - u'0');
+                return n;
+            };
+            const QDate date(number(6, 4), number(3, 2), number(0, 2));
+            const QTime time(number(11, 2), number(14, 2), number(17, 2));
             if (!date.isValid() || !time.isValid())
                 return std::nullopt;
             return date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
@@ -67,6 +66,21 @@ QString longKey(QStringView key, WaterType water)
     return key.toString();
 }
 
+// The value under `key` (unique within an entry), looked for first at `place`, where it stood
+// in the entry before: years of saves keep their keys in one order. `place` becomes its place.
+std::optional<QStringView> valueAt(const MeasurementValues& values, QStringView key, qsizetype& place)
+{
+    if (place < values.size() && values.keyAt(place) == key)
+        return values.valueAt(place);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (values.keyAt(i) == key) {
+            place = i;
+            return values.valueAt(i);
+        }
+    }
+    return std::nullopt;
+}
+
 struct PointValue {
     double y = 0;
     bool measured = false;
@@ -81,17 +95,21 @@ std::optional<PointValue> pointValue(QStringView raw, const EntryRange& range)
         return PointValue { range.high, false };
     if (trimmed.compare(u"zu niedrig", Qt::CaseInsensitive) == 0)
         return PointValue { range.low, false };
-    QString number = trimmed.toString();
-    number.replace(u',', u'.');
-    const std::optional<double> value = parseDecimal(number);
+    QString number;
+    if (trimmed.contains(u',')) {
+        number = trimmed.toString();
+        number.replace(u',', u'.');
+    }
+    const std::optional<double> value = parseDecimal(number.isNull() ? trimmed : QStringView(number));
     if (!value)
         return std::nullopt;
     return PointValue { *value, true };
 }
 
 struct Stamp {
-    QString text;
+    const QString* text;
     std::optional<qint64> time;
+    qsizetype entry; // in the history
 };
 
 // Stamps that cannot be read are compared with the others as texts; a merge sort never reads
@@ -100,7 +118,7 @@ bool before(const Stamp& a, const Stamp& b)
 {
     if (a.time && b.time)
         return *a.time < *b.time;
-    return a.text < b.text;
+    return *a.text < *b.text;
 }
 
 void mergeSort(std::vector<Stamp>& items, std::vector<Stamp>& scratch, size_t from, size_t to)
@@ -145,16 +163,34 @@ ChartData::Available ChartData::testsWithValues(const MeasurementHistory& histor
     QStringList allowed;
     for (const PageRow& row : chartLabels(water))
         allowed.append(row.key);
+    // Once a key has had a value, nothing it says later can change the answer. Years of saves
+    // repeat the same keys at the same places, so a key is compared with the one decided at its
+    // place in the entry before it is looked up among all decided ones.
+    QSet<QStringView> decided;
+    std::vector<QStringView> decidedAt;
     for (const MeasurementHistory::Entry& entry : history) {
         const MeasurementValues& values = entry.values;
+        if (decidedAt.size() < size_t(values.size()))
+            decidedAt.resize(size_t(values.size()));
         for (qsizetype i = 0; i < values.size(); ++i) {
             const QStringView key = values.keyAt(i);
+            QStringView& known = decidedAt[size_t(i)];
+            if (!known.isNull() && key == known)
+                continue;
             if (values.valueAt(i).trimmed().isEmpty() || key == MeasurementEntry::kCommentKey || key == u"Mangan_A")
                 continue;
             available.anyValue = true;
+            known = key;
+            if (decided.contains(key))
+                continue;
+            decided.insert(key);
             const QString test = longKey(key, water);
-            if (allowed.contains(test) && !available.keys.contains(test))
+            if (allowed.contains(test) && !available.keys.contains(test)) {
                 available.keys.append(test);
+                // Every test the page lists has a value: nothing later can add one.
+                if (available.keys.size() == allowed.size())
+                    return available;
+            }
         }
     }
     return available;
@@ -185,18 +221,28 @@ QList<ChartPoint> ChartData::points(
 
     std::vector<Stamp> stamps;
     stamps.reserve(size_t(history.size()));
-    for (const MeasurementHistory::Entry& entry : history)
-        stamps.push_back({ entry.stamp, wallClockMs(entry.stamp) });
-    std::vector<Stamp> scratch(stamps.size());
-    mergeSort(stamps, scratch, 0, stamps.size());
+    // The stored list is kept in the order of the saves: then there is nothing to sort.
+    bool ordered = true;
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const QString& text = history.at(i).stamp;
+        stamps.push_back({ &text, wallClockMs(text), i });
+        const Stamp& added = stamps.back();
+        ordered = ordered && added.time && (i == 0 || !before(added, stamps[size_t(i) - 1]));
+    }
+    if (!ordered) {
+        std::vector<Stamp> scratch(stamps.size());
+        mergeSort(stamps, scratch, 0, stamps.size());
+    }
 
     const std::optional<qint64> fromMs
         = from.isValid() ? std::optional<qint64>(from.toJulianDay() * kMsPerDay) : std::nullopt;
     QList<ChartPoint> points;
+    points.reserve(qsizetype(stamps.size()));
+    qsizetype place = 0;
     for (const Stamp& stamp : stamps) {
         if (fromMs && (!stamp.time || *stamp.time < *fromMs))
             continue;
-        const auto raw = history.find(stamp.text)->find(readKey);
+        const auto raw = valueAt(history.at(stamp.entry).values, readKey, place);
         if (!raw)
             continue;
         const std::optional<PointValue> value = pointValue(*raw, range);
@@ -208,7 +254,7 @@ QList<ChartPoint> ChartData::points(
                 continue;
             x = double(*stamp.time) / kMsPerDay;
         }
-        points.append({ x, value->y, stamp.text.section(u'-', 0, 0), stamp.time, value->measured });
+        points.append({ x, value->y, *stamp.text, stamp.time, value->measured });
     }
     return points;
 }
@@ -240,34 +286,46 @@ QList<CarePlace> ChartData::carePlaces(const QList<CareEvent>& events, const QLi
     }
     // The points come ordered by time already, but an unreadable stamp among them was ordered
     // by its text.
-    std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.time < b.time; });
+    const auto earlier = [](const Timed& a, const Timed& b) { return a.time < b.time; };
+    if (!std::is_sorted(timed.begin(), timed.end(), earlier))
+        std::stable_sort(timed.begin(), timed.end(), earlier);
+
+    // Ordered by time first, as small pairs: years of care are thousands of events.
+    struct Event {
+        qint64 time;
+        qsizetype index;
+    };
+    std::vector<Event> byTime;
+    byTime.reserve(size_t(events.size()));
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (const std::optional<qint64> time = wallClockMs(events.at(i).stamp))
+            byTime.push_back({ *time, i });
+    }
+    const auto sooner = [](const Event& a, const Event& b) { return a.time < b.time; };
+    if (!std::is_sorted(byTime.begin(), byTime.end(), sooner))
+        std::stable_sort(byTime.begin(), byTime.end(), sooner);
 
     QList<CarePlace> places;
-    places.reserve(events.size());
-    for (const CareEvent& event : events) {
-        const std::optional<qint64> time = wallClockMs(event.stamp);
-        if (!time)
-            continue;
-        CarePlace place { event, *time, std::nullopt };
-        if (!timed.empty() && *time >= timed.front().time && *time <= timed.back().time) {
+    places.reserve(qsizetype(byTime.size()));
+    for (const auto& [time, index] : byTime) {
+        CarePlace place { events.at(index), time, std::nullopt };
+        if (!timed.empty() && time >= timed.front().time && time <= timed.back().time) {
             if (axis == ChartAxis::Time) {
-                place.x = double(*time) / kMsPerDay;
+                place.x = double(time) / kMsPerDay;
             } else {
                 const auto after = std::lower_bound(
-                    timed.begin(), timed.end(), *time, [](const Timed& t, qint64 value) { return t.time < value; });
-                if (after->time == *time) {
+                    timed.begin(), timed.end(), time, [](const Timed& t, qint64 value) { return t.time < value; });
+                if (after->time == time) {
                     place.x = after->x;
                 } else {
                     const Timed& before = *std::prev(after);
-                    const double share = double(*time - before.time) / double(after->time - before.time);
+                    const double share = double(time - before.time) / double(after->time - before.time);
                     place.x = before.x + share * (after->x - before.x);
                 }
             }
         }
         places.append(std::move(place));
     }
-    std::stable_sort(
-        places.begin(), places.end(), [](const CarePlace& a, const CarePlace& b) { return a.timeMs < b.timeMs; });
     return places;
 }
 
@@ -296,6 +354,14 @@ QDate ChartData::dateOf(double x)
 QString ChartData::historyDump(const MeasurementHistory& history)
 {
     QString dump = QStringLiteral("📁 Geladene Messdaten:");
+    // Years of saves are megabytes of text: made in one piece, not grown step by step.
+    qsizetype length = dump.size();
+    for (const MeasurementHistory::Entry& entry : history) {
+        length += 10 + entry.stamp.size();
+        for (qsizetype i = 0; i < entry.values.size(); ++i)
+            length += 4 + entry.values.keyAt(i).size() + entry.values.valueAt(i).size();
+    }
+    dump.reserve(length);
     for (const MeasurementHistory::Entry& entry : history) {
         dump += QStringLiteral("\n   ") + entry.stamp + QStringLiteral(" -> {");
         for (qsizetype i = 0; i < entry.values.size(); ++i) {

@@ -18,7 +18,9 @@ namespace qm {
 struct ChartPoint {
     double x = 0;
     double y = 0;
-    QString label; // the date part of the save's stamp
+    QString stamp; // the save's, shared with the history
+    // The date part of the stamp, before its first "-" (all of it without one).
+    QString label() const { return stamp.left(stamp.indexOf(u'-')); }
     // The save's wall-clock time in ms since the start of the Julian day count, on either axis;
     // nothing when its stamp names no time.
     std::optional<qint64> timeMs {};

@@ -59,11 +59,21 @@ std::optional<double> parseDecimal(QStringView text)
     // from_chars takes no leading "+"; the form check above has already vouched for the rest.
     if (text.startsWith(QLatin1Char('+')))
         text = text.mid(1);
-    const QByteArray ascii = text.toLatin1();
+    // The form holds only ASCII characters; a value as written fits on the stack (years of
+    // saves are read at every opening of the chart).
+    char small[64];
+    QByteArray large;
+    const char* ascii = small;
+    if (text.size() <= qsizetype(sizeof(small))) {
+        std::transform(text.cbegin(), text.cend(), small, [](QChar c) { return char(c.unicode()); });
+    } else {
+        large = text.toLatin1();
+        ascii = large.constData();
+    }
     double value = 0;
     // Out of range either way (1e999, 1e-999) is refused: no table or input means such a value.
-    const auto [end, ec] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
-    if (ec != std::errc() || end != ascii.constData() + ascii.size())
+    const auto [end, ec] = std::from_chars(ascii, ascii + text.size(), value);
+    if (ec != std::errc() || end != ascii + text.size())
         return std::nullopt;
     if (!std::isfinite(value))
         return std::nullopt;

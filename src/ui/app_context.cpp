@@ -5,6 +5,7 @@
 #include "storage/asset_store.h"
 #include "storage/care_book.h"
 #include "storage/measurement_log.h"
+#include "storage/preference_store.h"
 #include "storage/target_range_book.h"
 
 namespace qm {
@@ -39,6 +40,11 @@ MeasurementLog& AppContext::measurementLog()
         measurementLogService = std::make_shared<MeasurementLog>(prefs);
     }
     return *measurementLogService;
+}
+
+MeasurementHistory AppContext::historyOf(const QString& aquariumId)
+{
+    return decodedHistories.of(prefs, aquariumId);
 }
 
 QString AppContext::tablesDir() const

@@ -2,6 +2,7 @@
 // Everything a page needs from outside itself, built once in main and handed to every page by
 // reference. Tests build their own on a temporary folder with test doubles.
 
+#include "core/decoded_histories.h"
 #include "core/result.h"
 #include "storage/entry_drafts.h"
 
@@ -38,6 +39,11 @@ struct AppContext {
 
     // What the entry pages hold unsaved for the run; an import and a reset clear it themselves.
     EntryDrafts drafts {};
+
+    // The history last decoded: "Messwerte" and the chart page opened from it decode a history
+    // once between two changes of it.
+    DecodedHistories decodedHistories {};
+    MeasurementHistory historyOf(const QString& aquariumId);
 
     // The calibration tables, shared by both entry pages so that a table is read once per run.
     // The store looks at the user's table file on every lookup, so a table the user adds,

@@ -79,6 +79,24 @@ private slots:
         QCOMPARE(event->note, note);
     }
 
+    // The list reads each element as decode does, also where years of care repeat a few kinds
+    // and amounts among many others.
+    void listReadsEveryElementAsDecode()
+    {
+        QStringList list;
+        for (int i = 0; i < 40; ++i) {
+            const QString stamp = QDateTime(QDate(2025, 1, 1).addDays(i), QTime(9, 0)).toString("dd.MM.yyyy-HH:mm:ss");
+            list << stamp + "|art=" + CareLog::kinds().at(i % 4) + ";menge=" + QString::number(i % 20) + " ml;notiz=n"
+                    + QString::number(i);
+        }
+        list << "kaputt"
+             << "01.03.2025-09:00:00|menge=;art=";
+        const QList<CareEvent> events = CareLog::decodeList(list);
+        QCOMPARE(events.size(), 41);
+        for (qsizetype i = 0; i < events.size(); ++i)
+            QCOMPARE(events.at(i), *CareLog::decode(list.at(i < 40 ? i : i + 1)));
+    }
+
     // A second event at the same second takes the next free one; a changed event keeps its
     // place, and its own stamp does not count as taken.
     void stampsAreUniqueAndChangesStayInPlace()

@@ -75,9 +75,9 @@ private slots:
                 WaterType::Freshwater, "Nitrit");
         QCOMPARE(points.size(), 3);
         QCOMPARE(points[1].x - points[0].x, points[2].x - points[1].x);
-        QCOMPARE(points[0].label, QString("01.03.2025"));
-        QCOMPARE(points[1].label, QString("02.03.2025"));
-        QCOMPARE(points[2].label, QString("30.03.2025"));
+        QCOMPARE(points[0].label(), QString("01.03.2025"));
+        QCOMPARE(points[1].label(), QString("02.03.2025"));
+        QCOMPARE(points[2].label(), QString("30.03.2025"));
     }
 
     void timeAxisKeepsTheGapsBetweenSaves()
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(ChartData::dateOf(points[0].x), QDate(2025, 3, 1));
         QCOMPARE(ChartData::dateOf(points[1].x), QDate(2025, 3, 2));
         QCOMPARE(ChartData::dateOf(points[2].x), QDate(2025, 3, 30));
-        QCOMPARE(points[2].label, QString("30.03.2025"));
+        QCOMPARE(points[2].label(), QString("30.03.2025"));
     }
 
     // Saves on 1, 3 and 10 March at 10:00, the middle one a word drawn at the bound: it is
@@ -202,7 +202,7 @@ private slots:
             historyOf({ "7.3.2025-9:05:00|KH=2", "08.03.2025-08:00:00|KH=3", "01.03.2025-08:00:00|KH=1" }),
             WaterType::Freshwater, "KH");
         QCOMPARE(xy(points), (QList<QPointF> { { 0, 1 }, { 1, 3 }, { 2, 2 } }));
-        QCOMPARE(points[2].label, QString("7.3.2025"));
+        QCOMPARE(points[2].label(), QString("7.3.2025"));
     }
 
     void offeredTests_data()
@@ -222,6 +222,9 @@ private slots:
             << QStringList { "01.03.2025-10:00:00|GH=5;Mangan_B=1" } << false << QStringList {} << true;
         QTest::newRow("short keys mean nothing on fresh water")
             << QStringList { "01.03.2025-10:00:00|pH=7.0;Nitrat_M=1.0" } << true << QStringList {} << true;
+        QTest::newRow("an empty value decides nothing") << QStringList { "01.03.2025-10:00:00|GH= ;KH=1",
+            "02.03.2025-10:00:00|GH=3", "03.03.2025-10:00:00|Nitrat=", "04.03.2025-10:00:00|Nitrat=1" }
+                                                        << true << QStringList { "KH", "GH", "Nitrat" } << true;
         QTest::newRow("only a comment and Mangan A")
             << QStringList { "01.03.2025-10:00:00|Mangan_A=0.4;kommentar=x" } << true << QStringList {} << false;
         QTest::newRow("empty history") << QStringList {} << true << QStringList {} << false;

@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("signed exponent") << "2.5E-1" << true << 0.25;
         QTest::newRow("trailing point") << "1." << true << 1.0;
         QTest::newRow("leading point") << ".5" << true << 0.5;
+        // Longer than the short texts values are written as: read all the same, to the end.
+        QTest::newRow("64 characters") << "1." + QString(60, u'0') + "25" << true << 1.0;
+        QTest::newRow("65 characters") << QString(63, u'0') + "12" << true << 12.0;
+        QTest::newRow("long, broken at the end") << QString(70, u'1') + "x" << false << 0.0;
         QTest::newRow("comma") << "1,5" << false << 0.0;
         QTest::newRow("blank inside") << "1 5" << false << 0.0;
         QTest::newRow("surrounding blank") << " 5" << false << 0.0;

@@ -2,16 +2,19 @@
 #include "core/preference_keys.h"
 #include "dialog_answerer.h"
 #include "file_size_limit.h"
+#include "message_log.h"
 #include "storage/aquarium_store.h"
 #include "storage/preference_store.h"
 #include "test_context.h"
 #include "ui/screens/chart_page.h"
 #include "ui/screens/dosing_dialog.h"
 #include "ui/screens/history_chart.h"
+#include "ui/theme.h"
 #include "ui/widgets/notice.h"
 #include "ui/widgets/toggle_switch.h"
 #include "widget_lookup.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -21,8 +24,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -52,6 +57,13 @@ bool near(QRgb pixel, const QColor& colour, int tolerance = 24)
         && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
+// What a screen reader hears the widget describe.
+QString heard(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Description) : QStringLiteral("<no interface>");
+}
+
 // Whether a pixel of the colour lies in the device pixels around a point given in the widget's.
 bool paintedNear(const QImage& shot, QPointF at, const QColor& colour, int reach = 1)
 {
@@ -63,6 +75,25 @@ bool paintedNear(const QImage& shot, QPointF at, const QColor& colour, int reach
         }
     }
     return false;
+}
+
+// Whether a pixel is nearer to the dots' ring than to every other colour the chart paints
+// with: at one pixel per point the ring is a pixel wide, and its edges blend with the fill.
+bool nearestIsRing(QRgb pixel)
+{
+    const auto distance = [pixel](const QColor& c) {
+        const int r = qRed(pixel) - c.red();
+        const int g = qGreen(pixel) - c.green();
+        const int b = qBlue(pixel) - c.blue();
+        return r * r + g * g + b * b;
+    };
+    const int ring = distance(quellmolchTheme.chartRing);
+    for (const QColor& other : { quellmolchTheme.chartLine, quellmolchTheme.chartOutside, quellmolchTheme.chartGrid,
+             quellmolchTheme.chartBorder, quellmolchTheme.chartText, QColor(Qt::white) }) {
+        if (distance(other) <= ring)
+            return false;
+    }
+    return true;
 }
 
 const QColor kCareMark(0x90, 0xA4, 0xAE);
@@ -185,7 +216,7 @@ private slots:
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
         QCOMPARE(page->selectedTest(), QString("KH"));
         QVERIFY(page->chart()->points().isEmpty());
-        QCOMPARE(page->chart()->accessibleDescription(), QString("Keine Werte für KH"));
+        QCOMPARE(heard(page->chart()), QString("Keine Werte für KH"));
         QCOMPARE(page->chart()->range().high, 20.0);
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
         QTest::keyClick(page->testSelector(), Qt::Key_Down);
@@ -234,7 +265,7 @@ private slots:
         QCOMPARE(ticks.last(), 25.0);
 
         // A screen reader hears every point, and which ones lie on or beyond a bound.
-        QCOMPARE(chart->accessibleDescription(),
+        QCOMPARE(heard(chart),
             QString("Bereich 0.1 bis 25. 01.03.2025: 12.00; 02.03.2025: 25.00 (an der Bereichsgrenze); "
                     "30.03.2025: 0.10 (an der Bereichsgrenze); 31.03.2025: 0.05 (unter dem Bereich)"));
 
@@ -242,6 +273,185 @@ private slots:
         const QImage shot = chart->grab().toImage();
         const QPointF centre = chart->position(points[3]) * shot.devicePixelRatio();
         QCOMPARE(QColor(shot.pixel(centre.toPoint())), QColor(0xF4, 0x43, 0x36));
+    }
+
+    // Each point has its dot, in its fill, centred on its place to within a device pixel (the
+    // dots stand on whole device pixels): on screen, where the chart lies inside its window,
+    // and in the picture, one pixel per point.
+    void dotsStandAtTheirPoints_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("on screen") << false;
+        QTest::newRow("picture") << true;
+    }
+    void dotsStandAtTheirPoints()
+    {
+        QFETCH(bool, picture);
+        // Inside, at the upper bound, below the range; far enough apart that no dot covers another.
+        QList<double> values;
+        for (int i = 0; i < 12; ++i)
+            values.append(i % 3 == 0 ? 12.0 : i % 3 == 1 ? 25.0 : 0.05);
+        QWidget window;
+        window.resize(640, 430);
+        auto* chart = new HistoryChart(&window);
+        chart->setGeometry(13, 7, 600, 400); // an odd place: a half device pixel at 150 %
+        chart->setData(dailyPoints(values), { 0.1, 25 });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QImage shot;
+        QPointF origin;
+        if (picture) {
+            shot = QImage(chart->size(), QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(1);
+            shot.fill(Qt::white);
+            chart->render(&shot);
+        } else {
+            shot = window.grab().toImage();
+            origin = chart->pos();
+        }
+        const double ratio = shot.devicePixelRatio();
+        const int reach = int(std::ceil((HistoryChart::kDotRadius + 2) * ratio));
+        for (const ChartPoint& point : chart->points()) {
+            const QPointF at = (origin + chart->position(point)) * ratio;
+            QCOMPARE(QColor(shot.pixel(at.toPoint())), chart->dotFill(point));
+            QRect ring;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const QPoint pixel = at.toPoint() + QPoint(dx, dy);
+                    if (nearestIsRing(shot.pixel(pixel)))
+                        ring |= QRect(pixel, QSize(1, 1));
+                }
+            }
+            const QPointF centre = QRectF(ring).center();
+            QVERIFY2(std::abs(centre.x() - at.x()) <= 1 && std::abs(centre.y() - at.y()) <= 1,
+                qPrintable(QString("%1 at %2,%3, ring around %4,%5")
+                               .arg(point.label())
+                               .arg(at.x())
+                               .arg(at.y())
+                               .arg(centre.x())
+                               .arg(centre.y())));
+            // The ring's outer edge lies half a pen beyond the radius.
+            const double across = (2 * HistoryChart::kDotRadius + 1) * ratio;
+            QVERIFY2(std::abs(ring.width() - across) <= 1.5 && std::abs(ring.height() - across) <= 1.5,
+                qPrintable(QString("%1: %2 by %3").arg(point.label()).arg(ring.width()).arg(ring.height())));
+        }
+    }
+
+    // A dot on the device pixel of the one drawn just before, in its colour, paints nothing
+    // new: the chart looks as without it. In the other colour it is drawn over the first.
+    void dotOnTheSamePixel_data()
+    {
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::newRow("same colour") << 12.0 << 12.0;
+        QTest::newRow("other colour") << 24.999999 << 25.0; // inside, then at the bound
+    }
+    void dotOnTheSamePixel()
+    {
+        QFETCH(double, first);
+        QFETCH(double, second);
+        const qint64 day = QDate(2025, 3, 1).toJulianDay();
+        const auto save = [&](int days, int seconds, double value) {
+            const qint64 ms = (day + days) * 86400000 + 8 * 3600000 + seconds * 1000;
+            return ChartPoint { double(ms) / 86400000, value, QDate::fromJulianDay(day + days).toString("dd.MM.yyyy"),
+                ms, true };
+        };
+        const QList<ChartPoint> alone { save(0, 0, first), save(10, 0, 12), save(20, 0, 12) };
+        QList<ChartPoint> twice = alone;
+        twice.insert(1, save(0, 1, second)); // a second later
+        const auto drawn = [](const QList<ChartPoint>& points, HistoryChart& chart) {
+            chart.resize(600, 400);
+            chart.setTimeAxis(true);
+            chart.setData(points, { 0.1, 25 });
+            return chart.grab().toImage();
+        };
+        HistoryChart one;
+        HistoryChart two;
+        const QImage without = drawn(alone, one);
+        const QImage with = drawn(twice, two);
+        const double ratio = with.devicePixelRatio();
+        const QPoint pixel = (two.position(twice.at(0)) * ratio).toPoint();
+        QCOMPARE((two.position(twice.at(1)) * ratio).toPoint(), pixel);
+        if (first == second)
+            QCOMPARE(with, without);
+        else
+            QCOMPARE(QColor(with.pixel(pixel)), two.dotFill(twice.at(1)));
+    }
+
+    // Years of saves crowd their dots over the line: the segments left out are those that the
+    // dots hide, so that the chart looks the same, pixel for pixel, at each scale.
+    void segmentsUnderDotsAreLeftOut_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("150 %") << 1.5;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void segmentsUnderDotsAreLeftOut()
+    {
+        QFETCH(double, ratio);
+        // A value that wanders, 3000 saves on 400 units: several dots to a pixel column, far
+        // enough apart now and then that the line between them shows.
+        QRandomGenerator random(7);
+        QList<QPointF> at;
+        double y = 150;
+        for (int i = 0; i < 3000; ++i) {
+            y = std::clamp(y + random.bounded(40.0) - 20, 20.0, 280.0);
+            at.append({ 20 + i * 400.0 / 2999, y });
+        }
+        const QList<QPointF> vertices = HistoryChart::lineVertices(at, std::floor(400 * ratio), ratio);
+        const HistoryChart::DotSprite dot = HistoryChart::dotSprite(QColor(0x44, 0x8A, 0xFF), ratio);
+        const QTransform toDevice = QTransform::fromScale(ratio, ratio);
+        QList<QPoint> corners;
+        for (const QPointF& p : std::as_const(at))
+            corners.append(toDevice.map(p).toPoint() - dot.centre);
+        const auto painted = [&](const QList<QLineF>& segments) {
+            QImage image((QSizeF(440, 300) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(toDevice);
+            HistoryChart::paintSegments(painter, segments);
+            painter.resetTransform();
+            for (const QPoint& corner : std::as_const(corners))
+                painter.drawImage(corner, dot.image);
+            return image;
+        };
+        QList<QLineF> every;
+        for (qsizetype i = 1; i < vertices.size(); ++i)
+            every.append(QLineF(vertices.at(i - 1), vertices.at(i)));
+        const QList<QLineF> shown = HistoryChart::visibleSegments(vertices, dot.image, corners, toDevice);
+        // Some are left out, some not.
+        QVERIFY2(shown.size() > every.size() / 10 && shown.size() < every.size() * 9 / 10,
+            qPrintable(QString("%1 of %2").arg(shown.size()).arg(every.size())));
+        QVERIFY(painted(shown) == painted(every));
+    }
+
+    // Once the page has the history, the debug log gets all of it, once; written beside the UI
+    // thread, it comes a moment later. A history without any value is not written.
+    void historyGoesToTheDebugLog_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("values") << QStringList { "01.03.2025-10:00:00|KH=7;kommentar=", "02.03.2025-10:00:00|" }
+                                << "📁 Geladene Messdaten:\n   01.03.2025-10:00:00 -> {KH: 7, kommentar: }\n"
+                                   "   02.03.2025-10:00:00 -> {}";
+        QTest::newRow("only a comment") << QStringList { "01.03.2025-10:00:00|kommentar=x" } << "";
+    }
+    void historyGoesToTheDebugLog()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, written);
+        store(stored);
+        MessageLog log;
+        open();
+        QThreadPool::globalInstance()->waitForDone();
+        QStringList dumps;
+        for (const MessageLog::Message& message : log.messages()) {
+            if (message.type == QtDebugMsg && message.text.startsWith("📁 Geladene Messdaten:"))
+                dumps << message.text;
+        }
+        QCOMPARE(dumps, written.isEmpty() ? QStringList() : QStringList(written));
     }
 
     void farOutliersStillFit()
@@ -339,7 +549,7 @@ private slots:
         QCOMPARE(page->testSelector()->itemData(0).toString(), page->testsWithValues().first());
         QCOMPARE(page->chart()->points().isEmpty(), !emptyText.isEmpty());
         if (!emptyText.isEmpty()) {
-            QCOMPARE(page->chart()->accessibleDescription(), emptyText);
+            QCOMPARE(heard(page->chart()), emptyText);
             // Drawn in the middle of the plot.
             QImage drawn(page->chart()->size(), QImage::Format_ARGB32);
             drawn.fill(Qt::white);
@@ -484,8 +694,8 @@ private slots:
         HistoryChart* chart = page->chart();
         chart->setFixedSize(600, 400);
         QTRY_COMPARE(chart->size(), QSize(600, 400));
-        QVERIFY2(chart->accessibleDescription().startsWith("Bereich 0.1 bis 25. " + named + "01.03.2025: 22.00"),
-            qPrintable(chart->accessibleDescription()));
+        QVERIFY2(
+            heard(chart).startsWith("Bereich 0.1 bis 25. " + named + "01.03.2025: 22.00"), qPrintable(heard(chart)));
         QCOMPARE(chart->targetBand().isNull(), !band);
 
         // Between the saves' dates, so that no grid line or dot is hit.
@@ -565,10 +775,10 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), QString("Wasserwechsel: 30 % am 02.03.2025"));
 
         // Every event is named, also those outside the saves that are not drawn.
-        QVERIFY2(chart->accessibleDescription().endsWith(
+        QVERIFY2(heard(chart).endsWith(
                      "10.03.2025: 24.00. Pflege: 28.02.2025 Filter gereinigt; 02.03.2025 Wasserwechsel 30 %; "
                      "04.03.2025 Dünger 5 ml; 11.03.2025 Sonstiges"),
-            qPrintable(chart->accessibleDescription()));
+            qPrintable(heard(chart)));
 
         // The exported picture is the chart as drawn, lines included.
         const QString path = m_ctx->root() + "/pflege.png";
@@ -604,7 +814,7 @@ private slots:
             ticks += paintedNear(shot, { x, plot.top() + 3 }, kCareMark, 0) ? 1 : 0;
         }
         QVERIFY(ticks > 100);
-        QVERIFY(chart->accessibleDescription().contains("Pflege: 02.01.2025 Dünger 1 ml; 03.01.2025 Dünger 1 ml"));
+        QVERIFY(heard(chart).contains("Pflege: 02.01.2025 Dünger 1 ml; 03.01.2025 Dünger 1 ml"));
     }
 
     void careMarksOnTheTimeAxis()
@@ -627,7 +837,7 @@ private slots:
         QVERIFY(qAbs(marks[0] - chart->position(chart->points()[0]).x() - day) < 1e-6);
         const QImage shot = chart->grab().toImage();
         QVERIFY(paintedNear(shot, { marks[1], chart->position({ 0, 7.5, {} }).y() }, kCareMark));
-        QVERIFY(chart->accessibleDescription().contains("Pflege: 28.02.2025 Filter gereinigt;"));
+        QVERIFY(heard(chart).contains("Pflege: 28.02.2025 Filter gereinigt;"));
     }
 
     // Under the chart, per week; too few measured saves in the last 30 days say so.
@@ -905,15 +1115,15 @@ private slots:
         chart.setData(dailyPoints(QList<double>(saves, 10.0)), { 0.1, 25 });
         const QList<HistoryChart::AxisLabel> labels = chart.dateLabels();
         const QList<ChartPoint>& points = chart.points();
-        QCOMPARE(labels.first().text, points.first().label);
-        QCOMPARE(labels.last().text, points.last().label);
+        QCOMPARE(labels.first().text, points.first().label());
+        QCOMPARE(labels.last().text, points.last().label());
         QCOMPARE(labels.size() == saves, everySave);
         QSet<double> strides;
         for (qsizetype i = 1; i < labels.size(); ++i) {
             const double gap
                 = chart.position({ labels[i].x, 5, {} }).x() - chart.position({ labels[i - 1].x, 5, {} }).x();
             QVERIFY2(gap >= HistoryChart::kMinLabelGap - 0.5, qPrintable(labels[i].text));
-            QCOMPARE(labels[i].text, points.at(qsizetype(labels[i].x)).label);
+            QCOMPARE(labels[i].text, points.at(qsizetype(labels[i].x)).label());
             if (i + 1 < labels.size())
                 strides.insert(labels[i].x - labels[i - 1].x);
         }
@@ -947,14 +1157,13 @@ private slots:
         chart.setCare({ { { "10.01.2015-09:00:00", "Wasserwechsel", "30 %", "" }, careMs, 9.0 } });
         chart.setData(dailyPoints(values), { 0.1, 25 });
         if (description.isEmpty()) {
-            QVERIFY(chart.accessibleDescription().startsWith(
+            QVERIFY(heard(&chart).startsWith(
                 "Bereich 0.1 bis 25. Zielbereich bis 25,00. 01.01.2015: 5.00; 02.01.2015: 5.00; "));
-            QVERIFY(chart.accessibleDescription().contains("; 11.01.2015: 0.12; "));
-            QVERIFY(
-                chart.accessibleDescription().endsWith("; 19.02.2015: 7.40. Pflege: 10.01.2015 Wasserwechsel 30 %"));
-            QCOMPARE(chart.accessibleDescription().count(": "), 50 + 1);
+            QVERIFY(heard(&chart).contains("; 11.01.2015: 0.12; "));
+            QVERIFY(heard(&chart).endsWith("; 19.02.2015: 7.40. Pflege: 10.01.2015 Wasserwechsel 30 %"));
+            QCOMPARE(heard(&chart).count(": "), 50 + 1);
         } else {
-            QCOMPARE(chart.accessibleDescription(), description);
+            QCOMPARE(heard(&chart), description);
         }
     }
 
@@ -1002,7 +1211,7 @@ private slots:
             page->setTimeAxis(timeAxis);
             QStringList shown;
             for (const ChartPoint& p : page->chart()->points())
-                shown << p.label;
+                shown << p.label();
             QCOMPARE(shown, dates);
             QCOMPARE(page->chart()->points().first().x == 0, !timeAxis);
         }

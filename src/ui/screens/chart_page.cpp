@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -141,12 +142,17 @@ void ChartPage::loadHistory()
         whenFinished(m_context.prefs.load(), this, [this](const Status&) { loadHistory(); });
         return;
     }
-    m_history = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, m_aquariumId));
+    m_history = m_context.historyOf(m_aquariumId);
     m_targets = m_context.targetRanges().rangesOf(m_aquariumId);
     m_care = CareLog::decodeList(prefkeys::careLogList(m_context.prefs, m_aquariumId));
     const ChartData::Available available = ChartData::testsWithValues(m_history, water());
-    if (available.anyValue)
-        qDebug().noquote() << ChartData::historyDump(m_history);
+    if (available.anyValue) {
+        // Years of saves make the dump milliseconds of text: it is built and written beside the
+        // UI thread, from a copy of the history (shared, and read only by everyone who holds it),
+        // so that closing the page takes nothing from under it.
+        QThreadPool::globalInstance()->start(
+            [history = m_history] { qDebug().noquote() << ChartData::historyDump(history); });
+    }
     m_available = available.keys;
     m_selected = ChartData::initialTest(m_history, water(), m_available);
     m_loading = false;

@@ -2,8 +2,9 @@
 
 #include "core/decimal_text.h"
 #include "ui/theme.h"
-#include "ui/widgets/accessible_value.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace qm {
 
@@ -30,9 +32,18 @@ constexpr double kCrowdedCareGap = 6; // care lines closer than this on average 
 constexpr double kCareTick = 6; // the height of such a tick
 constexpr double kMsPerDay = 86400000;
 
+// "dd.MM.yyyy", as QDate::toString writes it, without going through its pattern: the
+// description names every day of years of care.
 QString careDate(const CarePlace& place)
 {
-    return ChartData::dateOf(double(place.timeMs) / kMsPerDay).toString(QStringLiteral("dd.MM.yyyy"));
+    const QDate date = ChartData::dateOf(double(place.timeMs) / kMsPerDay);
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return date.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto digit = [](int n) { return char16_t(u'0' + n % 10); };
+    const char16_t text[] = { digit(date.day() / 10), digit(date.day()), u'.', digit(date.month() / 10),
+        digit(date.month()), u'.', digit(year / 1000), digit(year / 100), digit(year / 10), digit(year) };
+    return QString(reinterpret_cast<const QChar*>(text), qsizetype(std::size(text)));
 }
 
 // A step of 1, 2, 2.5 or 5 times a power of ten that gives about `wanted` intervals.
@@ -60,11 +71,122 @@ struct DateStep {
 constexpr DateStep kDateSteps[] = { { 1, 0 }, { 2, 0 }, { 7, 0 }, { 14, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 6 },
     { 0, 12 }, { 0, 24 }, { 0, 60 }, { 0, 120 }, { 0, 600 } };
 
+// What a screen reader hears of the chart is made when it asks: years of saves and of care
+// are a long text, and most openings of the chart have no one to hear it.
+class ChartAccessible final : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(HistoryChart* chart)
+        : QAccessibleWidget(chart)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return static_cast<const HistoryChart*>(widget())->describe();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* chartAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(HistoryChart::staticMetaObject.className()) && object && object->isWidgetType())
+        return new ChartAccessible(static_cast<HistoryChart*>(object));
+    return nullptr;
+}
+
+constexpr double kLineWidth = 2;
+
+QList<QLineF> segmentsThrough(const QList<QPointF>& vertices)
+{
+    QList<QLineF> segments;
+    segments.reserve(std::max<qsizetype>(0, vertices.size() - 1));
+    for (qsizetype i = 1; i < vertices.size(); ++i)
+        segments.append(QLineF(vertices.at(i - 1), vertices.at(i)));
+    return segments;
+}
+
+// The device pixels under an opaque pixel of a dot (copies of one image at these top left
+// corners), a bit each.
+class DotCover {
+public:
+    DotCover(const QImage& dot, const QList<QPoint>& corners)
+    {
+        // A row of a dot in one word: a wider one (beyond six device pixels a unit) covers
+        // nothing here.
+        if (corners.isEmpty() || dot.isNull() || dot.width() > 64)
+            return;
+        std::vector<quint64> opaque(size_t(dot.height()), 0);
+        for (int y = 0; y < dot.height(); ++y) {
+            for (int x = 0; x < dot.width(); ++x) {
+                if (qAlpha(dot.pixel(x, y)) == 255)
+                    opaque[size_t(y)] |= quint64(1) << x;
+            }
+        }
+        int left = INT_MAX;
+        int top = INT_MAX;
+        int right = INT_MIN;
+        int bottom = INT_MIN;
+        for (const QPoint& corner : corners) {
+            left = std::min(left, corner.x());
+            top = std::min(top, corner.y());
+            right = std::max(right, corner.x() + dot.width() - 1);
+            bottom = std::max(bottom, corner.y() + dot.height() - 1);
+        }
+        m_area = QRect(QPoint(left, top), QPoint(right, bottom));
+        m_words = (m_area.width() + 63) / 64;
+        m_bits.assign(size_t(m_words) * size_t(m_area.height()), 0);
+        for (const QPoint& corner : corners) {
+            const int x = corner.x() - m_area.left();
+            const int word = x / 64;
+            const int shift = x % 64;
+            quint64* row = &m_bits[size_t(corner.y() - m_area.top()) * size_t(m_words)];
+            for (const quint64 mask : opaque) {
+                row[word] |= mask << shift;
+                if (shift > 0 && word + 1 < m_words)
+                    row[word + 1] |= mask >> (64 - shift);
+                row += m_words;
+            }
+        }
+    }
+
+    bool isEmpty() const { return m_bits.empty(); }
+
+    // Whether every pixel of the rectangle is covered.
+    bool covers(const QRect& pixels) const
+    {
+        if (isEmpty() || !m_area.contains(pixels))
+            return false;
+        const int left = pixels.left() - m_area.left();
+        const int right = pixels.right() - m_area.left();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const quint64* row = &m_bits[size_t(y - m_area.top()) * size_t(m_words)];
+            for (int word = left / 64; word <= right / 64; ++word) {
+                const int from = std::max(left - word * 64, 0);
+                const int to = std::min(right - word * 64, 63);
+                const quint64 ones = to - from == 63 ? ~quint64(0) : (quint64(1) << (to - from + 1)) - 1;
+                if ((row[word] & (ones << from)) != (ones << from))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    QRect m_area;
+    int m_words = 0;
+    std::vector<quint64> m_bits;
+};
+
 } // namespace
 
 HistoryChart::HistoryChart(QWidget* parent)
     : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&chartAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -76,14 +198,14 @@ void HistoryChart::setData(const QList<ChartPoint>& points, const EntryRange& ra
 {
     m_points = points;
     m_range = range;
-    exposeValue(this, describe());
+    descriptionMayHaveChanged();
     update();
 }
 
 void HistoryChart::setTarget(const std::optional<TargetRange>& target)
 {
     m_target = target && target->hasBounds() ? target : std::nullopt;
-    exposeValue(this, describe());
+    descriptionMayHaveChanged();
     update();
 }
 
@@ -107,7 +229,7 @@ QRectF HistoryChart::targetBand(const Frame& f) const
 void HistoryChart::setCare(const QList<CarePlace>& places)
 {
     m_care = places;
-    exposeValue(this, describe());
+    descriptionMayHaveChanged();
     update();
 }
 
@@ -187,7 +309,7 @@ void HistoryChart::setTimeAxis(bool on)
 void HistoryChart::setEmptyText(const QString& text)
 {
     m_emptyText = text;
-    exposeValue(this, describe());
+    descriptionMayHaveChanged();
     update();
 }
 
@@ -205,12 +327,12 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels(const Frame& f) const
         const double pxPerSave = n > 1 ? f.plot.width() / double(n - 1) : kMinLabelGap;
         const qsizetype stride = std::max<qsizetype>(1, qsizetype(std::ceil((kMinLabelGap - 0.5) / pxPerSave)));
         for (qsizetype i = 0; i < n; i += stride)
-            labels.append({ m_points.at(i).x, m_points.at(i).label });
+            labels.append({ m_points.at(i).x, m_points.at(i).label() });
         if (n > 1 && (n - 1) % stride != 0) {
             // The last date takes the place of the one before it when that stands too close.
             if (labels.size() > 1 && double((n - 1) % stride) * pxPerSave < kMinLabelGap - 0.5)
                 labels.removeLast();
-            labels.append({ m_points.last().x, m_points.last().label });
+            labels.append({ m_points.last().x, m_points.last().label() });
         }
         return labels;
     }
@@ -251,6 +373,22 @@ QList<HistoryChart::AxisLabel> HistoryChart::dateLabels(const Frame& f) const
     return labels;
 }
 
+void HistoryChart::descriptionMayHaveChanged()
+{
+    // Assistive technology is told of a new text, as a label's is (Qt does not announce a
+    // changed description by itself); without any listening, nothing is built.
+    if (!QAccessible::isActive()) {
+        m_announced.reset();
+        return;
+    }
+    QString text = describe();
+    if (m_announced == text)
+        return;
+    m_announced = std::move(text);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
 QString HistoryChart::describe() const
 {
     if (m_points.isEmpty()) {
@@ -262,7 +400,7 @@ QString HistoryChart::describe() const
         const auto [lowest, highest] = std::minmax_element(
             m_points.cbegin(), m_points.cend(), [](const ChartPoint& a, const ChartPoint& b) { return a.y < b.y; });
         text = QStringLiteral("%1 Werte vom %2 bis %3; niedrigster %4, höchster %5, neuester %6.")
-                   .arg(QString::number(m_points.size()), m_points.first().label, m_points.last().label,
+                   .arg(QString::number(m_points.size()), m_points.first().label(), m_points.last().label(),
                        formatDecimalComma(lowest->y, 2), formatDecimalComma(highest->y, 2),
                        formatDecimalComma(m_points.last().y, 2));
         if (m_target)
@@ -273,7 +411,7 @@ QString HistoryChart::describe() const
     }
     QStringList parts;
     for (const ChartPoint& p : m_points) {
-        QString part = p.label + QStringLiteral(": ") + QString::number(p.y, 'f', 2);
+        QString part = p.label() + QStringLiteral(": ") + QString::number(p.y, 'f', 2);
         if (p.y < m_range.low) {
             part += QStringLiteral(" (unter dem Bereich)");
         } else if (p.y > m_range.high) {
@@ -294,12 +432,21 @@ QString HistoryChart::describe() const
 
 QString HistoryChart::careList() const
 {
-    QStringList care;
+    QString care;
+    care.reserve(m_care.size() * 32);
     for (const CarePlace& place : m_care) {
-        const QString amount = place.event.amount.trimmed();
-        care << careDate(place) + u' ' + place.event.kind + (amount.isEmpty() ? QString() : u' ' + amount);
+        if (&place != &m_care.first())
+            care += QStringLiteral("; ");
+        care += careDate(place);
+        care += u' ';
+        care += place.event.kind;
+        const QStringView amount = QStringView(place.event.amount).trimmed();
+        if (!amount.isEmpty()) {
+            care += u' ';
+            care += amount;
+        }
     }
-    return care.join(QStringLiteral("; "));
+    return care;
 }
 
 HistoryChart::Frame HistoryChart::frame() const
@@ -452,13 +599,21 @@ void HistoryChart::paintEvent(QPaintEvent*)
     // The care beneath the values, over the band.
     paintCare(painter, f);
 
-    // The line, then the dots over it.
+    // The line, then the dots over it. Years of saves crowd their dots so that they hide much
+    // of the line: what of it they hide is not drawn.
     QList<QPointF> at;
     at.reserve(m_points.size());
     for (const ChartPoint& p : std::as_const(m_points))
         at.append(position(p, f));
     const double ratio = painter.device()->devicePixelRatioF();
-    paintLine(painter, lineVertices(at, std::floor(plot.width() * ratio), ratio));
+    const double columns = std::floor(plot.width() * ratio);
+    const QList<QPointF> vertices = lineVertices(at, columns, ratio);
+    const QTransform toDevice = painter.deviceTransform();
+    const PlacedDots dots = placeDots(at, toDevice);
+    if (dots.copied && double(at.size()) > columns)
+        paintSegments(painter, visibleSegments(vertices, dots.sprites[0].image, dots.corners, toDevice));
+    else
+        paintLine(painter, vertices);
     if (m_trend.size() > 1) {
         QPolygonF trend;
         trend.reserve(m_trend.size());
@@ -467,20 +622,73 @@ void HistoryChart::paintEvent(QPaintEvent*)
         painter.setPen(QPen(quellmolchTheme.chartTrend, 2, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
         painter.drawPolyline(trend);
     }
-    // A dot on the device pixel of the dot just drawn, in its colour, would paint it again.
-    painter.setPen(QPen(quellmolchTheme.chartRing, 1));
+    paintDots(painter, at, dots);
+}
+
+// Years of saves are thousands of dots: each is a copy of one dot drawn once per fill, its
+// centre on the device pixel corner nearest to the point's place, instead of an ellipse
+// rasterized anew. A dot on the device pixel of the dot just drawn, in its colour, would paint
+// the same pixels again.
+HistoryChart::PlacedDots HistoryChart::placeDots(const QList<QPointF>& at, const QTransform& toDevice) const
+{
+    PlacedDots dots;
+    const double ratio = toDevice.m11();
+    dots.copied = toDevice.type() <= QTransform::TxScale && ratio > 0 && toDevice.m22() == ratio;
+    if (dots.copied) {
+        dots.sprites[0] = dotSprite(quellmolchTheme.chartLine, ratio);
+        dots.sprites[1] = dotSprite(quellmolchTheme.chartOutside, ratio);
+    }
+    dots.points.reserve(m_points.size());
+    dots.corners.reserve(m_points.size());
+    dots.fills.reserve(m_points.size());
     QPoint lastPixel(INT_MIN, INT_MIN);
     QRgb lastFill = 0;
     for (qsizetype i = 0; i < m_points.size(); ++i) {
         const QColor fill = dotFill(m_points.at(i));
-        const QPoint pixel = (at.at(i) * ratio).toPoint();
+        const QPoint pixel = toDevice.map(at.at(i)).toPoint();
         if (i > 0 && pixel == lastPixel && fill.rgba() == lastFill)
             continue;
         lastPixel = pixel;
         lastFill = fill.rgba();
-        painter.setBrush(fill);
-        painter.drawEllipse(at.at(i), kDotRadius, kDotRadius);
+        const quint8 sprite = fill == quellmolchTheme.chartLine ? 0 : 1;
+        dots.points.append(i);
+        dots.corners.append(pixel - dots.sprites[sprite].centre);
+        dots.fills.append(sprite);
     }
+    return dots;
+}
+
+void HistoryChart::paintDots(QPainter& painter, const QList<QPointF>& at, const PlacedDots& dots) const
+{
+    painter.save();
+    if (dots.copied) {
+        // In device pixels, so that a dot is copied pixel for pixel, not resampled.
+        painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+        for (qsizetype i = 0; i < dots.corners.size(); ++i)
+            painter.drawImage(dots.corners.at(i), dots.sprites[dots.fills.at(i)].image);
+    } else {
+        painter.setPen(QPen(quellmolchTheme.chartRing, 1));
+        for (const qsizetype i : dots.points) {
+            painter.setBrush(dotFill(m_points.at(i)));
+            painter.drawEllipse(at.at(i), kDotRadius, kDotRadius);
+        }
+    }
+    painter.restore();
+}
+
+HistoryChart::DotSprite HistoryChart::dotSprite(const QColor& fill, double ratio)
+{
+    // The ring's outer half and a pixel of edge beyond the radius.
+    const int half = int(std::ceil((kDotRadius + 0.5) * ratio)) + 1;
+    DotSprite dot { QImage(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied), QPoint(half, half) };
+    dot.image.fill(Qt::transparent);
+    QPainter painter(&dot.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio, ratio);
+    painter.setPen(QPen(quellmolchTheme.chartRing, 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(QPointF(half / ratio, half / ratio), kDotRadius, kDotRadius);
+    return dot;
 }
 
 // Within one pixel column the line between its first and last point covers no more than what
@@ -523,15 +731,38 @@ QList<QPointF> HistoryChart::lineVertices(const QList<QPointF>& at, double colum
 // rasterizer.
 void HistoryChart::paintLine(QPainter& painter, const QList<QPointF>& vertices)
 {
-    if (vertices.size() < 2)
+    paintSegments(painter, segmentsThrough(vertices));
+}
+
+void HistoryChart::paintSegments(QPainter& painter, const QList<QLineF>& segments)
+{
+    if (segments.isEmpty())
         return;
-    QList<QLineF> segments;
-    segments.reserve(vertices.size() - 1);
-    for (qsizetype i = 1; i < vertices.size(); ++i)
-        segments.append(QLineF(vertices.at(i - 1), vertices.at(i)));
-    painter.setPen(QPen(quellmolchTheme.chartLine, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setPen(QPen(quellmolchTheme.chartLine, kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawLines(segments);
+}
+
+// An opaque pixel of a dot shows the dot whatever was painted there before, and the dots come
+// last: a segment that lies under such pixels alone would be drawn for nothing.
+QList<QLineF> HistoryChart::visibleSegments(
+    const QList<QPointF>& vertices, const QImage& dot, const QList<QPoint>& corners, const QTransform& toDevice)
+{
+    QList<QLineF> segments = segmentsThrough(vertices);
+    const DotCover cover(dot, corners);
+    if (cover.isEmpty())
+        return segments;
+    // The pen's half and a pixel: all that the rasterizer touches of a segment with flat ends,
+    // with half a pixel to spare.
+    const double reach = kLineWidth * toDevice.m11() / 2 + 0.5;
+    segments.removeIf([&](const QLineF& segment) {
+        const QLineF device = toDevice.map(segment);
+        return cover.covers(QRect(QPoint(int(std::floor(std::min(device.x1(), device.x2()) - reach)),
+                                      int(std::floor(std::min(device.y1(), device.y2()) - reach))),
+            QPoint(int(std::floor(std::max(device.x1(), device.x2()) + reach)),
+                int(std::floor(std::max(device.y1(), device.y2()) + reach)))));
+    });
+    return segments;
 }
 
 void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
@@ -556,7 +787,7 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
     };
     QList<Letter> letters;
     int lastColumn = INT_MIN;
-    QString lastLetter;
+    QStringView lastLetter;
     qsizetype drawn = 0;
     // Years of care (a water change a week, fertiliser every other day) would cover the whole
     // plot in lines: then each event is a short tick at the plot's top edge, leaving the values
@@ -568,7 +799,7 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
         const double x = positions.at(drawn++);
         // The letter stays inside the plot, at its top edge: above it lie the dots of values
         // beyond the range.
-        const QString letter = place.event.kind.trimmed().left(1);
+        const QStringView letter = QStringView(place.event.kind).trimmed().left(1);
         const int column = qRound(x * ratio);
         if (column == lastColumn && letter == lastLetter)
             continue;
@@ -581,7 +812,7 @@ void HistoryChart::paintCare(QPainter& painter, const Frame& f) const
         const double lineTop = letter.isEmpty() ? f.plot.top() : f.plot.top() + letterHeight;
         lines.append(QLineF(QPointF(x, lineTop), QPointF(x, f.plot.bottom())));
         if (!letter.isEmpty())
-            letters.append({ x, letter });
+            letters.append({ x, letter.toString() });
     }
     // One sharp pixel wide, so that a thin line stays thin.
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -9,9 +9,12 @@
 #include "core/water_test_catalogue.h"
 
 #include <QColor>
+#include <QImage>
+#include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <QWidget>
 
 #include <optional>
@@ -60,6 +63,21 @@ public:
     static QList<QPointF> lineVertices(const QList<QPointF>& at, double columns, double ratio);
     // The data line through the vertices, as the chart paints it.
     static void paintLine(QPainter& painter, const QList<QPointF>& vertices);
+    static void paintSegments(QPainter& painter, const QList<QLineF>& segments);
+
+    // A dot in one fill as the chart paints it, in device pixels at the device pixel ratio, its
+    // centre on the corner `centre` of the image's pixels.
+    struct DotSprite {
+        QImage image;
+        QPoint centre;
+    };
+    static DotSprite dotSprite(const QColor& fill, double ratio);
+    // The segments of the data line through the vertices (in the widget's units; `toDevice`
+    // maps them to device pixels) that still show once dots of the shape `dot` are painted over
+    // them with their top left corners at `corners`: a segment whose every pixel ends up under an
+    // opaque pixel of a dot is left out, which changes no pixel of the picture.
+    static QList<QLineF> visibleSegments(
+        const QList<QPointF>& vertices, const QImage& dot, const QList<QPoint>& corners, const QTransform& toDevice);
 
     // On the time axis the points' x are days (ChartData's time axis) and the dates under the
     // plot are spaced so that they never overlap; off, each save has its date under it.
@@ -89,11 +107,12 @@ public:
     QColor dotFill(const ChartPoint& point) const;
     // The values the vertical axis is labelled at.
     QList<double> valueTicks() const;
-    // What a screen reader hears of the chart (its accessible description): the range and the
-    // target, then every point's date and value, marked where it lies on or beyond a bound, then
-    // the care events ("Pflege: 08.03.2025 Wasserwechsel 30 %; …"). Beyond kDescribedPoints
-    // points a summary instead of the range and the points: their number, first and last date,
-    // lowest, highest and newest value, then the target and the care.
+    // What a screen reader hears of the chart (the description of its accessible interface,
+    // made when asked): the range and the target, then every point's date and value, marked
+    // where it lies on or beyond a bound, then the care events ("Pflege: 08.03.2025
+    // Wasserwechsel 30 %; …"). Beyond kDescribedPoints points a summary instead of the range and
+    // the points: their number, first and last date, lowest, highest and newest value, then the
+    // target and the care.
     QString describe() const;
     static constexpr qsizetype kDescribedPoints = 50;
 
@@ -117,7 +136,19 @@ private:
     QRectF targetBand(const Frame& f) const;
     QList<double> careMarkPositions(const Frame& f) const;
     void paintCare(QPainter& painter, const Frame& f) const;
+    // The dots of the points at these places in the widget: copies of one dot per fill in
+    // device pixels, or ellipses where the painter is turned or stretched (`copied` false).
+    struct PlacedDots {
+        bool copied = false;
+        DotSprite sprites[2]; // inside the range, at or beyond a bound
+        QList<qsizetype> points; // the points that get a dot
+        QList<QPoint> corners; // each dot's top left corner in device pixels
+        QList<quint8> fills; // its sprite
+    };
+    PlacedDots placeDots(const QList<QPointF>& at, const QTransform& toDevice) const;
+    void paintDots(QPainter& painter, const QList<QPointF>& at, const PlacedDots& dots) const;
     QString careList() const;
+    void descriptionMayHaveChanged();
 
     QList<ChartPoint> m_points;
     EntryRange m_range { 0, 100 };
@@ -126,6 +157,7 @@ private:
     QList<QPointF> m_trend;
     bool m_timeAxis = false;
     QString m_emptyText;
+    std::optional<QString> m_announced; // the description assistive technology was told of
 };
 
 } // namespace qm

@@ -217,7 +217,7 @@ void HistoryPage::loadHistory()
         whenFinished(m_context.prefs.load(), this, [this](const Status&) { loadHistory(); });
         return;
     }
-    m_history = MeasurementEntry::decodeList(prefkeys::historyList(m_context.prefs, *m_selectedId));
+    m_history = m_context.historyOf(*m_selectedId);
     m_model->setTargets(m_context.targetRanges().rangesOf(*m_selectedId));
     showHistory();
 }
