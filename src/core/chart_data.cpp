@@ -353,25 +353,38 @@ QDate ChartData::dateOf(double x)
 
 QString ChartData::historyDump(const MeasurementHistory& history)
 {
-    QString dump = QStringLiteral("📁 Geladene Messdaten:");
-    // Years of saves are megabytes of text: made in one piece, not grown step by step.
-    qsizetype length = dump.size();
+    // Years of saves are megabytes of text: measured first, then written in place, piece by
+    // piece, instead of grown a piece at a time.
+    static constexpr QStringView kHeading = u"📁 Geladene Messdaten:";
+    static constexpr QStringView kSave = u"\n   ";
+    static constexpr QStringView kArrow = u" -> {";
+    static constexpr QStringView kBetween = u", ";
+    static constexpr QStringView kColon = u": ";
+    static constexpr QStringView kEnd = u"}";
+    qsizetype length = kHeading.size();
     for (const MeasurementHistory::Entry& entry : history) {
-        length += 10 + entry.stamp.size();
-        for (qsizetype i = 0; i < entry.values.size(); ++i)
-            length += 4 + entry.values.keyAt(i).size() + entry.values.valueAt(i).size();
+        length += kSave.size() + entry.stamp.size() + kArrow.size() + kEnd.size();
+        for (qsizetype i = 0; i < entry.values.size(); ++i) {
+            length += (i > 0 ? kBetween.size() : 0) + entry.values.keyAt(i).size() + kColon.size()
+                + entry.values.valueAt(i).size();
+        }
     }
-    dump.reserve(length);
+    QString dump(length, Qt::Uninitialized);
+    QChar* out = dump.data();
+    const auto put = [&out](QStringView text) { out = std::copy(text.begin(), text.end(), out); };
+    put(kHeading);
     for (const MeasurementHistory::Entry& entry : history) {
-        dump += QStringLiteral("\n   ") + entry.stamp + QStringLiteral(" -> {");
+        put(kSave);
+        put(entry.stamp);
+        put(kArrow);
         for (qsizetype i = 0; i < entry.values.size(); ++i) {
             if (i > 0)
-                dump += QStringLiteral(", ");
-            dump += entry.values.keyAt(i);
-            dump += QStringLiteral(": ");
-            dump += entry.values.valueAt(i);
+                put(kBetween);
+            put(entry.values.keyAt(i));
+            put(kColon);
+            put(entry.values.valueAt(i));
         }
-        dump += u'}';
+        put(kEnd);
     }
     return dump;
 }

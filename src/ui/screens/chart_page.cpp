@@ -146,17 +146,19 @@ void ChartPage::loadHistory()
     m_targets = m_context.targetRanges().rangesOf(m_aquariumId);
     m_care = CareLog::decodeList(prefkeys::careLogList(m_context.prefs, m_aquariumId));
     const ChartData::Available available = ChartData::testsWithValues(m_history, water());
-    if (available.anyValue) {
-        // Years of saves make the dump milliseconds of text: it is built and written beside the
-        // UI thread, from a copy of the history (shared, and read only by everyone who holds it),
-        // so that closing the page takes nothing from under it.
-        QThreadPool::globalInstance()->start(
-            [history = m_history] { qDebug().noquote() << ChartData::historyDump(history); });
-    }
     m_available = available.keys;
     m_selected = ChartData::initialTest(m_history, water(), m_available);
     m_loading = false;
     showLoaded();
+    if (available.anyValue) {
+        // Years of saves make the dump a megabyte of text: it is built and written beside the UI
+        // thread, from a copy of the history (shared, and read only by everyone who holds it),
+        // so that closing the page takes nothing from under it. It starts once the points are
+        // made: making them counts references to the history's texts, which would contend with
+        // reading the same texts at the same time.
+        QThreadPool::globalInstance()->start(
+            [history = m_history] { qDebug().noquote() << ChartData::historyDump(history); });
+    }
 }
 
 QList<PageRow> ChartPage::chartLabels() const
